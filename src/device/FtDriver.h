@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "device/FtStatus.h"
+
+// Opaque handle of an opened device; 0 means "never opened".
+using FtHandle = std::uintptr_t;
+
+// Size of the text buffer ListDevices fills: at most 49 characters and a 0 byte
+// fit the transport's 50-byte name buffer; the driver may use all 64 bytes.
+inline constexpr int kFtListBufferSize = 64;
+
+// The USB driver calls the device link makes, one method per driver call and
+// with the driver's status values. Backends: the libftdi1 driver for real
+// hardware and the simulated device. No method blocks longer than its own
+// work: Read is only asked for bytes GetQueueStatus has reported.
+class FtDriver {
+public:
+    virtual ~FtDriver() = default;
+
+    // ListDevices with FT_LIST_NUMBER_ONLY: number of attached devices.
+    virtual FtStatus ListDevices(std::uint32_t& count) = 0;
+    // ListDevices with FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER or
+    // FT_OPEN_BY_DESCRIPTION: copies the 0-terminated text into buffer
+    // (kFtListBufferSize bytes).
+    virtual FtStatus ListDevices(std::uint32_t index, char* buffer, std::uint32_t flags) = 0;
+    // OpenEx with FT_OPEN_BY_DESCRIPTION (or FT_OPEN_BY_SERIAL_NUMBER).
+    virtual FtStatus OpenEx(const char* arg, std::uint32_t flags, FtHandle& handle) = 0;
+    virtual FtStatus Close(FtHandle handle) = 0;
+    virtual FtStatus ResetDevice(FtHandle handle) = 0;
+    virtual FtStatus SetBaudRate(FtHandle handle, std::uint32_t baud) = 0;
+    virtual FtStatus SetUSBParameters(FtHandle handle, std::uint32_t inSize,
+                                      std::uint32_t outSize) = 0;
+    virtual FtStatus SetLatencyTimer(FtHandle handle, std::uint8_t ms) = 0;
+    virtual FtStatus SetBitMode(FtHandle handle, std::uint8_t mask, std::uint8_t mode) = 0;
+    // Bytes waiting in the receive queue.
+    virtual FtStatus GetQueueStatus(FtHandle handle, std::uint32_t& rxBytes) = 0;
+    virtual FtStatus Read(FtHandle handle, void* buffer, std::uint32_t count,
+                          std::uint32_t& bytesRead) = 0;
+    virtual FtStatus Write(FtHandle handle, const void* buffer, std::uint32_t count,
+                           std::uint32_t& bytesWritten) = 0;
+};

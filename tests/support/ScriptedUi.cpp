@@ -1,0 +1,55 @@
+#include "ScriptedUi.h"
+
+bool ScriptedUi::confirm(const std::string& text) {
+    events.push_back({Event::Confirm, text});
+    if (answers.empty()) return defaultAnswer;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void ScriptedUi::warning(const std::string& text) { events.push_back({Event::Warning, text}); }
+
+void ScriptedUi::error(const std::string& text) { events.push_back({Event::Error, text}); }
+
+std::optional<std::string> ScriptedUi::openFile(const FileDialog& dialog) {
+    dialogs.push_back(dialog);
+    events.push_back({Event::OpenFile, dialog.title});
+    if (fileNames.empty()) return std::nullopt;
+    auto name = fileNames.front();
+    fileNames.pop_front();
+    return name;
+}
+
+std::optional<std::string> ScriptedUi::saveFile(const FileDialog& dialog) {
+    dialogs.push_back(dialog);
+    events.push_back({Event::SaveFile, dialog.title});
+    if (fileNames.empty()) return std::nullopt;
+    auto name = fileNames.front();
+    fileNames.pop_front();
+    return name;
+}
+
+void ScriptedUi::statusText(const std::string& text) { events.push_back({Event::Status, text}); }
+
+void ScriptedUi::progress(int position, int maximum) {
+    events.push_back({Event::Progress, {}, position, maximum});
+}
+
+void ScriptedUi::reportLine(const std::string& line) { events.push_back({Event::Report, line}); }
+
+std::vector<std::string> ScriptedUi::texts(Event::Kind kind) const {
+    std::vector<std::string> out;
+    for (const auto& e : events) {
+        if (e.kind == kind) out.push_back(e.text);
+    }
+    return out;
+}
+
+int ScriptedUi::progressSteps() const {
+    int steps = 0;
+    for (const auto& e : events) {
+        if (e.kind == Event::Progress && e.position > 0) ++steps;
+    }
+    return steps;
+}

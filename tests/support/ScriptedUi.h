@@ -1,0 +1,47 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "port/UiPort.h"
+
+// A UiPort for tests: answers come from queues the test fills, and everything
+// shown is recorded in order. A confirmation with no scripted answer is
+// answered with `defaultAnswer` and still recorded.
+class ScriptedUi : public UiPort {
+public:
+    struct Event {
+        enum Kind { Confirm, Warning, Error, OpenFile, SaveFile, Status, Progress, Report };
+        Kind kind;
+        std::string text;
+        int position = 0;
+        int maximum = 0;
+    };
+
+    bool confirm(const std::string& text) override;
+    void warning(const std::string& text) override;
+    void error(const std::string& text) override;
+    std::optional<std::string> openFile(const FileDialog& dialog) override;
+    std::optional<std::string> saveFile(const FileDialog& dialog) override;
+    void statusText(const std::string& text) override;
+    void progress(int position, int maximum) override;
+    void reportLine(const std::string& line) override;
+    void processPendingEvents() override { ++pendingEventCalls; }
+
+    // Texts of the events of one kind, in order.
+    std::vector<std::string> texts(Event::Kind kind) const;
+    std::vector<std::string> errors() const { return texts(Event::Error); }
+    std::vector<std::string> warnings() const { return texts(Event::Warning); }
+    std::vector<std::string> confirmations() const { return texts(Event::Confirm); }
+    std::vector<std::string> statuses() const { return texts(Event::Status); }
+    std::vector<std::string> report() const { return texts(Event::Report); }
+    int progressSteps() const;
+
+    std::deque<bool> answers;                          // for confirm()
+    bool defaultAnswer = true;
+    std::deque<std::optional<std::string>> fileNames;  // for openFile()/saveFile()
+    std::vector<FileDialog> dialogs;                   // every dialog requested
+    std::vector<Event> events;
+    int pendingEventCalls = 0;
+};
