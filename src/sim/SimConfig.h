@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "device/FtStatus.h"
+
+// Which FLASH chip sits on the simulated board. Top boot answers device ID
+// 22C4h, bottom boot 2249h; Absent models an empty socket: every FLASH read
+// gives 0 and the busy line stays low.
+enum class FlashBoot { Top, Bottom, Absent };
+
+// One entry of the driver's device list.
+struct SimUsbDevice {
+    std::string description;
+    std::string serialNumber;
+    bool isTarvel = true;  // false: opens, but nothing behind it ever answers
+};
+
+// How the simulated board is built. Fixed for the lifetime of a simulator.
+struct SimConfig {
+    FlashBoot flash = FlashBoot::Top;
+    bool doubleSram = true;  // false: 512K words, address bit 19 ignored
+    // Channel A of the dual controller lists its description with " A".
+    std::vector<SimUsbDevice> attached = {{"Tarvel A", "TV000001"}};
+    // Real durations of the simulated chip's embedded operations, measured on
+    // the injected Clock. Small by default so tests stay fast.
+    int programUs = 0;
+    int sectorEraseMs = 1;
+    int chipEraseMs = 2;
+    // Empty: memories live only in this object. Otherwise they are loaded from
+    // this file at construction when it exists and written back by save() and
+    // on destruction.
+    std::string imagePath;
+};
+
+// Faults a test switches on at any time through SimulatedTarvel::faults().
+struct SimFaults {
+    bool silent = false;        // the board answers nothing: reads produce no bytes
+    int replyChunkBytes = 0;    // > 0: a reply becomes visible in pieces of this size...
+    int replyChunkDelayMs = 0;  // ...each this many ms after the previous one
+    int replyDelayMs = 0;       // a whole reply becomes visible only after this delay
+    // Driver call name ("Write", "GetQueueStatus", "OpenEx", "ListDevices", ...)
+    // -> status that call returns without doing anything.
+    std::map<std::string, FtStatus> failCall;
+    // >= 1: the Write with this sequence number (SimulatedTarvel::writeCount()
+    // after it, counted from 1) and every later one still reach the board, but
+    // their replies are lost.
+    int failAfterWrites = -1;
+    bool stuckBusy = false;  // /X_BSY never rises again after a program or erase command
+    // Cells whose value reads back with bit 0 inverted (the stored value stays).
+    std::set<std::uint32_t> badFlashCells, badSramCells;
+    // Bytes put into the receive queue, ahead of any later reply, at the next
+    // driver call; then cleared.
+    std::vector<std::uint8_t> staleReply;
+};

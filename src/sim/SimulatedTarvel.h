@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/Clock.h"
+#include "device/FtDriver.h"
+#include "sim/SimConfig.h"
+
+class SimBoard;
+
+// A dual-channel USB controller with a Tarvel behind channel A, as seen through
+// the driver calls. Everything written is interpreted as the controller's MPSSE
+// command stream; pin changes and clocked bits drive the board model (shift
+// registers, SRAM, FLASH chip, I/O channel), and whatever the controller would
+// send back lands in the receive queue, timed on the injected Clock.
+//
+// All attached entries with isTarvel share this one board; opening a non-Tarvel
+// entry succeeds, but nothing ever answers it.
+class SimulatedTarvel : public FtDriver {
+  public:
+    explicit SimulatedTarvel(Clock& clock, SimConfig config = {});
+    ~SimulatedTarvel() override;
+    SimulatedTarvel(const SimulatedTarvel&) = delete;
+    SimulatedTarvel& operator=(const SimulatedTarvel&) = delete;
+
+    const SimConfig& config() const { return config_; }
+    SimFaults& faults() { return faults_; }
+
+    // Direct memory access for tests and the demo, bypassing USB. Addresses are
+    // taken modulo 2^20; a single SRAM ignores bit 19 (80000h is word 0).
+    std::uint16_t sram(std::uint32_t address) const;
+    void setSram(std::uint32_t address, std::uint16_t value);
+    std::uint16_t flash(std::uint32_t address) const;
+    void setFlash(std::uint32_t address, std::uint16_t value);
+
+    // The I/O channel: words the board offers to the PC (/X_DAV high while one
+    // waits) and bytes the PC has sent it. /X_BSY reports ioBusy while the PC
+    // does not hold the memory (/X_EN high).
+    void pushIoWord(std::uint16_t word);
+    const std::vector<std::uint8_t>& ioBytesReceived() const;
+    void setIoBusy(bool busy);
+
+    // Controller state as last set through the command stream.
+    std::uint8_t lowPins() const;  // the level on each line, as the board sees it
+    std::uint8_t lowDirection() const;
+    std::uint8_t highPins() const;
+    std::uint8_t highDirection() const;
+    std::uint16_t clockDivisor() const;
+    bool isOpen() const { return openIndex_ >= 0; }
+    int openedDevice() const { return openIndex_; }  // index into attached, -1 when closed
+    bool mpsseEnabled() const;
+    std::uint8_t latencyTimer() const { return latencyMs_; }
+    bool flashBusy() const;  // an embedded program or erase is running
+
+    // Everything written to the device since the last clearWritten().
+    const std::vector<std::uint8_t>& writtenBytes() const { return written_; }
+    void clearWritten() { written_.clear(); }
+    int writeCount() const { return writeCount_; }  // Write calls since construction
+
+    // Estimated time the traffic so far would take on real hardware (see
+    // UsbTimeModel). For benchmarks; has no effect on behaviour.
+    double modeledSeconds() const;
+    void resetModeledTime();
+
+    // Writes both memories to config().imagePath (temporary file, then rename).
+    bool save(std::string* error = nullptr);
+    // Why the image file could not be loaded at construction; empty when it
+    // loaded or did not exist.
+    const std::string& loadError() const { return loadError_; }
+
+    FtStatus ListDevices(std::uint32_t& count) override;
+    FtStatus ListDevices(std::uint32_t index, char* buffer, std::uint32_t flags) override;
+    FtStatus OpenEx(const char* arg, std::uint32_t flags, FtHandle& handle) override;
+    FtStatus Close(FtHandle handle) override;
+    FtStatus ResetDevice(FtHandle handle) override;
+    FtStatus SetBaudRate(FtHandle handle, std::uint32_t baud) override;
+    FtStatus SetUSBParameters(FtHandle handle, std::uint32_t inSize,
+                              std::uint32_t outSize) override;
+    FtStatus SetLatencyTimer(FtHandle handle, std::uint8_t ms) override;
+    FtStatus SetBitMode(FtHandle handle, std::uint8_t mask, std::uint8_t mode) override;
+    FtStatus GetQueueStatus(FtHandle handle, std::uint32_t& rxBytes) override;
+    FtStatus Read(FtHandle handle, void* buffer, std::uint32_t count,
+                  std::uint32_t& bytesRead) override;
+    FtStatus Write(FtHandle handle, const void* buffer, std::uint32_t count,
+                   std::uint32_t& bytesWritten) override;
+
+  private:
+    Clock& clock_;
+    SimConfig config_;
+    SimFaults faults_;
+    std::unique_ptr<SimBoard> board_;
+    int openIndex_ = -1;
+    std::uint8_t latencyMs_ = 16;
+    std::vector<std::uint8_t> written_;
+    int writeCount_ = 0;
+    std::string loadError_;
+};
