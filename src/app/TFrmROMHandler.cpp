@@ -1,0 +1,261 @@
+#include "TFrmROMHandler.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "UpDownEdit.h"
+
+namespace {
+
+struct StatusPanelDesign {
+    const char* text;
+    int width;
+};
+
+// The connection status bar as designed, before the first connect.
+constexpr StatusPanelDesign kStatusPanels[5] = {
+    {"Tarvel NOT CONNECTED", 145}, {"Serial Number", 120}, {"Firmware Version", 200},
+    {"FLASH Type", 150},           {"SRAM Size", 150},
+};
+
+QFont boldFont(QFont font) {
+    font.setBold(true);
+    return font;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(QString::fromLatin1(hint));
+    button->setFont(boldFont(button->font()));
+    return button;
+}
+
+// A sunken panel showing one short text, as the bottom row uses.
+QLabel* makePanel(QWidget* parent, const char* name, int width, const char* hint) {
+    auto* panel = new QLabel(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFont(boldFont(panel->font()));
+    panel->setFixedWidth(width);
+    if (hint != nullptr) panel->setToolTip(QString::fromLatin1(hint));
+    return panel;
+}
+
+}  // namespace
+
+TFrmROMHandler::TFrmROMHandler(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("FrmROMHandler");
+    setWindowTitle("Tarvel Manager");
+    // System menu and minimise only: the window is not maximised.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTopBar());
+    column->addWidget(buildPages(), 1);
+    column->addWidget(buildBottomPanels());
+    setCentralWidget(central);
+
+    buildStatusBar();
+    buildMenus();
+
+    setMinimumSize(kMinimumSize);
+    resize(kDesignSize);
+}
+
+QWidget* TFrmROMHandler::buildTopBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName("PnlTop");
+    bar->setFixedHeight(33);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(4);
+
+    BtnOpen = makeButton(bar, "BtnOpen", "Open", "Open ROM/SR/MOD File");
+    BtnSave = makeButton(bar, "BtnSave", "Save", "Save single ROM/MOD/SR File");
+    row->addWidget(BtnOpen);
+    row->addWidget(BtnSave);
+    row->addSpacing(12);
+
+    StaticText1 = new QLabel("ROM #", bar);
+    StaticText1->setObjectName("StaticText1");
+    UpDnNumber = new UpDownEdit(bar);
+    UpDnNumber->setObjectName("UpDnNumber");
+    EdtROMNum = UpDnNumber->edit();
+    EdtROMNum->setObjectName("EdtROMNum");
+    EdtROMNum->setText("0");
+    UpDnNumber->setToolTip("Enter ROM Number");
+    // Room for three digits beside the arrows.
+    UpDnNumber->setFixedWidth(EdtROMNum->fontMetrics().horizontalAdvance("0000") + 28);
+    row->addWidget(StaticText1);
+    row->addWidget(UpDnNumber);
+
+    StaticText4 = new QLabel("address", bar);
+    StaticText4->setObjectName("StaticText4");
+    EdtROMAddress = new QLineEdit("0", bar);
+    EdtROMAddress->setObjectName("EdtROMAddress");
+    EdtROMAddress->setEnabled(false);
+    EdtROMAddress->setToolTip("ROM Address in Tarv");
+    EdtROMAddress->setFixedWidth(EdtROMAddress->fontMetrics().horizontalAdvance("$FFFFF") + 16);
+    row->addSpacing(8);
+    row->addWidget(StaticText4);
+    row->addWidget(EdtROMAddress);
+
+    ChkAuto = new QCheckBox("Auto", bar);
+    ChkAuto->setObjectName("ChkAuto");
+    ChkAuto->setToolTip("Automatically finds the first available ROM position");
+    row->addSpacing(8);
+    row->addWidget(ChkAuto);
+
+    // SRAM above FLASH, in a column of their own.
+    auto* memory = new QWidget(bar);
+    auto* memoryColumn = new QVBoxLayout(memory);
+    memoryColumn->setContentsMargins(0, 0, 0, 0);
+    memoryColumn->setSpacing(0);
+    RadioSRAM = new QRadioButton("SRAM", memory);
+    RadioSRAM->setObjectName("RadioSRAM");
+    RadioFLASH = new QRadioButton("FLASH", memory);
+    RadioFLASH->setObjectName("RadioFLASH");
+    for (QRadioButton* radio : {RadioSRAM, RadioFLASH}) {
+        radio->setToolTip("Select SRAM or FLASH");
+        QFont small = radio->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        radio->setFont(small);
+        memoryColumn->addWidget(radio);
+    }
+    row->addSpacing(8);
+    row->addWidget(memory);
+    row->addStretch(1);
+    return bar;
+}
+
+QWidget* TFrmROMHandler::buildPages() {
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName("PageControl");
+
+    ROMSheet = buildRomSheet();
+    SRSheet = new QWidget(PageControl);
+    SRSheet->setObjectName("SRSheet");
+    FLASHSheet = new QWidget(PageControl);
+    FLASHSheet->setObjectName("FLASHSheet");
+    MODSheet = new QWidget(PageControl);
+    MODSheet->setObjectName("MODSheet");
+
+    PageControl->addTab(ROMSheet, "ROM Handler");
+    PageControl->addTab(SRSheet, "Settings Registers");
+    PageControl->addTab(FLASHSheet, "Erase FLASH");
+    PageControl->addTab(MODSheet, "MOD File Handler");
+    return PageControl;
+}
+
+QWidget* TFrmROMHandler::buildRomSheet() {
+    auto* sheet = new QWidget(this);
+    sheet->setObjectName("ROMSheet");
+    auto* row = new QHBoxLayout(sheet);
+    row->setContentsMargins(2, 2, 2, 2);
+
+    MemoROM = new QPlainTextEdit(sheet);
+    MemoROM->setObjectName("MemoROM");
+    MemoROM->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    MemoROM->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoROM->setLineWrapMode(QPlainTextEdit::NoWrap);
+    row->addWidget(MemoROM, 1);
+
+    PnlUtil = new QWidget(sheet);
+    PnlUtil->setObjectName("PnlUtil");
+    PnlUtil->setFixedWidth(247);
+    PnlUtil->setMinimumHeight(448);
+    auto* utilColumn = new QVBoxLayout(PnlUtil);
+    utilColumn->setContentsMargins(4, 4, 4, 4);
+    utilColumn->addStretch(1);
+    BtnClearMemo = new QPushButton("Clear Text", PnlUtil);
+    BtnClearMemo->setObjectName("BtnClearMemo");
+    BtnClearMemo->setToolTip("Clears the Text window on the left");
+    utilColumn->addWidget(BtnClearMemo);
+    row->addWidget(PnlUtil);
+    return sheet;
+}
+
+QWidget* TFrmROMHandler::buildBottomPanels() {
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName("PnlBottom");
+    bottom->setFixedHeight(44);
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(2, 4, 2, 4);
+    row->setSpacing(2);
+
+    PnlFilename = makePanel(bottom, "PnlFilename", 170, "Display the current open file");
+    PnlMemType = makePanel(bottom, "PnlMemType", 118, "Shows selected memory type for up/download");
+    PnlStatus = makePanel(bottom, "PnlStatus", 185, nullptr);
+    GaugeProgress = new QProgressBar(bottom);
+    GaugeProgress->setObjectName("GaugeProgress");
+    GaugeProgress->setRange(0, 100);
+    GaugeProgress->setValue(0);
+    GaugeProgress->setTextVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{PnlFilename, PnlMemType, PnlStatus}) {
+        w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        row->addWidget(w);
+    }
+    row->addWidget(GaugeProgress, 1);
+    return bottom;
+}
+
+void TFrmROMHandler::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar");
+    bar->setToolTip("Statusbar shows connection status and Tarvel characteristics");
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < 5; ++i) {
+        auto* panel = new QLabel(QString::fromLatin1(kStatusPanels[i].text), bar);
+        panel->setObjectName(QString("StatusPanel%1").arg(i));
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setFixedWidth(kStatusPanels[i].width);
+        bar->addWidget(panel);
+        StatusPanels[i] = panel;
+    }
+}
+
+void TFrmROMHandler::buildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu");
+
+    auto addItem = [this](QMenu* menu, const char* name, const char* caption) {
+        QAction* action = menu->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+
+    QMenu* file = bar->addMenu("File");
+    MainOpen = addItem(file, "MainOpen", "Open");
+    MainSaveAs = addItem(file, "MainSaveAs", "Save As");
+    file->addSeparator();
+    MainExit = addItem(file, "MainExit", "Exit");
+
+    QMenu* device = bar->addMenu("Tarvel");
+    Connect = addItem(device, "Connect", "Connect");
+    Disconnect = addItem(device, "Disconnect", "Disconnect");
+
+    QMenu* preferences = bar->addMenu("Preferences");
+    MainPreferences = addItem(preferences, "MainPreferences", "Preferences");
+
+    QMenu* help = bar->addMenu("Help");
+    MainAbout = addItem(help, "MainAbout", "About");
+}
