@@ -1,0 +1,48 @@
+#include "model/TSetReg.h"
+
+#include "model/MemoryMap.h"
+#include "model/TextHelpers.h"
+
+std::uint32_t TSetReg::FlashRomAddress() const {
+    return RomAddress(FlashRomNumber());
+}
+
+std::uint32_t TSetReg::SramRomAddress() const {
+    return RomAddress(SramRomNumber());
+}
+
+namespace {
+
+TSetReg Register(SettingsRegister value) {
+    TSetReg reg;
+    reg.Value = value;
+    return reg;
+}
+
+}  // namespace
+
+std::string SrStatusText(SettingsRegister value) {
+    const TSetReg reg = Register(value);
+    if (reg.IsFlash()) return reg.IsEnabled() ? "[enabled]" : "[disabled]";
+    if (reg.IsSram()) return reg.IsWriteEnabled() ? "[write enabled]" : "[write protected]";
+    return reg.IsWriteEnabled() ? "[IO-flash]" : "[IO-sram]";
+}
+
+std::string SrLocationText(SettingsRegister value) {
+    const TSetReg reg = Register(value);
+    return reg.IsFlash() ? RomLocationTag(MemoryType::Flash, reg.FlashRomNumber())
+                         : RomLocationTag(MemoryType::Sram, reg.SramRomNumber());
+}
+
+std::string SrHexText(SettingsRegister value) {
+    return "$" + Hex3(value);
+}
+
+std::string SrBinaryText(SettingsRegister value) {
+    return Bin10(value);
+}
+
+std::string SrRomAddressText(SettingsRegister value) {
+    const TSetReg reg = Register(value);
+    return AddressText(reg.IsFlash() ? reg.FlashRomAddress() : reg.SramRomAddress());
+}
