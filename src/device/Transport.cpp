@@ -1,0 +1,255 @@
+#include "device/Transport.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "device/FtStatusText.h"
+
+namespace {
+
+// MPSSE opcodes used here.
+constexpr std::uint8_t kSetLowByte = 0x80;
+constexpr std::uint8_t kReadLowByte = 0x81;
+constexpr std::uint8_t kSetHighByte = 0x82;
+constexpr std::uint8_t kReadHighByte = 0x83;
+constexpr std::uint8_t kLoopbackOff = 0x85;
+constexpr std::uint8_t kClockDivisor = 0x86;
+constexpr std::uint8_t kSendImmediate = 0x87;
+
+}  // namespace
+
+Transport::Transport(FtDriver& driver, Clock& clock, UiPort& ui)
+    : driver_(driver),
+      clock_(clock),
+      ui_(ui),
+      receive_(std::make_unique<std::uint8_t[]>(kReceiveBufferSize)) {}
+
+// --- Driver wrappers --------------------------------------------------------
+
+FtStatus Transport::GetFTDeviceCount() {
+    const FtStatus status = driver_.ListDevices(listCount_);
+    ReportFtStatus("GetFTDeviceCount", status);
+    return status;
+}
+
+FtStatus Transport::ListByIndex(std::uint32_t index, std::uint32_t flags, const char* label) {
+    const FtStatus status = driver_.ListDevices(index, nameBuffer_, FT_LIST_BY_INDEX | flags);
+    if (status == FT_OK) {
+        nameBuffer_[kNameBufferSize - 1] = 0;
+        listedText_ = nameBuffer_;
+    }
+    ReportFtStatus(label, status);
+    return status;
+}
+
+FtStatus Transport::GetFTDeviceSerialNo(std::uint32_t index) {
+    return ListByIndex(index, FT_OPEN_BY_SERIAL_NUMBER, "GetFTDeviceSerialNo");
+}
+
+FtStatus Transport::GetFTDeviceDescription(std::uint32_t index) {
+    return ListByIndex(index, FT_OPEN_BY_DESCRIPTION, "GetFTDeviceDescription");
+}
+
+FtStatus Transport::Open_USB_Device_By_Device_Description(const std::string& description) {
+    const std::size_t n = std::min<std::size_t>(description.size(), kNameBufferSize - 1);
+    std::memcpy(nameBuffer_, description.data(), n);
+    nameBuffer_[n] = 0;
+    const FtStatus status = driver_.OpenEx(nameBuffer_, FT_OPEN_BY_DESCRIPTION, handle_);
+    ReportFtStatus("Open_USB_Device_By_Device_Description", status);
+    return status;
+}
+
+FtStatus Transport::CloseUsbDevice() {
+    const FtStatus status = driver_.Close(handle_);
+    ReportFtStatus("FT_Close", status);
+    return status;
+}
+
+FtStatus Transport::ResetUsbDevice() {
+    const FtStatus status = driver_.ResetDevice(handle_);
+    ReportFtStatus("FT_ResetDevice", status);
+    return status;
+}
+
+FtStatus Transport::SetUsbBaudRate(std::uint32_t baud) {
+    baudRate_ = baud;
+    const FtStatus status = driver_.SetBaudRate(handle_, baudRate_);
+    ReportFtStatus("FT_SetBaudRate", status);
+    return status;
+}
+
+FtStatus Transport::SetUsbParameters(std::uint32_t inSize, std::uint32_t outSize) {
+    const FtStatus status = driver_.SetUSBParameters(handle_, inSize, outSize);
+    ReportFtStatus("FT_SetUSBParameters ", status);
+    return status;
+}
+
+FtStatus Transport::SetUsbLatencyTimer(std::uint8_t ms) {
+    return driver_.SetLatencyTimer(handle_, ms);
+}
+
+FtStatus Transport::SetUsbBitMode(std::uint8_t mask, std::uint8_t mode) {
+    return driver_.SetBitMode(handle_, mask, mode);
+}
+
+FtStatus Transport::GetUsbQueueStatus() {
+    rxQueueCount_ = 0;
+    const FtStatus status = driver_.GetQueueStatus(handle_, rxQueueCount_);
+    if (status != FT_OK) rxQueueCount_ = 0;
+    ReportFtStatus("FT_GetQueueStatus", status);
+    return status;
+}
+
+int Transport::WriteUsbBuffer(int n) {
+    n = std::clamp(n, 0, CommandBuffer::kCapacity);
+    std::uint32_t written = 0;
+    const FtStatus status =
+        driver_.Write(handle_, commands_.data(), static_cast<std::uint32_t>(n), written);
+    ReportFtStatus("FT_Write", status);
+    return static_cast<int>(std::min<std::uint32_t>(written, static_cast<std::uint32_t>(n)));
+}
+
+int Transport::ReadUsbBuffer(std::uint32_t n) {
+    n = std::min<std::uint32_t>(n, kReceiveBufferSize);
+    std::uint32_t got = 0;
+    const FtStatus status = driver_.Read(handle_, receive_.get(), n, got);
+    ReportFtStatus("FT_Read", status);
+    return static_cast<int>(std::min(got, n));
+}
+
+void Transport::ReportFtStatus(const std::string& label, FtStatus status) {
+    if (!showFtErrors_ || status == FT_OK) return;
+    ui_.error(label + FtStatusText(status));
+}
+
+// --- Command buffer ---------------------------------------------------------
+
+int Transport::SendCommandBuffer() {
+    if (commands_.overflowed()) return 0;
+    return WriteUsbBuffer(commands_.length());
+}
+
+int Transport::SendImmediate() {
+    AppendCommandByte(kSendImmediate);
+    return SendCommandBuffer();
+}
+
+void Transport::DisableLoopback() {
+    ClearCommandBuffer();
+    AppendCommandByte(kLoopbackOff);
+    SendCommandBuffer();
+}
+
+void Transport::SetClockDivisor(std::uint16_t divisor) {
+    ClearCommandBuffer();
+    AppendCommandByte(kClockDivisor);
+    AppendCommandByte(static_cast<std::uint8_t>(divisor & 0xFF));
+    AppendCommandByte(static_cast<std::uint8_t>(divisor >> 8));
+    SendCommandBuffer();
+}
+
+void Transport::EnableMpsse() {
+    if (usbOpen_) SetUsbBitMode(kLowDirection, FT_BITMODE_MPSSE);
+}
+
+// --- Receiving --------------------------------------------------------------
+
+void Transport::PurgeInput() {
+    GetUsbQueueStatus();
+    if (rxQueueCount_ > 0) ReadUsbBuffer(rxQueueCount_);
+}
+
+void Transport::ResetAndPurge() {
+    ResetUsbDevice();
+    PurgeInput();
+}
+
+Clock::TimePoint Transport::DeadlineAfter(int ms) const {
+    return clock_.now() + std::chrono::milliseconds(ms);
+}
+
+FtStatus Transport::WaitForQueue(Clock::TimePoint deadline, bool& expired) {
+    for (;;) {
+        const FtStatus status = GetUsbQueueStatus();
+        if (rxQueueCount_ == 0) clock_.sleepMs(0);
+        expired = DeadlinePassed(deadline);
+        if (rxQueueCount_ > 0 || status != FT_OK || expired) return status;
+    }
+}
+
+bool Transport::ReadResponse(int count) {
+    responseLength_ = 0;
+    if (count > kResponseBufferSize) return false;
+    bool expired = false;
+    FtStatus status = FT_OK;
+    do {
+        status = WaitForQueue(DeadlineAfter(usbTimeOutMs_), expired);
+        if (rxQueueCount_ > 0) {
+            const int got = ReadUsbBuffer(rxQueueCount_);
+            // A queue that reports bytes but delivers none would spin forever.
+            if (got == 0) return false;
+            const int kept = std::min(got, kResponseBufferSize - responseLength_);
+            std::memcpy(response_ + responseLength_, receive_.get(),
+                        static_cast<std::size_t>(kept));
+            responseLength_ += kept;
+        }
+    } while (responseLength_ < count && status == FT_OK && !expired);
+    return status == FT_OK && !expired;
+}
+
+// --- Pin bytes --------------------------------------------------------------
+
+void Transport::SendGroup(std::uint8_t opcode, std::uint8_t value, std::uint8_t direction) {
+    ClearCommandBuffer();
+    AppendCommandByte(opcode);
+    AppendCommandByte(value);
+    AppendCommandByte(direction);
+    SendCommandBuffer();
+}
+
+void Transport::SetLowPins(std::uint8_t value) {
+    SendGroup(kSetLowByte, value, kLowDirection);
+}
+
+void Transport::SetHighPins(std::uint8_t value) {
+    SendGroup(kSetHighByte, value, kHighDirection);
+}
+
+std::uint8_t Transport::ReadPins(std::uint8_t opcode) {
+    PurgeInput();
+    ClearCommandBuffer();
+    AppendCommandByte(opcode);
+    SendImmediate();
+    bool expired = false;
+    WaitForQueue(DeadlineAfter(usbTimeOutMs_), expired);
+    if (rxQueueCount_ == 0) return 0;
+    return ReadUsbBuffer(rxQueueCount_) > 0 ? receive_[0] : 0;
+}
+
+std::uint8_t Transport::ReadLowPins() {
+    return ReadPins(kReadLowByte);
+}
+
+std::uint8_t Transport::ReadHighPins() {
+    return ReadPins(kReadHighByte);
+}
+
+void Transport::SetLowPinBits(std::uint8_t mask) {
+    SetLowPins(ReadLowPins() | mask);
+}
+
+void Transport::ClearLowPinBits(std::uint8_t mask) {
+    SetLowPins(static_cast<std::uint8_t>(ReadLowPins() & ~mask));
+}
+
+void Transport::ToggleLowPinBits(std::uint8_t mask) {
+    SetLowPins(ReadLowPins() ^ mask);
+}
+
+void Transport::SetHighPinBits(std::uint8_t mask) {
+    SetHighPins(ReadHighPins() | mask);
+}
+
+void Transport::ToggleHighPinBits(std::uint8_t mask) {
+    SetHighPins(ReadHighPins() ^ mask);
+}
