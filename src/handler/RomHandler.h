@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+
+#include "handler/HandlerMode.h"
+#include "model/MemoryMap.h"
+#include "model/RomImage.h"
+#include "model/SrSet.h"
+#include "port/UiPort.h"
+
+// The main window's state and the rules that keep its top bar, its file and
+// memory panels and its handler mode in step. The window renders what this
+// object holds after every call; status texts and report lines go through the
+// UiPort as every workflow's do.
+class RomHandler {
+  public:
+    // What the top bar shows: the label beside the number, the number field,
+    // the read-only address field and the up-down control's maximum.
+    struct TopBar {
+        std::string label = "ROM #";
+        std::string numberText = "0";
+        std::string addressText = "0";
+        int upDownMaximum = MaxFlashRom;
+    };
+
+    static constexpr const char* kNoOpenFile = "no open file";
+
+    explicit RomHandler(UiPort& ui);
+
+    // The start-up part of the window's initialisation: ROM mode, numbers and
+    // file names reset, the ROM tab active, the memory panel and the up-down
+    // maximum for the selected memory, status "OK", progress cleared and the
+    // settings register set reset.
+    void InitState();
+
+    // The number field's text changed (typed, stepped or set by the program).
+    // The text is read as its leading decimal digits and limited to 3 in SR
+    // mode and 254 otherwise; a limited number is written back to the field.
+    // A negative number is refused: the field returns to its last number.
+    void EdtROMNumChange(const std::string& text);
+
+    // The user selected a tab: re-targets the top bar, the file panel, the
+    // status panel and the handler mode.
+    void PageControlChange(HandlerPage page);
+
+    void RadioSRAMClick();
+    void RadioFLASHClick();
+    // The memory radio button's click behaviour for `memory`.
+    void SelectMemory(MemoryType memory);
+
+    // Main window state.
+    HandlerMode Mode = HandlerMode::ROM;
+    MemoryType SelectedMemory = MemoryType::Sram;
+    int SelectedRomNumber = 0;
+    int SrSetNumber = 0;
+    int MaxRom = MaxFlashRom;
+    std::string RomFileName = kNoOpenFile;
+    std::string SrFileName = kNoOpenFile;
+    std::string ModFileName = kNoOpenFile;
+    RomImage CurrentRom{};
+    RomImage UpperRom{};
+    SrSet Sr;
+
+    // What the window shows.
+    HandlerPage ActivePage = HandlerPage::Rom;
+    TopBar Top;
+    std::string FileNamePanel;  // PnlFilename
+    std::string MemTypePanel;   // PnlMemType
+
+  private:
+    // Sets the number field as the program does: its change rule runs.
+    void setNumberText(const std::string& text);
+    // The top bar shows the ROM number or the settings register set number.
+    void showRomFields();
+    void showSrFields();
+
+    UiPort& ui_;
+};
