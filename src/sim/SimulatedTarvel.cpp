@@ -1,87 +1,256 @@
 #include "sim/SimulatedTarvel.h"
 
-// Placeholder board until the model lands.
-class SimBoard {};
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "sim/SimBoard.h"
+#include "sim/SimImageFile.h"
+
+namespace {
+
+// Handles count up from here, so a handle from an earlier open is never valid again.
+constexpr FtHandle kFirstHandle = 0x7A5000;
+
+}  // namespace
 
 SimulatedTarvel::SimulatedTarvel(Clock& clock, SimConfig config)
-    : clock_(clock), config_(std::move(config)) {}
-SimulatedTarvel::~SimulatedTarvel() = default;
+    : clock_(clock), config_(std::move(config)), board_(buildBoard()), engine_(*board_) {}
 
-std::uint16_t SimulatedTarvel::sram(std::uint32_t) const {
-    return 0;
+SimulatedTarvel::~SimulatedTarvel() {
+    if (!config_.imagePath.empty()) save();
 }
-void SimulatedTarvel::setSram(std::uint32_t, std::uint16_t) {}
-std::uint16_t SimulatedTarvel::flash(std::uint32_t) const {
-    return 0xFFFF;
+
+std::unique_ptr<SimBoard> SimulatedTarvel::buildBoard() {
+    SimImage image;
+    const bool loaded = !config_.imagePath.empty() && std::filesystem::exists(config_.imagePath) &&
+                        loadSimImage(config_.imagePath, image, loadError_);
+    if (loaded) {
+        config_.flash = image.flash;
+        config_.doubleSram = image.doubleSram;
+    }
+    auto board = std::make_unique<SimBoard>(clock_, config_, faults_);
+    if (loaded) {
+        board->sram().cells() = std::move(image.sram);
+        board->flash().cells() = std::move(image.flashCells);
+    }
+    return board;
 }
-void SimulatedTarvel::setFlash(std::uint32_t, std::uint16_t) {}
-void SimulatedTarvel::pushIoWord(std::uint16_t) {}
+
+bool SimulatedTarvel::save(std::string* error) {
+    std::string reason;
+    if (config_.imagePath.empty()) {
+        reason = "no image file configured";
+    } else {
+        const SimImage image{config_.flash, config_.doubleSram, board_->sram().cells(),
+                             board_->flash().cells()};
+        if (saveSimImage(config_.imagePath, image, reason)) return true;
+    }
+    if (error) *error = reason;
+    return false;
+}
+
+std::uint16_t SimulatedTarvel::sram(std::uint32_t address) const {
+    return board_->sram().read(address & 0xFFFFF);
+}
+
+void SimulatedTarvel::setSram(std::uint32_t address, std::uint16_t value) {
+    board_->sram().write(address & 0xFFFFF, value);
+}
+
+std::uint16_t SimulatedTarvel::flash(std::uint32_t address) const {
+    return board_->flash().cells()[address & 0xFFFFF];
+}
+
+void SimulatedTarvel::setFlash(std::uint32_t address, std::uint16_t value) {
+    board_->flash().cells()[address & 0xFFFFF] = value;
+}
+
+void SimulatedTarvel::pushIoWord(std::uint16_t word) {
+    board_->pushIoWord(word);
+}
+
 const std::vector<std::uint8_t>& SimulatedTarvel::ioBytesReceived() const {
-    return written_;
+    return board_->ioBytesReceived();
 }
-void SimulatedTarvel::setIoBusy(bool) {}
+
+void SimulatedTarvel::setIoBusy(bool busy) {
+    board_->setIoBusy(busy);
+}
+
 std::uint8_t SimulatedTarvel::lowPins() const {
-    return 0;
+    return engine_.low().value;
 }
 std::uint8_t SimulatedTarvel::lowDirection() const {
-    return 0;
+    return engine_.low().direction;
 }
 std::uint8_t SimulatedTarvel::highPins() const {
-    return 0;
+    return engine_.high().value;
 }
 std::uint8_t SimulatedTarvel::highDirection() const {
-    return 0;
+    return engine_.high().direction;
 }
 std::uint16_t SimulatedTarvel::clockDivisor() const {
-    return 0;
-}
-bool SimulatedTarvel::mpsseEnabled() const {
-    return false;
+    return engine_.divisor();
 }
 bool SimulatedTarvel::flashBusy() const {
-    return false;
+    return board_->flash().busy();
 }
-double SimulatedTarvel::modeledSeconds() const {
-    return 0;
+
+FtStatus SimulatedTarvel::injected(const char* call) const {
+    const auto it = faults_.failCall.find(call);
+    return it == faults_.failCall.end() ? FT_OK : it->second;
 }
-void SimulatedTarvel::resetModeledTime() {}
-bool SimulatedTarvel::save(std::string*) {
-    return true;
+
+FtStatus SimulatedTarvel::enter(const char* call, FtHandle handle) {
+    if (const FtStatus status = injected(call)) return status;
+    if (!isOpen() || handle != handle_) return FT_INVALID_HANDLE;
+    if (!faults_.staleReply.empty()) {
+        queue_.push(faults_.staleReply, clock_.now(), 0, {});
+        faults_.staleReply.clear();
+    }
+    return FT_OK;
+}
+
+bool SimulatedTarvel::answers() const {
+    return !faults_.silent && config_.attached[static_cast<std::size_t>(openIndex_)].isTarvel &&
+           (faults_.failAfterWrites < 1 || writeCount_ < faults_.failAfterWrites);
+}
+
+void SimulatedTarvel::enterBitMode(bool mpsse) {
+    mpsse_ = mpsse;
+    engine_.reset();
+}
+
+void SimulatedTarvel::chargeFlashWork() {
+    const SimFlashChip& chip = board_->flash();
+    timeModel_.addFlashWork(chip.wordsProgrammed() - chargedWords_,
+                            chip.sectorsErased() - chargedSectors_,
+                            chip.chipErases() - chargedChips_);
+    chargedWords_ = chip.wordsProgrammed();
+    chargedSectors_ = chip.sectorsErased();
+    chargedChips_ = chip.chipErases();
 }
 
 FtStatus SimulatedTarvel::ListDevices(std::uint32_t& count) {
-    return count = 0, FT_OK;
+    if (const FtStatus status = injected("ListDevices")) return status;
+    count = static_cast<std::uint32_t>(config_.attached.size());
+    return FT_OK;
 }
-FtStatus SimulatedTarvel::ListDevices(std::uint32_t, char*, std::uint32_t) {
-    return FT_DEVICE_NOT_FOUND;
+
+FtStatus SimulatedTarvel::ListDevices(std::uint32_t index, char* buffer, std::uint32_t flags) {
+    if (const FtStatus status = injected("ListDevices")) return status;
+    if (index >= config_.attached.size()) return FT_DEVICE_NOT_FOUND;
+    const SimUsbDevice& device = config_.attached[index];
+    const std::string* text = nullptr;
+    if (flags == (FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER)) text = &device.serialNumber;
+    if (flags == (FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION)) text = &device.description;
+    if (!text) return FT_INVALID_PARAMETER;
+    const std::size_t length = std::min<std::size_t>(text->size(), kFtListBufferSize - 1);
+    std::memcpy(buffer, text->data(), length);
+    buffer[length] = '\0';
+    return FT_OK;
 }
-FtStatus SimulatedTarvel::OpenEx(const char*, std::uint32_t, FtHandle&) {
-    return FT_DEVICE_NOT_FOUND;
+
+FtStatus SimulatedTarvel::OpenEx(const char* arg, std::uint32_t flags, FtHandle& handle) {
+    if (const FtStatus status = injected("OpenEx")) return status;
+    if (flags != FT_OPEN_BY_DESCRIPTION && flags != FT_OPEN_BY_SERIAL_NUMBER) {
+        return FT_INVALID_PARAMETER;
+    }
+    const auto match = std::find_if(
+        config_.attached.begin(), config_.attached.end(), [&](const SimUsbDevice& device) {
+            return (flags == FT_OPEN_BY_DESCRIPTION ? device.description : device.serialNumber) ==
+                   arg;
+        });
+    if (match == config_.attached.end()) return FT_DEVICE_NOT_FOUND;
+    if (isOpen()) return FT_DEVICE_NOT_OPENED;  // already in use
+    openIndex_ = static_cast<int>(match - config_.attached.begin());
+    handle_ = handle = kFirstHandle + ++lastHandle_;
+    latencyMs_ = 16;
+    queue_.clear();
+    enterBitMode(false);
+    return FT_OK;
 }
-FtStatus SimulatedTarvel::Close(FtHandle) {
-    return FT_INVALID_HANDLE;
+
+FtStatus SimulatedTarvel::Close(FtHandle handle) {
+    if (const FtStatus status = enter("Close", handle)) return status;
+    openIndex_ = -1;
+    handle_ = 0;
+    queue_.clear();
+    enterBitMode(false);
+    return FT_OK;
 }
-FtStatus SimulatedTarvel::ResetDevice(FtHandle) {
-    return FT_INVALID_HANDLE;
+
+FtStatus SimulatedTarvel::ResetDevice(FtHandle handle) {
+    // Leaves the MPSSE; bytes already in the receive queue stay there.
+    if (const FtStatus status = enter("ResetDevice", handle)) return status;
+    enterBitMode(false);
+    return FT_OK;
 }
-FtStatus SimulatedTarvel::SetBaudRate(FtHandle, std::uint32_t) {
-    return FT_INVALID_HANDLE;
+
+FtStatus SimulatedTarvel::SetBaudRate(FtHandle handle, std::uint32_t baud) {
+    if (const FtStatus status = enter("SetBaudRate", handle)) return status;
+    return baud == 0 ? FT_INVALID_BAUD_RATE : FT_OK;
 }
-FtStatus SimulatedTarvel::SetUSBParameters(FtHandle, std::uint32_t, std::uint32_t) {
-    return FT_INVALID_HANDLE;
+
+FtStatus SimulatedTarvel::SetUSBParameters(FtHandle handle, std::uint32_t inSize,
+                                           std::uint32_t outSize) {
+    if (const FtStatus status = enter("SetUSBParameters", handle)) return status;
+    // Transfer sizes are multiples of 64 from 64 to 65536; 0 keeps the default.
+    const auto valid = [](std::uint32_t size) {
+        return size == 0 || (size % 64 == 0 && size <= 65536);
+    };
+    return valid(inSize) && valid(outSize) ? FT_OK : FT_INVALID_PARAMETER;
 }
-FtStatus SimulatedTarvel::SetLatencyTimer(FtHandle, std::uint8_t) {
-    return FT_INVALID_HANDLE;
+
+FtStatus SimulatedTarvel::SetLatencyTimer(FtHandle handle, std::uint8_t ms) {
+    if (const FtStatus status = enter("SetLatencyTimer", handle)) return status;
+    if (ms < 1) return FT_INVALID_PARAMETER;
+    latencyMs_ = ms;
+    return FT_OK;
 }
-FtStatus SimulatedTarvel::SetBitMode(FtHandle, std::uint8_t, std::uint8_t) {
-    return FT_INVALID_HANDLE;
+
+FtStatus SimulatedTarvel::SetBitMode(FtHandle handle, std::uint8_t, std::uint8_t mode) {
+    // The mask is ignored in the MPSSE mode: 0x80 and 0x82 set the directions.
+    if (const FtStatus status = enter("SetBitMode", handle)) return status;
+    enterBitMode(mode == FT_BITMODE_MPSSE);
+    return FT_OK;
 }
-FtStatus SimulatedTarvel::GetQueueStatus(FtHandle, std::uint32_t& rx) {
-    return rx = 0, FT_INVALID_HANDLE;
+
+FtStatus SimulatedTarvel::GetQueueStatus(FtHandle handle, std::uint32_t& rxBytes) {
+    if (const FtStatus status = enter("GetQueueStatus", handle)) return status;
+    rxBytes = queue_.available(clock_.now());
+    return FT_OK;
 }
-FtStatus SimulatedTarvel::Read(FtHandle, void*, std::uint32_t, std::uint32_t& got) {
-    return got = 0, FT_INVALID_HANDLE;
+
+FtStatus SimulatedTarvel::Read(FtHandle handle, void* buffer, std::uint32_t count,
+                               std::uint32_t& bytesRead) {
+    bytesRead = 0;
+    if (const FtStatus status = enter("Read", handle)) return status;
+    bytesRead = queue_.take(static_cast<std::uint8_t*>(buffer), count, clock_.now());
+    return FT_OK;
 }
-FtStatus SimulatedTarvel::Write(FtHandle, const void*, std::uint32_t, std::uint32_t& done) {
-    return done = 0, FT_INVALID_HANDLE;
+
+FtStatus SimulatedTarvel::Write(FtHandle handle, const void* buffer, std::uint32_t count,
+                                std::uint32_t& bytesWritten) {
+    bytesWritten = 0;
+    if (const FtStatus status = enter("Write", handle)) return status;
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    ++writeCount_;
+    written_.insert(written_.end(), bytes, bytes + count);
+    bytesWritten = count;
+    // Outside the MPSSE the bytes go to the serial line, where nothing listens;
+    // a device without a Tarvel behind it never gets them either.
+    if (!mpsse_ || !config_.attached[static_cast<std::size_t>(openIndex_)].isTarvel) {
+        timeModel_.addWrite(count, 0, {}, latencyMs_);
+        return FT_OK;
+    }
+    std::vector<std::uint8_t> reply;
+    const MpsseActivity activity = engine_.feed({bytes, count}, reply);
+    if (!answers()) reply.clear();
+    timeModel_.addWrite(count, static_cast<std::uint32_t>(reply.size()), activity, latencyMs_);
+    chargeFlashWork();
+    queue_.push(reply, clock_.now() + std::chrono::milliseconds(faults_.replyDelayMs),
+                faults_.replyChunkBytes, std::chrono::milliseconds(faults_.replyChunkDelayMs));
+    return FT_OK;
 }

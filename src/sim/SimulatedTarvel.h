@@ -7,7 +7,10 @@
 
 #include "device/Clock.h"
 #include "device/FtDriver.h"
+#include "sim/MpsseEngine.h"
 #include "sim/SimConfig.h"
+#include "sim/SimReplyQueue.h"
+#include "sim/UsbTimeModel.h"
 
 class SimBoard;
 
@@ -43,15 +46,16 @@ class SimulatedTarvel : public FtDriver {
     const std::vector<std::uint8_t>& ioBytesReceived() const;
     void setIoBusy(bool busy);
 
-    // Controller state as last set through the command stream.
-    std::uint8_t lowPins() const;  // the level on each line, as the board sees it
+    // Controller state as last set through the command stream: the output
+    // latches and directions of both pin bytes (1 = output).
+    std::uint8_t lowPins() const;
     std::uint8_t lowDirection() const;
     std::uint8_t highPins() const;
     std::uint8_t highDirection() const;
     std::uint16_t clockDivisor() const;
     bool isOpen() const { return openIndex_ >= 0; }
     int openedDevice() const { return openIndex_; }  // index into attached, -1 when closed
-    bool mpsseEnabled() const;
+    bool mpsseEnabled() const { return mpsse_; }
     std::uint8_t latencyTimer() const { return latencyMs_; }
     bool flashBusy() const;  // an embedded program or erase is running
 
@@ -62,8 +66,8 @@ class SimulatedTarvel : public FtDriver {
 
     // Estimated time the traffic so far would take on real hardware (see
     // UsbTimeModel). For benchmarks; has no effect on behaviour.
-    double modeledSeconds() const;
-    void resetModeledTime();
+    double modeledSeconds() const { return timeModel_.seconds(); }
+    void resetModeledTime() { timeModel_.reset(); }
 
     // Writes both memories to config().imagePath (temporary file, then rename).
     bool save(std::string* error = nullptr);
@@ -88,13 +92,30 @@ class SimulatedTarvel : public FtDriver {
                    std::uint32_t& bytesWritten) override;
 
   private:
+    // Common entry of every driver call on a handle: the injected failure for
+    // this call, else FT_INVALID_HANDLE when the handle is not the open one,
+    // else FT_OK. Stale bytes from the fault set enter the queue here.
+    FtStatus enter(const char* call, FtHandle handle);
+    FtStatus injected(const char* call) const;
+    bool answers() const;
+    void enterBitMode(bool mpsse);
+    void chargeFlashWork();
+    std::unique_ptr<SimBoard> buildBoard();
+
     Clock& clock_;
     SimConfig config_;
     SimFaults faults_;
+    std::string loadError_;
     std::unique_ptr<SimBoard> board_;
+    MpsseEngine engine_;
+    SimReplyQueue queue_;
+    UsbTimeModel timeModel_;
     int openIndex_ = -1;
+    FtHandle handle_ = 0;
+    FtHandle lastHandle_ = 0;
+    bool mpsse_ = false;
     std::uint8_t latencyMs_ = 16;
     std::vector<std::uint8_t> written_;
     int writeCount_ = 0;
-    std::string loadError_;
+    std::uint64_t chargedWords_ = 0, chargedSectors_ = 0, chargedChips_ = 0;
 };

@@ -1,0 +1,178 @@
+#include "sim/MpsseEngine.h"
+
+#include "sim/SimBoard.h"
+
+namespace {
+
+// Bits of a data-shifting opcode.
+constexpr std::uint8_t kBitMode = 0x02;
+constexpr std::uint8_t kLsbFirst = 0x08;
+constexpr std::uint8_t kWritesData = 0x10;
+constexpr std::uint8_t kReadsData = 0x20;
+constexpr std::uint8_t kWritesTms = 0x40;
+
+constexpr std::uint8_t kBadCommand = 0xFA;
+constexpr std::uint8_t kTmsLine = 0x08;
+constexpr std::uint8_t kBoardDriven = 0xC4;  // /X_DOUT, /X_DAV, /X_BSY
+constexpr double kMasterClockHz = 12e6;
+
+bool isShift(std::uint8_t op) {
+    if (op & 0x80) return false;
+    if (op & kWritesTms) return (op & (kBitMode | kWritesData)) == kBitMode;
+    return op & (kWritesData | kReadsData);
+}
+
+}  // namespace
+
+MpsseEngine::MpsseEngine(SimBoard& board) : board_(board) {}
+
+void MpsseEngine::reset() {
+    pending_.clear();
+    low_ = {};
+    high_ = {};
+    loopback_ = false;
+    board_.setLowLines(lowLevels());
+}
+
+std::uint8_t MpsseEngine::lowLevels() const {
+    return static_cast<std::uint8_t>((low_.value & low_.direction) | ~low_.direction);
+}
+
+void MpsseEngine::setLow(PinByte pins) {
+    low_ = pins;
+    board_.setLowLines(lowLevels());
+}
+
+MpsseActivity MpsseEngine::feed(std::span<const std::uint8_t> bytes,
+                                std::vector<std::uint8_t>& reply) {
+    MpsseActivity activity;
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    std::size_t at = 0;
+    while (at < pending_.size()) {
+        const std::size_t length = commandLength(at);
+        if (length == 0 || at + length > pending_.size()) break;
+        execute(&pending_[at], activity, reply);
+        at += length;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
+    return activity;
+}
+
+// Bytes the command at the given offset occupies; 0 while too few have
+// arrived to tell.
+std::size_t MpsseEngine::commandLength(std::size_t at) const {
+    const std::uint8_t op = pending_[at];
+    switch (op) {
+        case 0x80:
+        case 0x82:
+        case 0x86:
+            return 3;
+        case 0x81:
+        case 0x83:
+        case 0x84:
+        case 0x85:
+        case 0x87:
+            return 1;
+        default:
+            break;
+    }
+    if (!isShift(op)) return 1;
+    if (op & kWritesTms) return 3;
+    if (op & kBitMode) return (op & kWritesData) ? 3 : 2;
+    if (!(op & kWritesData)) return 3;
+    if (pending_.size() - at < 3) return 0;
+    return 3 + pending_[at + 1] + 256u * pending_[at + 2] + 1;
+}
+
+void MpsseEngine::execute(const std::uint8_t* command, MpsseActivity& activity,
+                          std::vector<std::uint8_t>& reply) {
+    switch (command[0]) {
+        case 0x80:
+            setLow({command[1], command[2]});
+            return;
+        case 0x82:
+            high_ = {command[1], command[2]};
+            return;
+        case 0x81:
+            reply.push_back(
+                static_cast<std::uint8_t>((lowLevels() & ~kBoardDriven) |
+                                          (board_.outputLines() & ~low_.direction & kBoardDriven)));
+            return;
+        case 0x83:
+            reply.push_back(
+                static_cast<std::uint8_t>((high_.value & high_.direction) | ~high_.direction));
+            return;
+        case 0x84:
+            loopback_ = true;
+            return;
+        case 0x85:
+            loopback_ = false;
+            return;
+        case 0x86:
+            divisor_ = static_cast<std::uint16_t>(command[1] | command[2] << 8);
+            return;
+        case 0x87:
+            activity.sendImmediate = true;
+            return;
+        default:
+            break;
+    }
+    if (isShift(command[0])) {
+        shiftData(command, activity, reply);
+    } else {
+        reply.push_back(kBadCommand);
+        reply.push_back(command[0]);
+    }
+}
+
+bool MpsseEngine::clockOne(bool din, bool tms, bool drives, bool samples, MpsseActivity& activity) {
+    activity.clockSeconds += 2.0 * (divisor_ + 1) / kMasterClockHz;
+    const bool dout = board_.clock(din, tms, drives, samples);
+    return loopback_ ? din : dout;
+}
+
+void MpsseEngine::shiftData(const std::uint8_t* command, MpsseActivity& activity,
+                            std::vector<std::uint8_t>& reply) {
+    const std::uint8_t op = command[0];
+    const bool lsbFirst = op & kLsbFirst;
+    const bool writes = op & (kWritesData | kWritesTms);
+    const bool reads = op & kReadsData;
+
+    if (op & kWritesTms) {
+        // Bits 0..n-1 go out on TMS while bit 7 is held on the data line; the
+        // TMS line keeps the last level afterwards.
+        const int count = (command[1] & 7) + 1;
+        const std::uint8_t data = command[2];
+        std::uint8_t in = 0;
+        bool tms = false;
+        for (int i = 0; i < count; ++i) {
+            tms = (data >> i) & 1;
+            const bool dout = clockOne(data >> 7, tms, false, reads, activity);
+            in = static_cast<std::uint8_t>((in >> 1) | (dout << 7));
+        }
+        low_.value =
+            static_cast<std::uint8_t>(tms ? low_.value | kTmsLine : low_.value & ~kTmsLine);
+        if (reads) reply.push_back(in);
+        return;
+    }
+
+    const bool tms = low_.value & kTmsLine;
+    const bool bitMode = op & kBitMode;
+    const int bytes = bitMode ? 1 : command[1] + 256 * command[2] + 1;
+    const int bitsPerByte = bitMode ? (command[1] & 7) + 1 : 8;
+    const std::uint8_t* out = command + (bitMode ? 2 : 3);
+    for (int b = 0; b < bytes; ++b) {
+        const std::uint8_t data = writes ? out[b] : 0;
+        std::uint8_t in = 0;
+        for (int i = 0; i < bitsPerByte; ++i) {
+            const bool din = lsbFirst ? (data >> i) & 1 : (data >> (7 - i)) & 1;
+            const bool dout = clockOne(din, tms, writes, reads, activity);
+            if (lsbFirst) {
+                in = static_cast<std::uint8_t>((in >> 1) | (dout << 7));
+            } else {
+                in = static_cast<std::uint8_t>((in << 1) | dout);
+            }
+        }
+        if (reads) reply.push_back(in);
+    }
+}

@@ -1,0 +1,104 @@
+#include "sim/SimImageFile.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+constexpr char kMagic[8] = {'T', 'V', 'S', 'I', 'M', 'I', 'M', 'G'};
+constexpr std::uint32_t kVersion = 1;
+constexpr std::size_t kHeaderBytes = 24;
+constexpr std::uint32_t kSingleSramWords = 0x80000;
+constexpr std::uint32_t kWords = 0x100000;
+
+void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::uint32_t getU32(const std::vector<std::uint8_t>& in, std::size_t at) {
+    return in[at] | in[at + 1] << 8 | in[at + 2] << 16 | std::uint32_t{in[at + 3]} << 24;
+}
+
+void putWords(std::vector<std::uint8_t>& out, const std::vector<std::uint16_t>& words) {
+    for (std::uint16_t w : words) {
+        out.push_back(static_cast<std::uint8_t>(w));
+        out.push_back(static_cast<std::uint8_t>(w >> 8));
+    }
+}
+
+std::vector<std::uint16_t> getWords(const std::vector<std::uint8_t>& in, std::size_t at,
+                                    std::uint32_t count) {
+    std::vector<std::uint16_t> words(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        words[i] = static_cast<std::uint16_t>(in[at + 2 * i] | in[at + 2 * i + 1] << 8);
+    }
+    return words;
+}
+
+}  // namespace
+
+bool loadSimImage(const std::string& path, SimImage& image, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot open " + path;
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                          std::istreambuf_iterator<char>()};
+    if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
+        getU32(bytes, 8) != kVersion) {
+        error = path + " is not a simulator image";
+        return false;
+    }
+    const std::uint8_t flash = bytes[12];
+    const std::uint8_t doubleSram = bytes[13];
+    const std::uint32_t sramWords = getU32(bytes, 16);
+    const std::uint32_t flashWords = getU32(bytes, 20);
+    const bool sizesFit = flash <= 2 && doubleSram <= 1 &&
+                          sramWords == (doubleSram ? kWords : kSingleSramWords) &&
+                          flashWords == kWords &&
+                          bytes.size() == kHeaderBytes + 2 * (std::size_t{sramWords} + flashWords);
+    if (!sizesFit) {
+        error = path + " has a damaged header or the wrong length";
+        return false;
+    }
+    image.flash = static_cast<FlashBoot>(flash);
+    image.doubleSram = doubleSram;
+    image.sram = getWords(bytes, kHeaderBytes, sramWords);
+    image.flashCells = getWords(bytes, kHeaderBytes + 2 * std::size_t{sramWords}, flashWords);
+    return true;
+}
+
+bool saveSimImage(const std::string& path, const SimImage& image, std::string& error) {
+    std::vector<std::uint8_t> bytes(kMagic, kMagic + sizeof kMagic);
+    putU32(bytes, kVersion);
+    bytes.push_back(static_cast<std::uint8_t>(image.flash));
+    bytes.push_back(image.doubleSram ? 1 : 0);
+    bytes.push_back(0);
+    bytes.push_back(0);
+    putU32(bytes, static_cast<std::uint32_t>(image.sram.size()));
+    putU32(bytes, static_cast<std::uint32_t>(image.flashCells.size()));
+    putWords(bytes, image.sram);
+    putWords(bytes, image.flashCells);
+
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        if (!file.flush()) {
+            error = "cannot write " + temp;
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        error = "cannot replace " + path;
+        return false;
+    }
+    return true;
+}

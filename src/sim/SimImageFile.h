@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/SimConfig.h"
+
+// The simulated board's memories on disk.
+//
+// Layout, all numbers little-endian:
+//   offset  0  8 bytes  magic "TVSIMIMG"
+//           8  u32      format version, 1
+//          12  u8       FLASH chip: 0 top boot, 1 bottom boot, 2 absent
+//          13  u8       SRAM: 0 single, 1 double
+//          14  u16      0
+//          16  u32      SRAM words S (524288 single, 1048576 double)
+//          20  u32      FLASH words F (1048576)
+//          24  S x u16  SRAM cells from address 0
+//              F x u16  FLASH cells from address 0
+// Anything else (short, long, other magic or version, sizes that do not fit
+// the flags) is rejected as a whole.
+struct SimImage {
+    FlashBoot flash = FlashBoot::Top;
+    bool doubleSram = true;
+    std::vector<std::uint16_t> sram;
+    std::vector<std::uint16_t> flashCells;
+};
+
+// False with a reason in error when the file cannot be read or is not a valid
+// image; image is then untouched.
+bool loadSimImage(const std::string& path, SimImage& image, std::string& error);
+// Writes path + ".tmp" and renames it over path, so a crash never leaves a
+// half-written image behind.
+bool saveSimImage(const std::string& path, const SimImage& image, std::string& error);

@@ -1,0 +1,14 @@
+#include "sim/UsbTimeModel.h"
+
+void UsbTimeModel::addWrite(std::uint32_t bytesWritten, std::uint32_t replyBytes,
+                            const MpsseActivity& activity, std::uint8_t latencyMs) {
+    seconds_ += (bytesWritten + replyBytes) / kBytesPerSecond + activity.clockSeconds;
+    if (replyBytes == 0) return;
+    seconds_ += kTurnaroundSeconds;
+    if (!activity.sendImmediate && replyBytes < kPacketPayloadBytes) seconds_ += latencyMs / 1000.0;
+}
+
+void UsbTimeModel::addFlashWork(std::uint64_t words, std::uint64_t sectors, std::uint64_t chips) {
+    seconds_ +=
+        words * kWordProgramSeconds + sectors * kSectorEraseSeconds + chips * kChipEraseSeconds;
+}
