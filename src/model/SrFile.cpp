@@ -1,0 +1,68 @@
+#include "model/SrFile.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "model/TextHelpers.h"
+
+namespace {
+
+constexpr int MaxRegisterWord = 0xFFFF;
+// Separates the value from the comment in a written line.
+constexpr const char* CommentSeparator = "  -- ";
+
+bool StartsValueLine(const std::string& line) {
+    return !line.empty() && std::string_view("0123456789ABCDEF").find(line[0]) != std::string::npos;
+}
+
+// The comment of a value line, given the text left after its value.
+std::string CommentOf(const std::string& rest) {
+    const std::size_t dashes = rest.find("--");
+    if (dashes == std::string::npos || dashes + 3 > rest.size()) return {};
+    return rest.substr(dashes + 3, SrCommentLimit);
+}
+
+}  // namespace
+
+FileResult ReadSrFile(const std::filesystem::path& name, SrSet& set) {
+    std::string text;
+    FileResult result;
+    result.message = ReadFileBytes(name, SIZE_MAX, text);
+    // After a read error only complete lines are used, never a cut-off value.
+    if (!result.ok()) {
+        const std::size_t lastLineEnd = text.rfind('\n');
+        text.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd);
+    }
+    const std::vector<std::string> lines = SplitLines(text);
+    for (std::size_t n = 0; n < lines.size() && result.count < SrSetSize; ++n) {
+        if (!StartsValueLine(lines[n])) continue;
+        std::string rest = lines[n];
+        const int value = ParseHexToken(rest);
+        if (value < 0) continue;
+        if (value > MaxRegisterWord) {
+            result.message = "Value out of range in line " + std::to_string(n + 1) + " of \"" +
+                             name.string() + "\"";
+            break;
+        }
+        set.SrValues[result.count] = static_cast<SettingsRegister>(value);
+        set.SrComments[result.count] = CommentOf(rest);
+        ++result.count;
+    }
+    return result;
+}
+
+FileResult WriteSrFile(const std::filesystem::path& name,
+                       std::span<const SettingsRegister, SrSetSize> words,
+                       std::span<const std::string, SrSetSize> comments) {
+    std::string text;
+    for (int i = 0; i < SrSetSize; ++i) {
+        std::string comment = comments[i];
+        std::replace(comment.begin(), comment.end(), '\r', ' ');
+        std::replace(comment.begin(), comment.end(), '\n', ' ');
+        text += Hex3(words[i]) + CommentSeparator + comment + "\r\n";
+    }
+    FileResult result;
+    result.message = ReplaceFileContent(name, text);
+    result.count = result.ok() ? SrSetSize : 0;
+    return result;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "model/FileIo.h"
+#include "model/SrSet.h"
+
+// A .sr file: one text line per register of a set, index = page * 4 + bank.
+// Written form: Hex3 of the word, "  -- ", the comment, CR LF.
+
+// Longest comment taken from a line.
+inline constexpr std::size_t SrCommentLimit = 100;
+
+// Fills the set from the file's value lines: lines that are empty or do not
+// start with 0-9 or A-F are skipped. A value line gives the next register its
+// word (all 16 bits) and its comment: what follows "--" and one more character,
+// at most SrCommentLimit characters, or nothing without "--". Registers after
+// the last value line keep their contents. count = value lines used.
+// A value above FFFFh stops the reading with a message naming the line; the
+// registers filled before it keep their new values and that line fills none.
+FileResult ReadSrFile(const std::filesystem::path& name, SrSet& set);
+
+// Writes the 64 lines, replacing the file only once the new content is safely
+// on disk. Line breaks inside a comment are written as blanks so that they
+// cannot split its line. count = lines written (64, or 0).
+FileResult WriteSrFile(const std::filesystem::path& name,
+                       std::span<const SettingsRegister, SrSetSize> words,
+                       std::span<const std::string, SrSetSize> comments);
