@@ -27,9 +27,6 @@ inline constexpr std::uint16_t FunctionCountWord = 0x001;
 inline constexpr std::uint16_t FatStartWord = 0x002;
 inline constexpr std::uint16_t ChecksumWord = 0xFFF;
 
-// The FAT is taken as plausible when it holds 1 to this many entries.
-inline constexpr int MaxPlausibleFunctions = 65;
-
 std::uint16_t XromNumber(const RomImage& image);
 std::uint16_t FunctionCount(const RomImage& image);
 
