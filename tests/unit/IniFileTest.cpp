@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "IniTempDir.h"
+#include "prefs/IniFile.h"
+#include "prefs/IntegerText.h"
+
+namespace {
+
+TEST(IniIntegerText, ReadsDecimalAndPrefixedHexOnly) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> value;
+    };
+    const Case cases[] = {
+        {"16", 16},
+        {" 42\t", 42},
+        {"-5", -5},
+        {"+7", 7},
+        {"$FF", 255},
+        {"0x1f", 31},
+        {"0X1F", 31},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"2147483648", std::nullopt},
+        {"$123456789", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"12a", std::nullopt},
+        {"1 2", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"FF", std::nullopt},
+        {"abc", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseIntegerText(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(IniIntegerText, LeadingDigitsStopAtTheFirstOtherCharacter) {
+    struct Case {
+        const char* text;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"250ms", 250}, {"", 0},   {"x12", 0},     {"0012", 12},
+        {"-5", 0},      {" 5", 0}, {"1000", 1000}, {"99999999999", INT_MAX},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LeadingDigitsValue(c.text), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(IniFile, MissingFileReadsDefaultsAndTheFirstSaveCreatesIt) {
+    IniTempDir dir;
+    const std::string path = dir.File("sub/folder/prog.INI");
+    IniFile ini(path);
+
+    EXPECT_EQ(ini.ReadString("Communication", "USBTimeOut"), std::nullopt);
+    EXPECT_EQ(ini.ReadInteger("Communication", "USBTimeOut", 1000), 1000);
+    EXPECT_TRUE(ini.ReadBool("Disassembler", "XROM", true));
+
+    ini.WriteInteger("Communication", "USBTimeOut", 250);
+    ini.WriteBool("Disassembler", "XROM", false);
+    ASSERT_TRUE(ini.Save().ok);
+
+    EXPECT_EQ(IniTempDir::Read(path), "[Communication]\nUSBTimeOut=250\n[Disassembler]\nXROM=0\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+TEST(IniFile, NamesMatchWithoutRegardToCase) {
+    IniTempDir dir;
+    IniFile ini(dir.Write("a.INI",
+                          "[disassembler]\n"
+                          "SKIPNOPS = 0\n"
+                          "  mnemonics=2  \n"
+                          "[COMMUNICATION]\n"
+                          "commspeed=$20\n"));
+
+    EXPECT_FALSE(ini.ReadBool("Disassembler", "SkipNOPs", true));
+    EXPECT_EQ(ini.ReadInteger("Disassembler", "Mnemonics", 0), 2);
+    EXPECT_EQ(ini.ReadInteger("Communication", "CommSpeed", 16), 32);
+    // A key of another section is not found.
+    EXPECT_EQ(ini.ReadString("Communication", "Mnemonics"), std::nullopt);
+}
+
+TEST(IniFile, ValuesReadAsTheirTypeOrGiveTheDefault) {
+    IniTempDir dir;
+    IniFile ini(dir.Write("a.INI",
+                          "[S]\n"
+                          "zero=0\n"
+                          "one=1\n"
+                          "two=2\n"
+                          "minus=-1\n"
+                          "word=abc\n"
+                          "empty=\n"
+                          "dup=first\n"
+                          "dup=second\n"
+                          "; note=7\n"
+                          "[S]\n"
+                          "late=9\n"));
+    struct BoolCase {
+        const char* key;
+        bool defaultValue;
+        bool expected;
+    };
+    const BoolCase bools[] = {
+        {"zero", true, false},  {"one", false, true},   {"two", false, true},
+        {"minus", false, true}, {"word", true, true},   {"word", false, false},
+        {"empty", true, true},  {"absent", true, true}, {"absent", false, false},
+    };
+    for (const BoolCase& c : bools) {
+        EXPECT_EQ(ini.ReadBool("S", c.key, c.defaultValue), c.expected) << c.key;
+    }
+    EXPECT_EQ(ini.ReadInteger("S", "word", 5), 5);
+    EXPECT_EQ(ini.ReadString("S", "empty"), "");
+    EXPECT_EQ(ini.ReadString("S", "dup"), "first");
+    EXPECT_EQ(ini.ReadString("S", "; note"), std::nullopt);  // a comment is no key
+    EXPECT_EQ(ini.ReadString("S", "late"), std::nullopt);    // the first section counts
+}
+
+TEST(IniFile, WritingChangesOnlyTheKeysWrittenAndKeepsTheRest) {
+    IniTempDir dir;
+    const std::string original =
+        "\xEF\xBB\xBF; settings\r\n"
+        "[Disassembler]\r\n"
+        "SkipNOPs=1\r\n"
+        "Unknown=keep me\r\n"
+        "\r\n"
+        "; communication follows\r\n"
+        "[Communication]\r\n"
+        "  USBTimeOut = 1000 \r\n"
+        "[Other]\r\n"
+        "x=1";
+    const std::string path = dir.Write("a.INI", original);
+    IniFile ini(path);
+
+    ini.WriteBool("DISASSEMBLER", "SkipNOPS", false);  // existing key, other case
+    ini.WriteInteger("Disassembler", "Mnemonics", 1);  // new key
+    ini.WriteInteger("communication", "USBTimeOut", 500);
+    ini.WriteString("Other", "y", "two\r\nlines");       // new key after a last line without break
+    ini.WriteInteger("UserInterface", "AutoVerify", 0);  // new section
+    ASSERT_TRUE(ini.Save().ok);
+
+    const std::string expected =
+        "\xEF\xBB\xBF; settings\r\n"
+        "[Disassembler]\r\n"
+        "SkipNOPS=0\r\n"
+        "Unknown=keep me\r\n"
+        "Mnemonics=1\r\n"
+        "\r\n"
+        "; communication follows\r\n"
+        "[Communication]\r\n"
+        "USBTimeOut=500\r\n"
+        "[Other]\r\n"
+        "x=1\r\n"
+        "y=twolines\r\n"
+        "[UserInterface]\r\n"
+        "AutoVerify=0\r\n";
+    EXPECT_EQ(IniTempDir::Read(path), expected);
+    EXPECT_EQ(ini.Text(), expected);
+
+    const IniFile reread(path);
+    EXPECT_FALSE(reread.ReadBool("Disassembler", "SkipNOPs", true));
+    EXPECT_EQ(reread.ReadString("Disassembler", "Unknown"), "keep me");
+    EXPECT_EQ(reread.ReadInteger("Disassembler", "Mnemonics", 0), 1);
+}
+
+TEST(IniFile, ReloadDropsUnsavedChanges) {
+    IniTempDir dir;
+    IniFile ini(dir.Write("a.INI", "[S]\nk=1\n"));
+    ini.WriteInteger("S", "k", 2);
+    EXPECT_EQ(ini.ReadInteger("S", "k", 0), 2);
+    ini.Reload();
+    EXPECT_EQ(ini.ReadInteger("S", "k", 0), 1);
+}
+
+TEST(IniFile, FailedWriteReportsAndLeavesNoPartialFile) {
+    IniTempDir dir;
+    // The INI's path is taken by a folder, which is never replaced.
+    const std::string blocked = dir.File("blocked.INI");
+    std::filesystem::create_directory(blocked);
+    IniFile overFolder(blocked);
+    overFolder.WriteInteger("S", "k", 1);
+    const IniSaveResult result = overFolder.Save();
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find(blocked), std::string::npos) << result.message;
+    EXPECT_TRUE(std::filesystem::is_directory(blocked));
+    EXPECT_FALSE(std::filesystem::exists(blocked + ".tmp"));
+
+    // The INI's folder cannot be made: a file stands where it should be.
+    dir.Write("plain", "x");
+    IniFile noFolder(dir.File("plain/prog.INI"));
+    noFolder.WriteInteger("S", "k", 1);
+    EXPECT_FALSE(noFolder.Save().ok);
+}
+
+}  // namespace
