@@ -127,7 +127,8 @@ class FakeFtDriver final : public FtDriver {
         got = 0;
         if (FtStatus s = failed("Read")) return s;
         auto* out = static_cast<std::uint8_t*>(buffer);
-        while (got < count && visible() > 0) {
+        const std::size_t ready = visible();
+        while (got < count && got < ready) {
             out[got++] = pending_.front().byte;
             pending_.pop_front();
         }

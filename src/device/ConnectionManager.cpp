@@ -1,0 +1,131 @@
+#include "device/ConnectionManager.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::uint32_t kSramMirrorAddress = 0x80000;
+
+constexpr std::array<const char*, 3> kSramTypeLabels = {
+    "SRAM Size: UNKNOWN",
+    "SINGLE SRAM Size",
+    "DOUBLE SRAM Size",
+};
+
+}  // namespace
+
+ConnectionManager::ConnectionManager(Transport& transport, DeviceProtocol& protocol,
+                                     FlashOperations& flash, DeviceConnection& connection)
+    : transport_(transport), protocol_(protocol), flash_(flash), connection_(connection) {}
+
+bool ConnectionManager::ConnectDevice() {
+    flash_.ClearFlashStatus();
+    transport_.SetShowFtErrors(false);
+    transport_.GetFTDeviceCount();
+    bool matched = false;
+    for (std::uint32_t index = 0; index < transport_.ListCount() && !matched; ++index) {
+        transport_.GetFTDeviceDescription(index);
+        connection_.Description = transport_.ListedText();
+        transport_.GetFTDeviceSerialNo(index);
+        connection_.SerialNumber = transport_.ListedText();
+        matched = connection_.Description.starts_with(kDescriptionPrefix);
+    }
+    const bool open = matched && transport_.Open_USB_Device_By_Device_Description(
+                                     connection_.Description) == FT_OK;
+    transport_.SetUsbOpen(open);
+    return open;
+}
+
+void ConnectionManager::InitDevice() {
+    transport_.ResetUsbDevice();
+    transport_.ResetUsbDevice();
+    transport_.SetUsbParameters(kUsbInTransferSize, 0);
+    transport_.SetUsbBaudRate(kBaudRate);
+    transport_.SetUsbLatencyTimer(kLatencyMs);
+    transport_.ResetAndPurge();
+    transport_.clock().sleepMs(kSettleMs);
+    transport_.EnableMpsse();
+    transport_.SetLowPins(DeviceProtocol::kIdleLowPins);
+    transport_.SetHighPins(DeviceProtocol::kPinCpldPower);
+    transport_.SetClockDivisor(protocol_.CommSpeed());
+    transport_.DisableLoopback();
+    protocol_.BeginDeviceAccess();
+    connection_.FlashType = FlashTypeOfId(flash_.ReadFlashId());
+    connection_.SramSize = DeviceConnection::kSramUnknown;
+    ProbeSramSize();
+    protocol_.EndDeviceAccess();
+}
+
+void ConnectionManager::ProbeSramSize() {
+    connection_.SramSize = DeviceConnection::kSramUnknown;
+    const std::uint16_t a = protocol_.ReadWord(MemoryType::Sram, 0);
+    const std::uint16_t b = protocol_.ReadWord(MemoryType::Sram, kSramMirrorAddress);
+    const auto notA = static_cast<std::uint16_t>(~a);
+    protocol_.WriteWord(MemoryType::Sram, kSramMirrorAddress, a);
+    protocol_.WriteWord(MemoryType::Sram, 0, notA);
+    const std::uint16_t c = protocol_.ReadWord(MemoryType::Sram, kSramMirrorAddress);
+    if (c == a) {
+        connection_.SramSize = DeviceConnection::kSramDouble;
+    } else if (c == notA) {
+        connection_.SramSize = DeviceConnection::kSramSingle;
+    }
+    protocol_.WriteWord(MemoryType::Sram, 0, a);
+    protocol_.WriteWord(MemoryType::Sram, kSramMirrorAddress, b);
+}
+
+std::string ConnectionManager::ReadSRAMType() {
+    protocol_.BeginDeviceAccess();
+    ProbeSramSize();
+    protocol_.EndDeviceAccess();
+    const std::size_t size = connection_.SramSize;
+    return kSramTypeLabels[size < kSramTypeLabels.size() ? size : 0];
+}
+
+void ConnectionManager::DisconnectDevice() {
+    transport_.SetShowFtErrors(false);
+    transport_.ResetUsbDevice();
+    transport_.ResetUsbDevice();
+    transport_.EnableMpsse();
+    // Every pin of both bytes an input.
+    transport_.ClearCommandBuffer();
+    for (std::uint8_t b : {0x80, 0x00, 0x00, 0x82, 0x00, 0x00}) transport_.AppendCommandByte(b);
+    transport_.SendCommandBuffer();
+    transport_.CloseUsbDevice();
+    transport_.SetUsbOpen(false);
+}
+
+bool ConnectionManager::CheckConnection() {
+    flash_.ClearFlashStatus();
+    transport_.SetShowFtErrors(false);
+    const bool ok = transport_.GetUsbQueueStatus() == FT_OK;
+    if (!ok) transport_.SetUsbOpen(false);
+    transport_.SetShowFtErrors(true);
+    return ok;
+}
+
+ConnectionManager::Identification ConnectionManager::ConnectAndIdentify(
+    const std::function<std::string()>& readFirmwareId) {
+    Identification result;
+    if (!ConnectDevice()) {
+        connection_.Connected = false;
+        return result;
+    }
+    connection_.Connected = true;
+    InitDevice();
+    if (readFirmwareId) connection_.FirmwareId = readFirmwareId();
+    result.connected = true;
+    result.flashType = flash_.ReadFlashType(connection_.FlashType);
+    result.sramLabel = ReadSRAMType();
+    return result;
+}
+
+void ConnectionManager::DisconnectAndUpdate() {
+    DisconnectDevice();
+    connection_.Connected = false;
+}
+
+void ConnectionManager::ReopenAfterSettingsChange() {
+    if (!CheckConnection()) return;
+    DisconnectDevice();
+    if (ConnectDevice()) InitDevice();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "device/DeviceConnection.h"
+#include "device/DeviceProtocol.h"
+#include "device/FlashOperations.h"
+#include "device/FlashType.h"
+#include "device/Transport.h"
+
+// Finds the device among the attached controllers, opens and sets it up,
+// identifies FLASH type and SRAM size, closes it, and re-opens it after the
+// communication settings changed. Owns nothing; works on the link's parts.
+class ConnectionManager {
+  public:
+    // A device matches when its USB description begins with this text.
+    static constexpr const char* kDescriptionPrefix = "Tarvel";
+    static constexpr std::uint32_t kBaudRate = 57600;
+    static constexpr std::uint32_t kUsbInTransferSize = 2048;
+    static constexpr std::uint8_t kLatencyMs = 10;
+    static constexpr int kSettleMs = 20;  // after the purge, before MPSSE mode
+
+    // What ConnectAndIdentify found, for the main window to show: it then
+    // updates the status bar from ConnectionStatusTexts, the FLASH page's
+    // sector list and type label from flashType, and the SRAM label.
+    struct Identification {
+        bool connected = false;
+        FlashTypeReport flashType;
+        std::string sramLabel;
+    };
+
+    ConnectionManager(Transport& transport, DeviceProtocol& protocol, FlashOperations& flash,
+                      DeviceConnection& connection);
+
+    // Discovery and open, silently. The first listed device whose description
+    // begins with "Tarvel" wins; Description and SerialNumber are those of the
+    // last device examined.
+    bool ConnectDevice();
+    // USB and MPSSE set-up of the open handle, then FLASH type and SRAM size.
+    void InitDevice();
+    // Releases every pin as an input and closes the handle, silently.
+    void DisconnectDevice();
+    // Silent probe of the open handle; a failure clears UsbOpen only.
+    bool CheckConnection();
+    // Sets SramSize by writing the complement of word 0 and looking at
+    // 80000h; both words are restored. Runs inside the access bracket.
+    void ProbeSramSize();
+    // Probes inside its own access bracket and gives the FLASH page's label.
+    std::string ReadSRAMType();
+
+    // The whole connect path of start-up and the Connect menu item.
+    // readFirmwareId, when given, supplies FirmwareId after the set-up.
+    Identification ConnectAndIdentify(const std::function<std::string()>& readFirmwareId = {});
+    // The Disconnect menu item; the window then refreshes the status bar.
+    void DisconnectAndUpdate();
+    // After a change of CommSpeed: an open device is closed and opened and set
+    // up again. Connected, FirmwareId and the status bar stay as they are.
+    void ReopenAfterSettingsChange();
+
+  private:
+    Transport& transport_;
+    DeviceProtocol& protocol_;
+    FlashOperations& flash_;
+    DeviceConnection& connection_;
+};

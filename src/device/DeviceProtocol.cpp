@@ -1,0 +1,221 @@
+#include "device/DeviceProtocol.h"
+
+#include <algorithm>
+
+#include "device/FlashOperations.h"
+
+namespace {
+
+constexpr std::uint8_t kSetLowByte = 0x80;
+constexpr std::uint8_t kSetHighByte = 0x82;
+constexpr std::uint8_t kClockBytesOut = 0x19;  // falling edge, LSB first
+constexpr std::uint8_t kClockBytesIn = 0x28;   // rising edge, LSB first
+
+// Low pin values of the strobe sequences.
+constexpr std::uint8_t kStrobeSequence[] = {0x08, 0x00, 0x01, 0x00, 0x08};
+constexpr std::uint8_t kIoStrobeSequence[] = {0x18, 0x10, 0x11, 0x10, 0x18};
+constexpr std::uint8_t kFrameStart = 0x08;   // /X_STROBE high, /X_EN low
+constexpr std::uint8_t kIoStart = 0x18;      // /X_STROBE and /X_EN high
+constexpr std::uint8_t kJtagLowPins = 0x20;  // /X_PE high
+
+constexpr std::uint8_t SramBit(MemoryType memory) {
+    return memory == MemoryType::Sram ? 0x04 : 0x00;
+}
+
+std::uint8_t Byte(std::uint32_t value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+}  // namespace
+
+DeviceProtocol::DeviceProtocol(Transport& transport, FlashOperations& flash)
+    : transport_(transport), flash_(flash) {}
+
+void DeviceProtocol::SetBlocksize(int words) {
+    blocksize_ = std::clamp(words, 1, kMaxBlocksize);
+}
+
+// --- Frames -----------------------------------------------------------------
+
+void DeviceProtocol::AppendPinGroup(std::uint8_t opcode, std::uint8_t value,
+                                    std::uint8_t direction) {
+    transport_.AppendCommandByte(opcode);
+    transport_.AppendCommandByte(value);
+    transport_.AppendCommandByte(direction);
+}
+
+void DeviceProtocol::AppendStrobe() {
+    for (auto value : kStrobeSequence) AppendPinGroup(kSetLowByte, value, Transport::kLowDirection);
+}
+
+void DeviceProtocol::AppendIoStrobe() {
+    for (auto value : kIoStrobeSequence) {
+        AppendPinGroup(kSetLowByte, value, Transport::kLowDirection);
+    }
+}
+
+void DeviceProtocol::AppendReadFrame(MemoryType memory, std::uint32_t address) {
+    AppendPinGroup(kSetLowByte, kFrameStart, Transport::kLowDirection);
+    const std::uint8_t frame[] = {
+        static_cast<std::uint8_t>(0x08 | SramBit(memory) | ((address & 0xF) << 4)),
+        Byte(address >> 4),
+        Byte(address >> 12),
+    };
+    transport_.AppendCommandByte(kClockBytesOut);
+    transport_.AppendCommandByte(sizeof frame - 1);
+    transport_.AppendCommandByte(0x00);
+    for (auto b : frame) transport_.AppendCommandByte(b);
+    AppendStrobe();
+    transport_.AppendCommandByte(kClockBytesIn);
+    transport_.AppendCommandByte(0x01);  // two bytes
+    transport_.AppendCommandByte(0x00);
+}
+
+void DeviceProtocol::AppendWriteFrame(MemoryType memory, std::uint32_t address,
+                                      std::uint16_t data) {
+    AppendPinGroup(kSetLowByte, kFrameStart, Transport::kLowDirection);
+    const std::uint8_t frame[] = {
+        Byte(static_cast<std::uint32_t>(data) << 2),
+        Byte(static_cast<std::uint32_t>(data) >> 6),
+        static_cast<std::uint8_t>((data >> 14) | SramBit(memory) | ((address & 0xF) << 4)),
+        Byte(address >> 4),
+        Byte(address >> 12),
+    };
+    transport_.AppendCommandByte(kClockBytesOut);
+    transport_.AppendCommandByte(sizeof frame - 1);
+    transport_.AppendCommandByte(0x00);
+    for (auto b : frame) transport_.AppendCommandByte(b);
+    AppendStrobe();
+}
+
+// --- Words ------------------------------------------------------------------
+
+std::uint16_t DeviceProtocol::ReadWord(MemoryType memory, std::uint32_t address) {
+    transport_.ClearCommandBuffer();
+    AppendReadFrame(memory, address);
+    transport_.SendCommandBuffer();
+    if (!transport_.ReadResponse(2)) return 0;
+    const std::uint8_t* r = transport_.ResponseBuffer();
+    return static_cast<std::uint16_t>(r[0] | (r[1] << 8));
+}
+
+void DeviceProtocol::WriteWord(MemoryType memory, std::uint32_t address, std::uint16_t data) {
+    transport_.ClearCommandBuffer();
+    AppendWriteFrame(memory, address, data);
+    transport_.SendCommandBuffer();
+}
+
+// --- Blocks -----------------------------------------------------------------
+
+void DeviceProtocol::StoreResponseWords(int first, int count) {
+    const std::uint8_t* r = transport_.ResponseBuffer();
+    for (int k = 0; k < count; ++k) {
+        blockBuffer_[static_cast<std::size_t>(first + k)] =
+            static_cast<std::uint16_t>(r[2 * k] | (r[2 * k + 1] << 8));
+    }
+}
+
+void DeviceProtocol::ReadBlock(MemoryType memory, std::uint32_t start, int count) {
+    blockStatus_ = kBlockOk;
+    count = std::clamp(count, 0, kBlockWords);
+    int done = 0;
+    while (done < count && blockStatus_ == kBlockOk) {
+        const int n = std::min(blocksize_, count - done);
+        transport_.ClearCommandBuffer();
+        for (int k = 0; k < n; ++k) {
+            AppendReadFrame(memory, start + static_cast<std::uint32_t>(done + k));
+        }
+        transport_.SendCommandBuffer();
+        if (transport_.ReadResponse(2 * n)) {
+            StoreResponseWords(done, n);
+        } else {
+            blockStatus_ = kBlockReadTimedOut;
+        }
+        done += n;
+    }
+}
+
+void DeviceProtocol::WriteBlock(MemoryType memory, std::uint32_t start, int count) {
+    flash_.ClearFlashStatus();
+    count = std::clamp(count, 0, kBlockWords);
+    if (memory != MemoryType::Sram) {
+        flash_.ProgramBlock(start, count);
+        return;
+    }
+    int done = 0;
+    while (done < count && blockStatus_ == kBlockOk) {
+        const int n = std::min(blocksize_, count - done);
+        transport_.ClearCommandBuffer();
+        for (int k = 0; k < n; ++k) {
+            const std::size_t j = static_cast<std::size_t>(done + k);
+            AppendWriteFrame(memory, start + static_cast<std::uint32_t>(j), blockBuffer_[j]);
+        }
+        transport_.SendCommandBuffer();
+        done += n;
+    }
+}
+
+// --- Access bracket ---------------------------------------------------------
+
+void DeviceProtocol::BeginDeviceAccess() {
+    transport_.ClearLowPinBits(kPinEnable);
+    transport_.SetHighPinBits(kPinCpldPower);
+}
+
+void DeviceProtocol::EndDeviceAccess() {
+    transport_.SetLowPinBits(kPinEnable);
+    transport_.SetHighPinBits(kPinCpldPower);
+}
+
+// --- I/O exchange -----------------------------------------------------------
+
+std::uint16_t DeviceProtocol::ReadIoWord() {
+    transport_.ClearCommandBuffer();
+    AppendPinGroup(kSetLowByte, kIoStart, Transport::kLowDirection);
+    transport_.AppendCommandByte(kClockBytesIn);
+    transport_.AppendCommandByte(0x01);  // two bytes
+    transport_.AppendCommandByte(0x00);
+    AppendIoStrobe();
+    transport_.SendCommandBuffer();
+    if (!transport_.ReadResponse(2)) return 0;
+    const std::uint8_t* r = transport_.ResponseBuffer();
+    return static_cast<std::uint16_t>(r[0] | (r[1] << 8));
+}
+
+void DeviceProtocol::WriteIoByte(std::uint8_t b) {
+    transport_.ClearCommandBuffer();
+    AppendPinGroup(kSetLowByte, kIoStart, Transport::kLowDirection);
+    transport_.AppendCommandByte(kClockBytesOut);
+    transport_.AppendCommandByte(0x01);  // two bytes: the byte twice
+    transport_.AppendCommandByte(0x00);
+    transport_.AppendCommandByte(b);
+    transport_.AppendCommandByte(b);
+    AppendIoStrobe();
+    transport_.SendCommandBuffer();
+}
+
+bool DeviceProtocol::ReadDavPin() {
+    return (transport_.ReadLowPins() & kPinDav) != 0;
+}
+
+bool DeviceProtocol::ReadBsyPin() {
+    return (transport_.ReadLowPins() & kPinBusy) != 0;
+}
+
+// --- JTAG pin set-ups -------------------------------------------------------
+
+void DeviceProtocol::EnterJtagMode(bool withClock) {
+    if (withClock) transport_.SetClockDivisor(jtagSpeed_);
+    transport_.ClearCommandBuffer();
+    AppendPinGroup(kSetLowByte, kJtagLowPins, withClock ? Transport::kLowDirection : kJtagLowPins);
+    AppendPinGroup(kSetHighByte, kPinCpldPower, Transport::kHighDirection);
+    transport_.SendCommandBuffer();
+}
+
+void DeviceProtocol::LeaveJtagMode() {
+    transport_.SetClockDivisor(commSpeed_);
+    transport_.ClearCommandBuffer();
+    AppendPinGroup(kSetLowByte, kIdleLowPins, Transport::kLowDirection);
+    AppendPinGroup(kSetHighByte, kPinCpldPower, Transport::kHighDirection);
+    transport_.SendCommandBuffer();
+}

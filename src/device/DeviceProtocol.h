@@ -1,0 +1,128 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "device/Transport.h"
+#include "model/MemoryMap.h"
+
+class FlashOperations;
+
+// The device's own memory protocol inside the MPSSE stream: serial command
+// frames shifted in over X_DIN with /X_CLK, latched by a /X_STROBE pulse, and
+// for a read the addressed cell clocked back on /X_DOUT. On top of that: single
+// words, block transfers batched into one USB write per chunk, the access
+// bracket, the two-pin I/O exchange and the JTAG pin set-ups.
+//
+// Low pin byte: bit 0 /X_CLK, 1 X_DIN, 2 /X_DOUT (in), 3 /X_STROBE, 4 /X_EN,
+// 5 /X_PE, 6 /X_DAV (in), 7 /X_BSY (in). High pin byte: bit 3 PWR CPLD.
+//
+// Frames go least significant bit first.
+//   Read frame, 24 bits:  0-1 zero, 2 SRAM select, 3 read (1), 4-23 address.
+//   Write frame, 40 bits: 0-1 zero, 2-17 data, 18 SRAM select, 19 write (0),
+//                         20-39 address.
+// Addresses are taken modulo 2^20; all 16 data bits are sent.
+class DeviceProtocol {
+  public:
+    static constexpr int kBlockWords = 4096;
+    static constexpr int kMaxBlocksize = 1024;  // 2 response bytes per word fit 2048
+    static constexpr int kDefaultBlocksize = 256;
+    static constexpr std::uint16_t kDefaultCommSpeed = 16;
+    static constexpr std::uint16_t kDefaultJtagSpeed = 20;
+    static constexpr int kReadFrameBytes = 27;
+    static constexpr int kWriteFrameBytes = 26;
+
+    // BlockStatus values.
+    static constexpr std::uint16_t kBlockOk = 0;
+    static constexpr std::uint16_t kBlockReadTimedOut = 2;
+
+    // Low pin bits.
+    static constexpr std::uint8_t kPinEnable = 0x10;  // /X_EN
+    static constexpr std::uint8_t kPinDav = 0x40;     // /X_DAV
+    static constexpr std::uint8_t kPinBusy = 0x80;    // /X_BSY
+    // High pin bits.
+    static constexpr std::uint8_t kPinCpldPower = 0x08;
+    // Low pins after device set-up and after leaving JTAG mode: X_DIN,
+    // /X_STROBE and /X_EN high.
+    static constexpr std::uint8_t kIdleLowPins = 0x1A;
+
+    // The FLASH branch of WriteBlock programs through flash, which need not be
+    // constructed yet (it is only used by WriteBlock).
+    DeviceProtocol(Transport& transport, FlashOperations& flash);
+
+    Transport& transport() { return transport_; }
+
+    // --- Settings ----------------------------------------------------------
+    // Words per block chunk, limited to 1..1024 so a chunk fits the command
+    // and response buffers.
+    int Blocksize() const { return blocksize_; }
+    void SetBlocksize(int words);
+    // Shift clock divisors for memory access and for JTAG.
+    std::uint16_t CommSpeed() const { return commSpeed_; }
+    void SetCommSpeed(std::uint16_t divisor) { commSpeed_ = divisor; }
+    std::uint16_t JTAGSpeed() const { return jtagSpeed_; }
+    void SetJTAGSpeed(std::uint16_t divisor) { jtagSpeed_ = divisor; }
+
+    // --- Frames (appended to the current command group, not sent) ---------
+    // 27 bytes; the device answers with the word, low byte first.
+    void AppendReadFrame(MemoryType memory, std::uint32_t address);
+    // 26 bytes; no answer.
+    void AppendWriteFrame(MemoryType memory, std::uint32_t address, std::uint16_t data);
+    // /X_STROBE low, one /X_CLK pulse, /X_STROBE high.
+    void AppendStrobe();
+    // The same with /X_EN held high.
+    void AppendIoStrobe();
+
+    // --- Words -------------------------------------------------------------
+    // 0 when the device does not answer in time.
+    std::uint16_t ReadWord(MemoryType memory, std::uint32_t address);
+    // One bus write; for FLASH a command cycle of the chip.
+    void WriteWord(MemoryType memory, std::uint32_t address, std::uint16_t data);
+
+    // --- Blocks ------------------------------------------------------------
+    std::array<std::uint16_t, kBlockWords>& BlockBuffer() { return blockBuffer_; }
+    const std::array<std::uint16_t, kBlockWords>& BlockBuffer() const { return blockBuffer_; }
+    // 0, or kBlockReadTimedOut after a block read whose response did not come.
+    std::uint16_t BlockStatus() const { return blockStatus_; }
+    // Reads count words (at most 4096) from start into BlockBuffer[0..]. On a
+    // time-out the rest of the block is skipped and those words keep their
+    // previous contents.
+    void ReadBlock(MemoryType memory, std::uint32_t start, int count);
+    // Writes BlockBuffer[0..count-1] (count at most 4096) from start on. SRAM
+    // goes in batched chunks, and nothing is sent while the last block read
+    // failed; FLASH is programmed word by word. Clears FlashStatus first.
+    void WriteBlock(MemoryType memory, std::uint32_t start, int count);
+
+    // --- Access bracket ----------------------------------------------------
+    // /X_EN low (the PC holds the memory), CPLD power on.
+    void BeginDeviceAccess();
+    // /X_EN high, CPLD power on.
+    void EndDeviceAccess();
+
+    // --- I/O exchange ------------------------------------------------------
+    // Clocks a word in, then strobes; 0 when nothing answers.
+    std::uint16_t ReadIoWord();
+    // Clocks the byte out twice (16 bits), then strobes.
+    void WriteIoByte(std::uint8_t b);
+    bool ReadDavPin();
+    bool ReadBsyPin();
+
+    // --- JTAG pin set-ups --------------------------------------------------
+    // withClock: JTAG clock divisor and all memory outputs driven with /X_PE
+    // high; otherwise only /X_PE driven, the other low pins released.
+    void EnterJtagMode(bool withClock);
+    // Memory clock divisor and idle memory pins.
+    void LeaveJtagMode();
+
+  private:
+    void AppendPinGroup(std::uint8_t opcode, std::uint8_t value, std::uint8_t direction);
+    void StoreResponseWords(int first, int count);
+
+    Transport& transport_;
+    FlashOperations& flash_;
+    int blocksize_ = kDefaultBlocksize;
+    std::uint16_t commSpeed_ = kDefaultCommSpeed;
+    std::uint16_t jtagSpeed_ = kDefaultJtagSpeed;
+    std::array<std::uint16_t, kBlockWords> blockBuffer_{};
+    std::uint16_t blockStatus_ = kBlockOk;
+};

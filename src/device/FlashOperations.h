@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+#include "device/DeviceProtocol.h"
+#include "device/FlashType.h"
+
+// The FLASH chip's command sequences: command cycles are single bus writes
+// (DeviceProtocol::WriteWord to FLASH), the chip runs programming and erasing
+// on its own and shows its state on /X_BSY (0 busy, 1 ready). Every step is
+// polled under its own time-out; a time-out sets FlashStatus to 1 and resets
+// the chip to reading array data.
+//
+// Callers bracket these with BeginDeviceAccess / EndDeviceAccess.
+class FlashOperations {
+  public:
+    // FlashStatus values.
+    static constexpr std::uint16_t kFlashOk = 0;
+    static constexpr std::uint16_t kFlashTimedOut = 1;
+
+    // Time-outs in milliseconds.
+    static constexpr int kDefaultFlashTimeout = 1000;      // per programmed word
+    static constexpr int kDefaultSectorTimeout = 5000;     // per sector erase
+    static constexpr int kDefaultEraseAllTimeout = 60000;  // per chip erase
+
+    explicit FlashOperations(DeviceProtocol& protocol);
+
+    std::uint16_t FlashStatus() const { return flashStatus_; }
+    void ClearFlashStatus() { flashStatus_ = kFlashOk; }
+
+    int FLASHTimeout() const { return flashTimeoutMs_; }
+    void SetFLASHTimeout(int ms) { flashTimeoutMs_ = ms; }
+    int SectorTimeout() const { return sectorTimeoutMs_; }
+    void SetSectorTimeout(int ms) { sectorTimeoutMs_ = ms; }
+    int EraseAllTimeout() const { return eraseAllTimeoutMs_; }
+    void SetEraseAllTimeout(int ms) { eraseAllTimeoutMs_ = ms; }
+
+    // Cycle 0/F0: back to reading array data.
+    void ResetFlash();
+    // Auto-select cycles, then the device ID at word 1, then ResetFlash. 0 when
+    // the read times out.
+    std::uint16_t ReadFlashId();
+
+    // Reads the device ID inside its own access bracket and sets flashType
+    // (a DeviceConnection::FlashType) from it.
+    FlashTypeReport ReadFlashType(std::uint8_t& flashType);
+
+    // Unlock-bypass bracket around a run of ProgramFlashWord.
+    void EnterUnlockBypass();
+    void ExitUnlockBypass();
+    // Programs one word inside the unlock-bypass bracket: both cycles in one
+    // USB write, then /X_BSY polled under FLASHTimeout. Does not clear
+    // FlashStatus.
+    void ProgramFlashWord(std::uint32_t address, std::uint16_t data);
+    // BlockBuffer[0..count-1] to start on, word by word, stopping at the first
+    // time-out; the bypass is left in any case.
+    void ProgramBlock(std::uint32_t start, int count);
+
+  private:
+    // How the busy poll paces itself: programming spins with 0 ms yields,
+    // erases sleep 1 ms and let the windows repaint on every pass.
+    enum class Pace { Spin, ServiceUi };
+    void WaitUntilReady(int timeoutMs, Pace pace);
+    void Cycle(std::uint32_t address, std::uint16_t data);
+
+    DeviceProtocol& protocol_;
+    Transport& transport_;
+    std::uint16_t flashStatus_ = kFlashOk;
+    int flashTimeoutMs_ = kDefaultFlashTimeout;
+    int sectorTimeoutMs_ = kDefaultSectorTimeout;
+    int eraseAllTimeoutMs_ = kDefaultEraseAllTimeout;
+};
