@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/FtDriver.h"
+#include "ftdi/LibFtdiApi.h"
+
+// The driver for real hardware, on libftdi1.
+//
+// Listing: every channel of every attached FTDI chip is one device, in the
+// library's order, described as LibFtdiChannelList shows it (the FT2232C's
+// channel A of a chip named "Tarvel" is "Tarvel A"). ListDevices(count) reads
+// the list afresh; ListDevices(index, ...) answers from that reading.
+// OpenEx matches the text exactly against a fresh list (description or serial
+// number, by flag) and opens the first matching channel.
+//
+// Receiving: libftdi has no call that reports waiting bytes, so each open
+// device keeps its own receive queue. GetQueueStatus reads once from the chip
+// (a read returns what has arrived, waiting at most one latency period) into
+// the queue and reports the queue's size; Read takes from the queue and reads
+// once more only when the queue holds fewer bytes than asked for. ResetDevice
+// empties the queue with the chip's buffers.
+//
+// Statuses of failed library calls follow FtStatusFromLibFtdi. An unknown or
+// closed handle gives FT_INVALID_HANDLE without reaching the library.
+class LibFtdiDriver final : public FtDriver {
+  public:
+    // On the installed libftdi1.
+    LibFtdiDriver();
+    // On api, which must outlive the driver.
+    explicit LibFtdiDriver(LibFtdiApi& api);
+    ~LibFtdiDriver() override;
+    LibFtdiDriver(const LibFtdiDriver&) = delete;
+    LibFtdiDriver& operator=(const LibFtdiDriver&) = delete;
+
+    FtStatus ListDevices(std::uint32_t& count) override;
+    FtStatus ListDevices(std::uint32_t index, char* buffer, std::uint32_t flags) override;
+    FtStatus OpenEx(const char* arg, std::uint32_t flags, FtHandle& handle) override;
+    FtStatus Close(FtHandle handle) override;
+    FtStatus ResetDevice(FtHandle handle) override;
+    FtStatus SetBaudRate(FtHandle handle, std::uint32_t baud) override;
+    // Sizes are the library's read and write chunk sizes: multiples of 64 from
+    // 64 to 65536; 0 keeps the size in use.
+    FtStatus SetUSBParameters(FtHandle handle, std::uint32_t inSize,
+                              std::uint32_t outSize) override;
+    FtStatus SetLatencyTimer(FtHandle handle, std::uint8_t ms) override;
+    FtStatus SetBitMode(FtHandle handle, std::uint8_t mask, std::uint8_t mode) override;
+    FtStatus GetQueueStatus(FtHandle handle, std::uint32_t& rxBytes) override;
+    FtStatus Read(FtHandle handle, void* buffer, std::uint32_t count,
+                  std::uint32_t& bytesRead) override;
+    // Writes every byte, as many library writes as that takes.
+    FtStatus Write(FtHandle handle, const void* buffer, std::uint32_t count,
+                   std::uint32_t& bytesWritten) override;
+
+  private:
+    struct ContextDeleter {
+        LibFtdiApi* api;
+        void operator()(ftdi_context* ftdi) const { api->Free(ftdi); }
+    };
+    using Context = std::unique_ptr<ftdi_context, ContextDeleter>;
+
+    struct OpenDevice {
+        Context ftdi;
+        std::deque<std::uint8_t> received;
+    };
+    struct ListedText {
+        std::string description;
+        FtStatus descriptionStatus;
+        std::string serial;
+        FtStatus serialStatus;
+    };
+
+    Context NewContext();
+    OpenDevice* Find(FtHandle handle);
+    FtStatus Refresh();
+    // Reads what the chip has sent into the device's queue.
+    FtStatus Poll(OpenDevice& device);
+
+    std::unique_ptr<LibFtdiApi> ownApi_;
+    LibFtdiApi& api_;
+    std::vector<ListedText> listed_;
+    std::map<FtHandle, OpenDevice> open_;
+    FtHandle nextHandle_ = 1;
+    std::vector<unsigned char> pollBuffer_;
+};
