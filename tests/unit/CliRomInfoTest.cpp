@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cli/CliCommand.h"
 #include "cli/RomInfoCommand.h"
 #include "cli/TerminalText.h"
@@ -20,8 +22,7 @@ class CliRomInfo : public ::testing::Test {
     void SetUp() override {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() /
-               ("tarvel-cli-" + std::string(test->name()) + "-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+               ("tarvel-cli-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
