@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/CliCommand.h"
+#include "cli/DemoCommand.h"
 #include "cli/RomInfoCommand.h"
 #include "cli/TerminalText.h"
 
@@ -13,6 +14,8 @@ namespace {
 constexpr CliCommand kCommands[] = {
     {"rom-info", "FILE...", "print the ROM information report of .rom and .hex files",
      RomInfoCommand},
+    {"demo", "--simulate=IMAGE", "connect to a simulated Tarvel kept in IMAGE and identify it",
+     DemoCommand},
 };
 
 void PrintHelp(std::ostream& out) {
@@ -22,10 +25,10 @@ void PrintHelp(std::ostream& out) {
            "Commands:\n";
     for (const CliCommand& command : kCommands) {
         const std::string call = std::string(command.name) + " " + std::string(command.arguments);
-        out << "  " << call << std::string(call.size() < 22 ? 22 - call.size() : 1, ' ')
+        out << "  " << call << std::string(call.size() < 24 ? 24 - call.size() : 1, ' ')
             << command.summary << '\n';
     }
-    out << "  --help                show this help\n";
+    out << "  --help                  show this help\n";
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "StepClock.h"
+#include "cli/CliCommand.h"
+#include "cli/DemoCommand.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(CliDemo, IdentifiesTheSimulatedDeviceAndSavesItsImage) {
+    const fs::path image =
+        fs::temp_directory_path() / ("tarvel-cli-demo-" + std::to_string(::getpid()) + ".img");
+    fs::remove(image);
+    std::ostringstream out, err;
+    StepClock clock;
+    EXPECT_EQ(RunDemo(image.string(), clock, out, err), ExitOk);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(out.str().find("Status          : Tarvel CONNECTED\n"), std::string::npos);
+    EXPECT_NE(out.str().find("Status          : S/N: TV000001\n"), std::string::npos);
+    EXPECT_NE(out.str().find("FLASH           : Type: 22C4 Top Boot Block\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(image));
+    fs::remove(image);
+}
+
+TEST(CliDemo, NeedsTheImageOption) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"--simulate="}, {"image.img"}, {"--simulate=a", "b"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(DemoCommand(args, out, err), ExitUsage);
+        EXPECT_NE(err.str().find("Usage: tarvel demo --simulate=IMAGE"), std::string::npos);
+    }
+}
+
+}  // namespace
