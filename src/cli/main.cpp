@@ -18,17 +18,21 @@ constexpr CliCommand kCommands[] = {
      DemoCommand},
 };
 
+// One help line: the call in a fixed-width column, then what it does.
+void PrintHelpLine(std::ostream& out, const std::string& call, std::string_view summary) {
+    constexpr std::size_t Column = 24;
+    out << "  " << call << std::string(call.size() < Column ? Column - call.size() : 1, ' ')
+        << summary << '\n';
+}
+
 void PrintHelp(std::ostream& out) {
-    out << "Usage: tarvel COMMAND [ARGUMENTS]\n"
-           "Command-line tool of Tarvel Manager " TARVEL_VERSION
-           "\n\n"
-           "Commands:\n";
+    out << "Usage: tarvel COMMAND [ARGUMENTS]\n";
+    out << "Command-line tool of Tarvel Manager " << TARVEL_VERSION << "\n\nCommands:\n";
     for (const CliCommand& command : kCommands) {
-        const std::string call = std::string(command.name) + " " + std::string(command.arguments);
-        out << "  " << call << std::string(call.size() < 24 ? 24 - call.size() : 1, ' ')
-            << command.summary << '\n';
+        PrintHelpLine(out, std::string(command.name) + " " + std::string(command.arguments),
+                      command.summary);
     }
-    out << "  --help                  show this help\n";
+    PrintHelpLine(out, "--help", "show this help");
 }
 
 }  // namespace
