@@ -16,6 +16,11 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
+struct KeyLine {
+    std::string_view key;
+    std::string_view value;
+};
+
 std::string_view Trim(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -25,6 +30,23 @@ std::string_view Trim(std::string_view text) {
 
 char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The name of a "[Section]" line.
+std::optional<std::string_view> SectionName(std::string_view text) {
+    text = Trim(text);
+    if (!text.starts_with('[')) return std::nullopt;
+    text.remove_prefix(1);
+    return Trim(text.substr(0, text.find(']')));
+}
+
+// Key and value of a "Key=Value" line; comments (";") are none.
+std::optional<KeyLine> SplitKeyLine(std::string_view text) {
+    text = Trim(text);
+    if (text.starts_with(';') || text.starts_with('[')) return std::nullopt;
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos || equals == 0) return std::nullopt;
+    return KeyLine{Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
 }
 
 std::string WriteFailure(const std::string& path, const std::string& reason) {
@@ -42,68 +64,52 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
 }
 
 void IniFile::Reload() {
-    lines_.clear();
-    newLine_ = "\n";
-    bom_ = false;
-    unreadable_ = false;
+    pending_.clear();
+    content_ = ReadContent(path_).value_or(Content{});
+}
 
+std::optional<IniFile::Content> IniFile::ReadContent(const std::string& path) {
     std::error_code ec;
-    if (!fs::exists(path_, ec)) return;
-    std::ifstream in(path_, std::ios::binary);
-    if (!fs::is_regular_file(path_, ec) || !in) {
-        unreadable_ = true;
-        return;
-    }
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        unreadable_ = true;
-        return;
-    }
+    if (!fs::exists(path, ec)) return Content{};
+    std::ifstream in(path, std::ios::binary);
+    if (!fs::is_regular_file(path, ec) || !in) return std::nullopt;
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
 
-    std::string_view rest = content;
-    if (rest.starts_with(kUtf8Bom)) rest.remove_prefix(kUtf8Bom.size());
-    bom_ = content.size() != rest.size();
+    Content content;
+    std::string_view rest = bytes;
+    content.bom = rest.starts_with(kUtf8Bom);
+    if (content.bom) rest.remove_prefix(kUtf8Bom.size());
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         if (end == std::string_view::npos) {
-            lines_.push_back({std::string(rest), ""});
+            content.lines.push_back({std::string(rest), ""});
             break;
         }
         std::string_view text = rest.substr(0, end);
         const bool crlf = text.ends_with('\r');
         if (crlf) text.remove_suffix(1);
-        lines_.push_back({std::string(text), crlf ? "\r\n" : "\n"});
+        content.lines.push_back({std::string(text), crlf ? "\r\n" : "\n"});
         rest.remove_prefix(end + 1);
     }
-    if (!lines_.empty() && !lines_.front().eol.empty()) newLine_ = lines_.front().eol;
+    if (!content.lines.empty() && !content.lines.front().eol.empty()) {
+        content.newLine = content.lines.front().eol;
+    }
+    return content;
 }
 
-std::optional<std::string_view> IniFile::SectionName(std::string_view text) {
-    text = Trim(text);
-    if (!text.starts_with('[')) return std::nullopt;
-    text.remove_prefix(1);
-    return Trim(text.substr(0, text.find(']')));
-}
-
-std::optional<IniFile::KeyLine> IniFile::SplitKeyLine(std::string_view text) {
-    text = Trim(text);
-    if (text.starts_with(';') || text.starts_with('[')) return std::nullopt;
-    const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos || equals == 0) return std::nullopt;
-    return KeyLine{Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))};
-}
-
-std::size_t IniFile::FindSection(std::string_view section) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = SectionName(lines_[i].text);
+std::size_t IniFile::FindSection(const Content& content, std::string_view section) {
+    for (std::size_t i = 0; i < content.lines.size(); ++i) {
+        const auto name = SectionName(content.lines[i].text);
         if (name && IniNamesMatch(*name, section)) return i;
     }
     return std::string::npos;
 }
 
-std::size_t IniFile::FindKey(std::size_t header, std::string_view key) const {
-    for (std::size_t i = header + 1; i < lines_.size() && !SectionName(lines_[i].text); ++i) {
-        const auto line = SplitKeyLine(lines_[i].text);
+std::size_t IniFile::FindKey(const Content& content, std::size_t header, std::string_view key) {
+    const std::vector<Line>& lines = content.lines;
+    for (std::size_t i = header + 1; i < lines.size() && !SectionName(lines[i].text); ++i) {
+        const auto line = SplitKeyLine(lines[i].text);
         if (line && IniNamesMatch(line->key, key)) return i;
     }
     return std::string::npos;
@@ -111,11 +117,11 @@ std::size_t IniFile::FindKey(std::size_t header, std::string_view key) const {
 
 std::optional<std::string> IniFile::ReadString(std::string_view section,
                                                std::string_view key) const {
-    const std::size_t header = FindSection(section);
+    const std::size_t header = FindSection(content_, section);
     if (header == std::string::npos) return std::nullopt;
-    const std::size_t at = FindKey(header, key);
+    const std::size_t at = FindKey(content_, header, key);
     if (at == std::string::npos) return std::nullopt;
-    return std::string(SplitKeyLine(lines_[at].text)->value);
+    return std::string(SplitKeyLine(content_.lines[at].text)->value);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
@@ -134,34 +140,41 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool defa
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void IniFile::InsertLine(std::size_t at, std::string text) {
-    if (at > 0 && lines_[at - 1].eol.empty()) lines_[at - 1].eol = newLine_;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
-                  Line{std::move(text), newLine_});
+void IniFile::InsertLine(Content& content, std::size_t at, std::string text) {
+    std::vector<Line>& lines = content.lines;
+    if (at > 0 && lines[at - 1].eol.empty()) lines[at - 1].eol = content.newLine;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                 Line{std::move(text), content.newLine});
 }
 
-void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    std::string line = std::string(key) + "=";
-    std::ranges::copy_if(value, std::back_inserter(line),
-                         [](char c) { return c != '\r' && c != '\n'; });
-
-    const std::size_t header = FindSection(section);
+void IniFile::Apply(Content& content, const Entry& entry) {
+    std::string line = entry.key + "=" + entry.value;
+    const std::size_t header = FindSection(content, entry.section);
     if (header == std::string::npos) {
-        InsertLine(lines_.size(), "[" + std::string(section) + "]");
-        InsertLine(lines_.size(), std::move(line));
+        InsertLine(content, content.lines.size(), "[" + entry.section + "]");
+        InsertLine(content, content.lines.size(), std::move(line));
         return;
     }
-    if (const std::size_t at = FindKey(header, key); at != std::string::npos) {
-        lines_[at].text = std::move(line);
+    if (const std::size_t at = FindKey(content, header, entry.key); at != std::string::npos) {
+        content.lines[at].text = std::move(line);
         return;
     }
     // After the section's last key, so comments and blank lines that lead
     // into the next section stay in front of it.
     std::size_t after = header;
-    for (std::size_t i = header + 1; i < lines_.size() && !SectionName(lines_[i].text); ++i) {
-        if (SplitKeyLine(lines_[i].text)) after = i;
+    for (std::size_t i = header + 1;
+         i < content.lines.size() && !SectionName(content.lines[i].text); ++i) {
+        if (SplitKeyLine(content.lines[i].text)) after = i;
     }
-    InsertLine(after + 1, std::move(line));
+    InsertLine(content, after + 1, std::move(line));
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    Entry entry{std::string(section), std::string(key), {}};
+    std::ranges::copy_if(value, std::back_inserter(entry.value),
+                         [](char c) { return c != '\r' && c != '\n'; });
+    Apply(content_, entry);
+    pending_.push_back(std::move(entry));
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
@@ -172,25 +185,31 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
     WriteString(section, key, value ? "1" : "0");
 }
 
-std::string IniFile::Text() const {
-    std::string text = bom_ ? std::string(kUtf8Bom) : std::string();
-    for (const Line& line : lines_) text += line.text + line.eol;
+std::string IniFile::Render(const Content& content) {
+    std::string text = content.bom ? std::string(kUtf8Bom) : std::string();
+    for (const Line& line : content.lines) text += line.text + line.eol;
     return text;
 }
 
-IniSaveResult IniFile::Save() const {
-    if (unreadable_) {
+std::string IniFile::Text() const {
+    return Render(content_);
+}
+
+IniSaveResult IniFile::Save() {
+    auto current = ReadContent(path_);
+    if (!current) {
         return {false, WriteFailure(path_, "the existing file could not be read, so it is kept")};
     }
+    for (const Entry& entry : pending_) Apply(*current, entry);
+
     std::error_code ec;
     const fs::path target(path_);
     if (target.has_parent_path()) {
         fs::create_directories(target.parent_path(), ec);
         if (ec) return {false, WriteFailure(path_, ec.message())};
     }
-
     const std::string temp = path_ + ".tmp";
-    const std::string text = Text();
+    const std::string text = Render(*current);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -207,5 +226,7 @@ IniSaveResult IniFile::Save() const {
         fs::remove(temp, ec);
         return {false, WriteFailure(path_, reason)};
     }
+    content_ = std::move(*current);
+    pending_.clear();
     return {};
 }

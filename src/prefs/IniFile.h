@@ -24,9 +24,13 @@ struct IniSaveResult {
 // The file is read once, when the object is made, and kept line by line:
 // writing a key replaces only that key's line and leaves comments, unknown
 // keys, blank lines, order and line endings as they were; a new key goes after
-// the last key of its section, a new section at the end of the file. Save()
-// writes the whole text to a temporary file beside the INI and renames it over
-// the INI, so a failed write never leaves a half-written file.
+// the last key of its section, a new section at the end of the file.
+//
+// Save() reads the file again and applies the keys written since the last
+// Save, so several objects on one file (one per window) never undo each
+// other's keys. It writes the whole text to a temporary file beside the INI
+// and renames it over the INI, so a failed write never leaves a half-written
+// file.
 //
 // Values are byte strings (Windows-1252). Blanks around names and values are
 // not part of them. When a section or key appears twice, the first one counts.
@@ -37,7 +41,7 @@ class IniFile {
 
     const std::string& path() const { return path_; }
 
-    // Reads the file again, dropping changes that were not saved.
+    // Reads the file again, dropping keys written since the last Save.
     void Reload();
 
     std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
@@ -58,12 +62,14 @@ class IniFile {
     // "1" or "0".
     void WriteBool(std::string_view section, std::string_view key, bool value);
 
-    // Writes the profile to path(), creating its folder when missing. Refuses
-    // to replace a file that exists but could not be read, since its content
-    // would be lost.
-    IniSaveResult Save() const;
+    // Writes the keys written since the last Save into the file at path(),
+    // creating the file and its folder when missing, and takes the file's
+    // current content as this object's. Refuses to replace a file that exists
+    // but cannot be read, since its content would be lost; the keys then stay
+    // pending.
+    IniSaveResult Save();
 
-    // The profile as it would be written.
+    // The profile as this object holds it.
     std::string Text() const;
 
   private:
@@ -71,22 +77,29 @@ class IniFile {
         std::string text;  // without its line break
         std::string eol;   // "\r\n", "\n" or "" (last line without a break)
     };
-    struct KeyLine {
-        std::string_view key;
-        std::string_view value;
+    struct Content {
+        std::vector<Line> lines;
+        std::string newLine = "\n";  // break for inserted lines: the file's own
+        bool bom = false;            // a UTF-8 byte order mark led the file
+    };
+    struct Entry {
+        std::string section;
+        std::string key;
+        std::string value;
     };
 
-    static std::optional<std::string_view> SectionName(std::string_view text);
-    static std::optional<KeyLine> SplitKeyLine(std::string_view text);
-    // Index of the section header line, or npos.
-    std::size_t FindSection(std::string_view section) const;
-    // Index of the key's line inside the section starting at header, or npos.
-    std::size_t FindKey(std::size_t header, std::string_view key) const;
-    void InsertLine(std::size_t at, std::string text);
+    // The file's content; empty when there is no file, nothing when it exists
+    // but cannot be read.
+    static std::optional<Content> ReadContent(const std::string& path);
+    // Index of the section's header line, or npos.
+    static std::size_t FindSection(const Content& content, std::string_view section);
+    // Index of the key's line in the section whose header is at header, or npos.
+    static std::size_t FindKey(const Content& content, std::size_t header, std::string_view key);
+    static void InsertLine(Content& content, std::size_t at, std::string text);
+    static void Apply(Content& content, const Entry& entry);
+    static std::string Render(const Content& content);
 
     std::string path_;
-    std::vector<Line> lines_;
-    std::string newLine_ = "\n";  // break for inserted lines: the file's own
-    bool bom_ = false;            // a UTF-8 byte order mark led the file; kept on writing
-    bool unreadable_ = false;
+    Content content_;
+    std::vector<Entry> pending_;  // written since the last Save, in order
 };

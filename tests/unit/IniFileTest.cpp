@@ -181,6 +181,21 @@ TEST(IniFile, ReloadDropsUnsavedChanges) {
     EXPECT_EQ(ini.ReadInteger("S", "k", 0), 1);
 }
 
+TEST(IniFile, SavingKeepsKeysAnotherObjectSavedMeanwhile) {
+    IniTempDir dir;
+    const std::string path = dir.Write("a.INI", "[S]\na=1\nb=1\n");
+    IniFile mainWindow(path);
+    IniFile preferences(path);
+
+    preferences.WriteInteger("S", "a", 2);
+    ASSERT_TRUE(preferences.Save().ok);
+    mainWindow.WriteInteger("S", "b", 3);  // this object still holds a=1
+    ASSERT_TRUE(mainWindow.Save().ok);
+
+    EXPECT_EQ(IniTempDir::Read(path), "[S]\na=2\nb=3\n");
+    EXPECT_EQ(mainWindow.ReadInteger("S", "a", 0), 2);  // took the file's content
+}
+
 TEST(IniFile, FailedWriteReportsAndLeavesNoPartialFile) {
     IniTempDir dir;
     // The INI's path is taken by a folder, which is never replaced.
