@@ -24,10 +24,10 @@ struct SpeedEntry {
 // integer, below 0 or above 65353 is refused.
 SpeedEntry ReadSpeedEntry(std::string_view text);
 
-// The shift rate of divisor d, 12 MHz / (2 (d + 1)), with two decimals right
-// aligned in five characters and the largest unit that keeps it above 1:
-// " 6.00 mbit/s" (0), "1000.00 kbit/s" (5), "352.94 kbit/s" (16),
-// "91.81 bit/s" (65353). A rate of exactly 1 takes the smaller unit.
+// The shift rate of divisor d (0 or more), 12 MHz / (2 (d + 1)), with two
+// decimals right aligned in five characters and its unit: "mbit/s" above
+// 1 Mbit/s, otherwise "kbit/s", or "bit/s" below 1 kbit/s. " 6.00 mbit/s" (0),
+// "1000.00 kbit/s" (5), "352.94 kbit/s" (16), "91.81 bit/s" (65353).
 std::string RateLabel(int divisor);
 
 // The block sizes the list offers, in its order; each item reads "<n> bytes".
