@@ -60,12 +60,18 @@ struct SimHost {
         send({0x80, 0x08, 0x3B, 0x82, 0x08, 0x08, 0x85});
     }
 
-    // Writes the bytes in one driver write and returns what is readable at once.
-    Bytes send(const Bytes& bytes) {
+    // One driver write of the bytes.
+    void write(const Bytes& bytes) {
         std::uint32_t written = 0;
         EXPECT_EQ(
             sim.Write(handle, bytes.data(), static_cast<std::uint32_t>(bytes.size()), written),
             FT_OK);
+        EXPECT_EQ(written, bytes.size());
+    }
+
+    // Writes the bytes and returns what is readable at once.
+    Bytes send(const Bytes& bytes) {
+        write(bytes);
         return drain();
     }
 

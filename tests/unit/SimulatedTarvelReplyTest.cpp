@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "SimTestHost.h"
+
+namespace {
+
+using namespace simtest;
+
+// Three word reads in one write: a 6-byte reply.
+Bytes threeReads() {
+    Bytes out;
+    for (std::uint32_t a : {0u, 1u, 2u}) {
+        const Bytes frame = readFrame(kSram, a);
+        out.insert(out.end(), frame.begin(), frame.end());
+    }
+    return out;
+}
+
+TEST(SimulatedTarvelReply, DelayAndChunkingDecideWhenBytesShow) {
+    struct Case {
+        const char* name;
+        int delayMs, chunkBytes, chunkDelayMs;
+        std::vector<std::pair<int, std::uint32_t>> visibleAt;  // ms after the write -> bytes
+    };
+    const Case cases[] = {
+        {"at once", 0, 0, 0, {{0, 6}}},
+        {"delayed", 50, 0, 0, {{0, 0}, {49, 0}, {50, 6}}},
+        {"chunked", 0, 2, 10, {{0, 2}, {9, 2}, {10, 4}, {20, 6}, {100, 6}}},
+        {"delayed and chunked", 5, 4, 30, {{4, 0}, {5, 4}, {34, 4}, {35, 6}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimHost host;
+        for (std::uint32_t a = 0; a < 3; ++a) host.sim.setSram(a, static_cast<std::uint16_t>(a));
+        host.sim.faults().replyDelayMs = c.delayMs;
+        host.sim.faults().replyChunkBytes = c.chunkBytes;
+        host.sim.faults().replyChunkDelayMs = c.chunkDelayMs;
+        host.write(threeReads());
+        int now = 0;
+        for (const auto& [ms, bytes] : c.visibleAt) {
+            host.clock.advanceMs(ms - now);
+            now = ms;
+            EXPECT_EQ(host.waiting(), bytes) << "at " << ms << " ms";
+        }
+        EXPECT_EQ(host.drain(), (Bytes{0, 0, 1, 0, 2, 0}));
+    }
+}
+
+TEST(SimulatedTarvelReply, ReadGivesAtMostWhatIsAskedAndVisible) {
+    SimHost host;
+    host.sim.faults().replyChunkBytes = 4;
+    host.sim.faults().replyChunkDelayMs = 10;
+    host.write(threeReads());
+    std::uint32_t n = 0;
+    std::uint8_t buffer[8] = {};
+    EXPECT_EQ(host.sim.Read(host.handle, buffer, 3, n), FT_OK);
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(host.sim.Read(host.handle, buffer, 8, n), FT_OK);
+    EXPECT_EQ(n, 1u);  // the second chunk is not there yet
+    host.clock.advanceMs(10);
+    EXPECT_EQ(host.sim.Read(host.handle, buffer, 8, n), FT_OK);
+    EXPECT_EQ(n, 2u);
+}
+
+TEST(SimulatedTarvelReply, SilentBoardStillTakesWrites) {
+    SimHost host;
+    host.sim.faults().silent = true;
+    host.send(writeFrame(kSram, 0x10, 0x7777));
+    EXPECT_TRUE(host.send(readFrame(kSram, 0x10)).empty());
+    host.clock.advanceMs(5000);
+    EXPECT_EQ(host.waiting(), 0u);
+    EXPECT_EQ(host.sim.sram(0x10), 0x7777);
+}
+
+TEST(SimulatedTarvelReply, RepliesStopFromTheNthWriteOn) {
+    SimHost host;
+    host.sim.faults().failAfterWrites = host.sim.writeCount() + 2;
+    EXPECT_EQ(host.send({0x81}).size(), 1u);
+    EXPECT_TRUE(host.send({0x81}).empty());
+    host.send(writeFrame(kSram, 0x20, 0x1357));
+    EXPECT_TRUE(host.send({0x81}).empty());
+    EXPECT_EQ(host.sim.sram(0x20), 0x1357);
+    host.sim.faults().failAfterWrites = -1;
+    EXPECT_EQ(host.send({0x81}).size(), 1u);
+}
+
+TEST(SimulatedTarvelReply, StaleBytesWaitAheadOfTheNextReply) {
+    SimHost host;
+    host.sim.faults().staleReply = {0xEE, 0xDD};
+    EXPECT_EQ(host.waiting(), 2u);
+    EXPECT_EQ(host.send({0x81, 0x87}), (Bytes{0xEE, 0xDD, 0xC8 & ~0x40}));
+    EXPECT_TRUE(host.sim.faults().staleReply.empty());
+}
+
+TEST(SimulatedTarvelReply, RecordsEverythingWritten) {
+    SimHost host;
+    host.sim.clearWritten();
+    const int before = host.sim.writeCount();
+    host.send({0x85});
+    host.send({0x86, 0x10, 0x00});
+    EXPECT_EQ(host.sim.writtenBytes(), (Bytes{0x85, 0x86, 0x10, 0x00}));
+    EXPECT_EQ(host.sim.writeCount(), before + 2);
+}
+
+TEST(SimulatedTarvelReply, TimeModelChargesTurnaroundsLatencyAndFlashWork) {
+    SimHost host;
+    EXPECT_EQ(host.sim.SetLatencyTimer(host.handle, 10), FT_OK);
+    host.sim.resetModeledTime();
+    host.send({0x81, 0x87});
+    const double flushed = host.sim.modeledSeconds();
+    host.sim.resetModeledTime();
+    host.send({0x81});
+    const double waited = host.sim.modeledSeconds();
+    EXPECT_GT(flushed, 0.0009);
+    EXPECT_NEAR(waited - flushed, 0.010, 1e-6);
+
+    host.sim.resetModeledTime();
+    host.cycles({{0x555, 0xAA},
+                 {0x2AA, 0x55},
+                 {0x555, 0x80},
+                 {0x555, 0xAA},
+                 {0x2AA, 0x55},
+                 {0x8000, 0x30}});
+    EXPECT_GT(host.sim.modeledSeconds(), 0.7);
+    EXPECT_LT(host.sim.modeledSeconds(), 0.71);
+}
+
+}  // namespace
