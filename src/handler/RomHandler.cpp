@@ -1,9 +1,16 @@
 #include "handler/RomHandler.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <vector>
 
-#include "handler/LeadingDigits.h"
+#include "model/ClonixHex.h"
+#include "model/RomAnalysis.h"
+#include "model/RomFile.h"
+#include "model/SrFile.h"
 #include "model/TextHelpers.h"
+#include "prefs/IntegerText.h"
 
 namespace {
 
@@ -30,6 +37,36 @@ constexpr PageRule kPageRules[] = {
     {HandlerPage::Mod, "MODFile", &RomHandler::ModFileName, "ROM #", HandlerMode::MOD, Fields::Rom},
 };
 
+constexpr const char* kOpenFilter =
+    "ROM / SR / MOD file format|*.rom;*.sr;*.mod;*.hex|Settings Register format|*.sr|"
+    "ROM format|*.rom|MOD format|*.mod|HEX format (Clonix)|*.hex";
+// The save dialog as designed, before Save set it up for a handler.
+constexpr const char* kDesignSaveFilter =
+    "ROM file format|*.rom|MOD file format|*.mod|Settings Register format|*.sr";
+constexpr const char* kWrongHexFile = "Wrong HEX file";
+
+enum class FileKind { None, Rom, Sr, Mod, Hex };
+
+struct Extension {
+    const char* upperCase;
+    FileKind kind;
+};
+
+constexpr Extension kExtensions[] = {
+    {".ROM", FileKind::Rom}, {".SR", FileKind::Sr},   {".MOD", FileKind::Mod},
+    {".MDO", FileKind::Mod}, {".HEX", FileKind::Hex},
+};
+
+FileKind KindOf(const std::string& name) {
+    std::string extension = std::filesystem::path(name).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    for (const Extension& e : kExtensions) {
+        if (extension == e.upperCase) return e.kind;
+    }
+    return FileKind::None;
+}
+
 std::string FileNamePart(const std::string& name) {
     return std::filesystem::path(name).filename().string();
 }
@@ -41,7 +78,10 @@ bool IsNegative(const std::string& text) {
 
 }  // namespace
 
-RomHandler::RomHandler(UiPort& ui) : ui_(ui) {}
+RomHandler::RomHandler(UiPort& ui) : ui_(ui) {
+    saveDialog_.title = "Save As";
+    saveDialog_.filter = kDesignSaveFilter;
+}
 
 void RomHandler::InitState() {
     Mode = HandlerMode::ROM;
@@ -67,7 +107,7 @@ void RomHandler::InitState() {
 void RomHandler::EdtROMNumChange(const std::string& text) {
     if (IsNegative(text)) return;  // Top.numberText still holds the last number
     Top.numberText = text;
-    int n = LeadingDigits(text);
+    int n = LeadingDigitsValue(text);
     if (Mode == HandlerMode::SR) {
         if (n > kMaxSrSet) {
             n = kMaxSrSet;
@@ -105,7 +145,7 @@ void RomHandler::PageControlChange(HandlerPage page) {
 void RomHandler::RadioSRAMClick() {
     SelectedMemory = MemoryType::Sram;
     MemTypePanel = MemoryTypeName(SelectedMemory);
-    if (LeadingDigits(Top.numberText) > MaxSramRom) setNumberText(DecStr(MaxSramRom));
+    if (LeadingDigitsValue(Top.numberText) > MaxSramRom) setNumberText(DecStr(MaxSramRom));
     Top.upDownMaximum = MaxSramRom;
     MaxRom = MaxSramRom;
 }
@@ -139,4 +179,112 @@ void RomHandler::showSrFields() {
     Top.upDownMaximum = kMaxSrSet;
     setNumberText(DecStr(SrSetNumber));
     Top.addressText = AddressText(SrSetAddress(SrSetNumber));
+}
+
+void RomHandler::BtnOpenClick() {
+    UiPort::FileDialog dialog;
+    dialog.title = "Open";
+    dialog.filter = kOpenFilter;
+    dialog.defaultExt = "rom";
+    dialog.fileName = ModFileName;
+    const auto name = ui_.openFile(dialog);
+    if (!name) return;
+    FileNamePanel = OpenFileByExtension(*name) < 1 ? "Error opening file" : FileNamePart(*name);
+}
+
+void RomHandler::BtnSaveClick() {
+    if (Mode == HandlerMode::SR) {
+        saveDialog_.filter = "SR File|*.sr";
+        saveDialog_.defaultExt = "sr";
+        saveDialog_.fileName = SrFileName;
+    } else if (Mode == HandlerMode::ROM) {
+        saveDialog_.filter = "ROM File|*.rom";
+        saveDialog_.defaultExt = "rom";
+        saveDialog_.fileName = RomFileName;
+    }
+    const auto name = ui_.saveFile(saveDialog_);
+    if (!name) return;
+    FileNamePanel = SaveHandlerFile(*name) < 1 ? "Error saving file" : FileNamePart(*name);
+}
+
+int RomHandler::OpenFileByExtension(const std::string& name) {
+    std::error_code ignored;
+    if (!std::filesystem::exists(name, ignored)) {
+        ui_.warning("File Nonexistent");
+        return 0;
+    }
+    switch (KindOf(name)) {
+        case FileKind::Rom:
+            return openRomFile(name);
+        case FileKind::Sr:
+            return openSrFile(name);
+        case FileKind::Mod:
+            return OpenModFile ? OpenModFile(name) : 0;
+        case FileKind::Hex:
+            return importHexFile(name);
+        case FileKind::None:
+            break;
+    }
+    ui_.warning("Wrong Extension");
+    return 0;
+}
+
+int RomHandler::openRomFile(const std::string& name) {
+    const FileResult read = ReadRomFile(name, CurrentRom);
+    if (reportFailure(read.message)) return 0;
+    ActivePage = HandlerPage::Rom;
+    Mode = HandlerMode::ROM;
+    Top.label = "ROM #";
+    showRomFields();
+    RomFileName = name;
+    ui_.reportLine("");
+    ui_.reportLine("ROM Filename    : " + name);
+    writeRomReport();
+    return read.count;
+}
+
+int RomHandler::openSrFile(const std::string& name) {
+    const FileResult read = ReadSrFile(name, Sr);
+    if (reportFailure(read.message)) return 0;
+    ActivePage = HandlerPage::Sr;
+    Mode = HandlerMode::SR;
+    Top.label = "SR #";
+    showSrFields();
+    SrFileName = name;
+    return read.count + 1;
+}
+
+int RomHandler::importHexFile(const std::string& name) {
+    const FileResult read = ImportClonixHex(name, CurrentRom);
+    if (read.message == kWrongHexFile) {
+        ui_.warning(kWrongHexFile);
+        return 0;
+    }
+    if (reportFailure(read.message)) return 0;
+    writeRomReport();
+    return 1;
+}
+
+int RomHandler::SaveHandlerFile(const std::string& name) {
+    FileResult written;
+    if (Mode == HandlerMode::SR) {
+        const std::filesystem::path target = std::filesystem::path(name).replace_extension(".sr");
+        written = WriteSrFile(target, Sr.SrValues, Sr.SrComments);
+    } else if (Mode == HandlerMode::ROM && std::filesystem::path(name).extension() == ".rom") {
+        written = WriteRomFile(name, CurrentRom);
+    }
+    if (reportFailure(written.message)) return 0;
+    return written.count;
+}
+
+bool RomHandler::reportFailure(const std::string& message) {
+    if (message.empty()) return false;
+    ui_.error(message);
+    return true;
+}
+
+void RomHandler::writeRomReport() {
+    std::vector<std::string> lines;
+    RomInfoReport(CurrentRom, lines);
+    for (const std::string& line : lines) ui_.reportLine(line);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "handler/HandlerMode.h"
@@ -48,6 +49,27 @@ class RomHandler {
     // The memory radio button's click behaviour for `memory`.
     void SelectMemory(MemoryType memory);
 
+    // Open: the open dialog with every file kind, then OpenFileByExtension;
+    // the file panel shows the file's name or "Error opening file".
+    void BtnOpenClick();
+    // Save: the save dialog for the handler's file kind (in FLASH and MOD
+    // mode as it was last set up), then SaveHandlerFile; the file panel shows
+    // the file's name or "Error saving file".
+    void BtnSaveClick();
+
+    // Opens a file into the handler its extension (any case) names: .rom and
+    // .hex into CurrentRom, .sr into the set, .mod and .mdo through OpenModFile.
+    // A result below 1 means nothing was opened.
+    int OpenFileByExtension(const std::string& name);
+    // Saves the current handler's object: the set as .sr in SR mode, the ROM
+    // image in ROM mode when the name ends in ".rom" (lower case). A result
+    // below 1 means nothing was saved.
+    int SaveHandlerFile(const std::string& name);
+
+    // Opens a MOD file in the MOD editor and returns its result; until an
+    // editor is attached a MOD file cannot be opened.
+    std::function<int(const std::string&)> OpenModFile;
+
     // Main window state.
     HandlerMode Mode = HandlerMode::ROM;
     MemoryType SelectedMemory = MemoryType::Sram;
@@ -68,6 +90,12 @@ class RomHandler {
     std::string MemTypePanel;   // PnlMemType
 
   private:
+    int openRomFile(const std::string& name);
+    int openSrFile(const std::string& name);
+    int importHexFile(const std::string& name);
+    // Shows a file's read or write failure; true when there was one.
+    bool reportFailure(const std::string& message);
+    void writeRomReport();
     // Sets the number field as the program does: its change rule runs.
     void setNumberText(const std::string& text);
     // The top bar shows the ROM number or the settings register set number.
@@ -75,4 +103,5 @@ class RomHandler {
     void showSrFields();
 
     UiPort& ui_;
+    UiPort::FileDialog saveDialog_;
 };
