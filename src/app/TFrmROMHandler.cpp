@@ -1,7 +1,9 @@
 #include "TFrmROMHandler.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,20 +17,20 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "QtText.h"
+#include "QtUiPort.h"
+#include "TAboutBox.h"
+#include "TFrmPreferences.h"
 #include "UpDownEdit.h"
+#include "device/ConnectionStatus.h"
+#include "device/DeviceLink.h"
+#include "handler/LinkSettings.h"
+#include "handler/RomHandler.h"
+#include "prefs/IniFile.h"
+#include "prefs/Settings.h"
+#include "prefs/WindowPositions.h"
 
 namespace {
-
-struct StatusPanelDesign {
-    const char* text;
-    int width;
-};
-
-// The connection status bar as designed, before the first connect.
-constexpr StatusPanelDesign kStatusPanels[5] = {
-    {"Tarvel NOT CONNECTED", 145}, {"Serial Number", 120}, {"Firmware Version", 200},
-    {"FLASH Type", 150},           {"SRAM Size", 150},
-};
 
 QFont boldFont(QFont font) {
     font.setBold(true);
@@ -57,7 +59,9 @@ QLabel* makePanel(QWidget* parent, const char* name, int width, const char* hint
 
 }  // namespace
 
-TFrmROMHandler::TFrmROMHandler(QWidget* parent) : QMainWindow(parent) {
+TFrmROMHandler::TFrmROMHandler(IniFile& ini, Settings& settings, FtDriver& driver, Clock& clock,
+                               UiPort* dialogs, QWidget* parent)
+    : QMainWindow(parent), ini_(ini), settings_(settings) {
     setObjectName("FrmROMHandler");
     setWindowTitle("Tarvel Manager");
     // System menu and minimise only: the window is not maximised.
@@ -79,6 +83,17 @@ TFrmROMHandler::TFrmROMHandler(QWidget* parent) : QMainWindow(parent) {
 
     setMinimumSize(kMinimumSize);
     resize(kDesignSize);
+
+    ui_ = std::make_unique<QtUiPort>(this, PnlStatus, GaugeProgress, MemoROM, dialogs);
+    link_ = std::make_unique<DeviceLink>(driver, clock, *ui_);
+    handler_ = std::make_unique<RomHandler>(*ui_);
+    connectEvents();
+}
+
+TFrmROMHandler::~TFrmROMHandler() = default;
+
+UiPort& TFrmROMHandler::ui() {
+    return *ui_;
 }
 
 QWidget* TFrmROMHandler::buildTopBar() {
@@ -221,10 +236,10 @@ QWidget* TFrmROMHandler::buildBottomPanels() {
 void TFrmROMHandler::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
-    bar->setToolTip("Statusbar shows connection status and Tarvel characteristics");
+    bar->setToolTip(QString::fromLatin1(kStatusBarHint));
     bar->setSizeGripEnabled(false);
-    for (int i = 0; i < 5; ++i) {
-        auto* panel = new QLabel(QString::fromLatin1(kStatusPanels[i].text), bar);
+    for (int i = 0; i < kStatusPanelCount; ++i) {
+        auto* panel = new QLabel(QString::fromLatin1(kStatusPanels[i].designText), bar);
         panel->setObjectName(QString("StatusPanel%1").arg(i));
         panel->setAlignment(Qt::AlignCenter);
         panel->setFixedWidth(kStatusPanels[i].width);
@@ -258,4 +273,182 @@ void TFrmROMHandler::buildMenus() {
 
     QMenu* help = bar->addMenu("Help");
     MainAbout = addItem(help, "MainAbout", "About");
+}
+
+void TFrmROMHandler::connectEvents() {
+    connect(EdtROMNum, &QLineEdit::textChanged, this, &TFrmROMHandler::EdtROMNumChange);
+    connect(PageControl, &QTabWidget::currentChanged, this, &TFrmROMHandler::PageControlChange);
+    connect(RadioSRAM, &QRadioButton::clicked, this, &TFrmROMHandler::RadioSRAMClick);
+    connect(RadioFLASH, &QRadioButton::clicked, this, &TFrmROMHandler::RadioFLASHClick);
+    connect(BtnOpen, &QPushButton::clicked, this, &TFrmROMHandler::BtnOpenClick);
+    connect(BtnSave, &QPushButton::clicked, this, &TFrmROMHandler::BtnSaveClick);
+    connect(BtnClearMemo, &QPushButton::clicked, MemoROM, &QPlainTextEdit::clear);
+    connect(MainOpen, &QAction::triggered, this, &TFrmROMHandler::BtnOpenClick);
+    connect(MainSaveAs, &QAction::triggered, this, &TFrmROMHandler::BtnSaveClick);
+    connect(MainExit, &QAction::triggered, this, &TFrmROMHandler::ExitClick);
+    connect(Connect, &QAction::triggered, this, &TFrmROMHandler::ConnectClick);
+    connect(Disconnect, &QAction::triggered, this, &TFrmROMHandler::DisconnectClick);
+    connect(MainPreferences, &QAction::triggered, this, &TFrmROMHandler::PreferencesClick);
+    connect(MainAbout, &QAction::triggered, this, &TFrmROMHandler::AboutClick);
+}
+
+void TFrmROMHandler::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!initialised_) {
+        initialised_ = true;
+        InitForm();
+    }
+}
+
+void TFrmROMHandler::closeEvent(QCloseEvent* event) {
+    SaveMainIni();
+    event->accept();
+    // Closing the main window ends the program, whatever else is open.
+    QCoreApplication::quit();
+}
+
+void TFrmROMHandler::InitForm() {
+    ReadMainIni();
+
+    StatusPanels[0]->setText("Tarvel DISCONNECTED");
+    link_->transport.SetShowFtErrors(true);
+    link_->connection.Connected = false;
+    ConnectAndIdentify();
+
+    handler_->InitState();
+    MemoROM->clear();
+    ChkAuto->setChecked(settings_.AutoFindROM);
+    ChkAuto->setEnabled(link_->connection.Connected);
+    render();
+}
+
+void TFrmROMHandler::ReadMainIni() {
+    settings_ = LoadSettings(ini_);
+    ApplySettingsToDevice();
+    SelectMemory(settings_.MemoryTypeSRAM ? MemoryType::Sram : MemoryType::Flash);
+
+    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::ROMHandler);
+    move(position.left, position.top);
+    resize(position.width, position.height);  // raised to the minimum size
+    srPanelWidth_ = ReadRomHandlerSplitter(ini_);
+}
+
+void TFrmROMHandler::SaveMainIni() {
+    WriteWindowPosition(ini_, AppWindow::ROMHandler, {x(), y(), width(), height()});
+    WriteRomHandlerSplitter(ini_, srPanelWidth_);
+    ini_.WriteBool(kSectionUserInterface, "AutoFindROM", ChkAuto->isChecked());
+    ini_.WriteBool(kSectionUserInterface, "MemoryTypeSRAM", RadioSRAM->isChecked());
+    const IniSaveResult saved = ini_.Save();
+    if (!saved.ok) ui_->error(saved.message);
+}
+
+void TFrmROMHandler::ConnectAndIdentify() {
+    link_->manager.ConnectAndIdentify();
+    UpdateConnectionStatus();
+}
+
+void TFrmROMHandler::UpdateConnectionStatus() {
+    const bool connected = link_->connection.Connected;
+    const auto texts = ConnectionStatusTexts(link_->connection);
+    for (int i = 0; i < kStatusPanelCount; ++i) StatusPanels[i]->setText(ToQt(texts[i]));
+    Connect->setEnabled(!connected);
+    Disconnect->setEnabled(connected);
+    ChkAuto->setEnabled(connected);
+    ChkAuto->setChecked(settings_.AutoFindROM);
+}
+
+void TFrmROMHandler::ConnectClick() {
+    ConnectAndIdentify();
+}
+
+void TFrmROMHandler::DisconnectClick() {
+    link_->manager.DisconnectAndUpdate();
+    UpdateConnectionStatus();
+}
+
+void TFrmROMHandler::EdtROMNumChange() {
+    handler_->EdtROMNumChange(FromQt(EdtROMNum->text()));
+    render();
+}
+
+void TFrmROMHandler::PageControlChange(int index) {
+    handler_->PageControlChange(static_cast<HandlerPage>(index));
+    ChkAuto->setEnabled(link_->connection.Connected);
+    render();
+}
+
+void TFrmROMHandler::RadioSRAMClick() {
+    handler_->RadioSRAMClick();
+    render();
+}
+
+void TFrmROMHandler::RadioFLASHClick() {
+    handler_->RadioFLASHClick();
+    render();
+}
+
+void TFrmROMHandler::SelectMemory(MemoryType memory) {
+    handler_->SelectMemory(memory);
+    render();
+}
+
+void TFrmROMHandler::SetAutoFind(bool checked) {
+    ChkAuto->setChecked(checked);
+}
+
+void TFrmROMHandler::ApplySettingsToDevice() {
+    ApplySettingsToLink(settings_, *link_);
+}
+
+void TFrmROMHandler::ReopenDevice() {
+    ApplySettingsToDevice();
+    link_->manager.ReopenAfterSettingsChange();
+}
+
+void TFrmROMHandler::BtnOpenClick() {
+    handler_->BtnOpenClick();
+    render();
+}
+
+void TFrmROMHandler::BtnSaveClick() {
+    handler_->BtnSaveClick();
+    render();
+}
+
+void TFrmROMHandler::ExitClick() {
+    SaveMainIni();
+    close();
+}
+
+void TFrmROMHandler::AboutClick() {
+    if (about_ == nullptr) return;
+    about_->setWindowTitle("About " + QCoreApplication::applicationName());
+    about_->exec();
+}
+
+void TFrmROMHandler::PreferencesClick() {
+    if (preferences_ == nullptr) return;
+    preferences_->show();
+    preferences_->raise();
+    preferences_->activateWindow();
+}
+
+void TFrmROMHandler::render() {
+    const RomHandler& h = *handler_;
+    {
+        const QSignalBlocker blockTabs(PageControl);
+        PageControl->setCurrentIndex(static_cast<int>(h.ActivePage));
+    }
+    StaticText1->setText(ToQt(h.Top.label));
+    UpDnNumber->setMaximum(h.Top.upDownMaximum);
+    const QString number = ToQt(h.Top.numberText);
+    if (EdtROMNum->text() != number) {
+        const QSignalBlocker blockNumber(EdtROMNum);
+        EdtROMNum->setText(number);
+    }
+    EdtROMAddress->setText(ToQt(h.Top.addressText));
+    PnlFilename->setText(ToQt(h.FileNamePanel));
+    PnlMemType->setText(ToQt(h.MemTypePanel));
+    RadioSRAM->setChecked(h.SelectedMemory == MemoryType::Sram);
+    RadioFLASH->setChecked(h.SelectedMemory == MemoryType::Flash);
 }

@@ -2,6 +2,21 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
+#include "model/MemoryMap.h"
+
+class Clock;
+struct DeviceLink;
+class FtDriver;
+class IniFile;
+class QtUiPort;
+class RomHandler;
+struct Settings;
+class TAboutBox;
+class TFrmPreferences;
+class UiPort;
+class UpDownEdit;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -10,24 +25,52 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QStatusBar;
 class QTabWidget;
-class QWidget;
-class UpDownEdit;
 
 // The main window: top bar, the four handler tabs, the file/memory/status
 // panels with the progress bar, and the connection status bar. It holds the
-// controls and forwards their events; the state and the rules live in the
-// core's RomHandler.
+// controls and forwards their events; the handler state and its rules live in
+// RomHandler, the device in the DeviceLink it creates over the given driver.
 class TFrmROMHandler : public QMainWindow {
     Q_OBJECT
 
   public:
-    explicit TFrmROMHandler(QWidget* parent = nullptr);
+    // dialogs, when given, answers message boxes and file dialogs in place of
+    // Qt's own (tests).
+    TFrmROMHandler(IniFile& ini, Settings& settings, FtDriver& driver, Clock& clock,
+                   UiPort* dialogs = nullptr, QWidget* parent = nullptr);
+    ~TFrmROMHandler() override;
 
     // Client size as designed and the smallest size the window accepts.
     static constexpr QSize kDesignSize{739, 633};
     static constexpr QSize kMinimumSize{747, 603};
+
+    void setAboutBox(TAboutBox* about) { about_ = about; }
+    void setPreferences(TFrmPreferences* preferences) { preferences_ = preferences; }
+
+    DeviceLink& device() { return *link_; }
+    RomHandler& handler() { return *handler_; }
+    UiPort& ui();
+
+    // Used by the preferences window's Apply.
+    void SetAutoFind(bool checked);
+    void SelectMemory(MemoryType memory);
+    void ApplySettingsToDevice();
+    // Closes and re-opens an open device so a new clock divisor takes effect.
+    void ReopenDevice();
+
+    // Menu and button handlers.
+    void BtnOpenClick();
+    void BtnSaveClick();
+    void ExitClick();
+    void ConnectClick();
+    void DisconnectClick();
+    void AboutClick();
+    void PreferencesClick();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     QWidget* buildTopBar();
@@ -36,6 +79,30 @@ class TFrmROMHandler : public QMainWindow {
     QWidget* buildBottomPanels();
     void buildStatusBar();
     void buildMenus();
+    void connectEvents();
+
+    void InitForm();
+    void ReadMainIni();
+    void SaveMainIni();
+    void ConnectAndIdentify();
+    void UpdateConnectionStatus();
+    void EdtROMNumChange();
+    void PageControlChange(int index);
+    void RadioSRAMClick();
+    void RadioFLASHClick();
+    // Shows the handler's state in the top bar, the tabs and the panels.
+    void render();
+
+    IniFile& ini_;
+    Settings& settings_;
+    std::unique_ptr<QtUiPort> ui_;
+    std::unique_ptr<DeviceLink> link_;
+    std::unique_ptr<RomHandler> handler_;
+    TAboutBox* about_ = nullptr;
+    TFrmPreferences* preferences_ = nullptr;
+    bool initialised_ = false;
+    // Width of the settings register tab's right panel, kept for the INI file.
+    int srPanelWidth_ = 0;
 
     // Top bar
     QPushButton* BtnOpen = nullptr;

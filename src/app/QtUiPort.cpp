@@ -1,0 +1,79 @@
+#include "QtUiPort.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+#include "QtText.h"
+
+QtUiPort::QtUiPort(QWidget* owner, QLabel* status, QProgressBar* gauge, QPlainTextEdit* report,
+                   UiPort* dialogs)
+    : owner_(owner), status_(status), gauge_(gauge), report_(report), dialogs_(dialogs) {}
+
+bool QtUiPort::confirm(const std::string& text) {
+    if (dialogs_ != nullptr) return dialogs_->confirm(text);
+    return QMessageBox::question(owner_, "Confirm", ToQt(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtUiPort::warning(const std::string& text) {
+    if (dialogs_ != nullptr) return dialogs_->warning(text);
+    QMessageBox::warning(owner_, "Warning", ToQt(text));
+}
+
+void QtUiPort::error(const std::string& text) {
+    if (dialogs_ != nullptr) return dialogs_->error(text);
+    QMessageBox::critical(owner_, "Error", ToQt(text));
+}
+
+std::optional<std::string> QtUiPort::openFile(const FileDialog& dialog) {
+    if (dialogs_ != nullptr) return dialogs_->openFile(dialog);
+    return runFileDialog(dialog, false);
+}
+
+std::optional<std::string> QtUiPort::saveFile(const FileDialog& dialog) {
+    if (dialogs_ != nullptr) return dialogs_->saveFile(dialog);
+    return runFileDialog(dialog, true);
+}
+
+std::optional<std::string> QtUiPort::runFileDialog(const FileDialog& dialog, bool save) {
+    QFileDialog box(owner_, ToQt(dialog.title), FileNameToQt(dialog.initialDir));
+    box.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    box.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    box.setNameFilters(NameFilters(dialog.filter));
+    box.setDefaultSuffix(ToQt(dialog.defaultExt));
+    if (!dialog.fileName.empty()) box.selectFile(FileNameToQt(dialog.fileName));
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return std::nullopt;
+    return FileNameFromQt(box.selectedFiles().first());
+}
+
+void QtUiPort::statusText(const std::string& text) {
+    status_->setText(ToQt(text));
+}
+
+void QtUiPort::progress(int position, int maximum) {
+    gauge_->setRange(0, maximum);
+    gauge_->setValue(position);
+}
+
+void QtUiPort::reportLine(const std::string& line) {
+    report_->appendPlainText(ToQt(line));
+}
+
+void QtUiPort::processPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
+QStringList QtUiPort::NameFilters(const std::string& filter) {
+    const QStringList parts = ToQt(filter).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        filters << QString("%1 (%2)").arg(parts[i], patterns);
+    }
+    return filters;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "port/UiPort.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QWidget;
+
+// The UiPort of the main window: the status panel, the progress bar and the
+// report text area are its widgets; message boxes and file dialogs are Qt's
+// own, owned by `owner`. A `dialogs` port, when given, answers the modal calls
+// instead, so a test never waits on a box.
+class QtUiPort : public UiPort {
+  public:
+    QtUiPort(QWidget* owner, QLabel* status, QProgressBar* gauge, QPlainTextEdit* report,
+             UiPort* dialogs = nullptr);
+
+    bool confirm(const std::string& text) override;
+    void warning(const std::string& text) override;
+    void error(const std::string& text) override;
+    std::optional<std::string> openFile(const FileDialog& dialog) override;
+    std::optional<std::string> saveFile(const FileDialog& dialog) override;
+    void statusText(const std::string& text) override;
+    void progress(int position, int maximum) override;
+    void reportLine(const std::string& line) override;
+    void processPendingEvents() override;
+
+    // "Text|*.a;*.b|Other|*.c" as the name filters of a Qt file dialog:
+    // "Text (*.a *.b)", "Other (*.c)".
+    static QStringList NameFilters(const std::string& filter);
+
+  private:
+    std::optional<std::string> runFileDialog(const FileDialog& dialog, bool save);
+
+    QWidget* owner_;
+    QLabel* status_;
+    QProgressBar* gauge_;
+    QPlainTextEdit* report_;
+    UiPort* dialogs_;
+};

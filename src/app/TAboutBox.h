@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+// The about box: a picture, the product name, the version and a few lines on
+// what the program is for. Shown modally from the Help menu.
+class TAboutBox : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+
+    // "Version: " and the program's version as four numbers, major, minor,
+    // release and build ("0.1.0" gives "Version: 0.1.0.0"); "Version: " alone
+    // when the program carries no version.
+    static QString VersionLine(const QString& version);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    QLabel* Version = nullptr;
+};

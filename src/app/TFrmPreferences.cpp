@@ -1,0 +1,283 @@
+#include "TFrmPreferences.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "QtText.h"
+#include "TFrmROMHandler.h"
+#include "prefs/IniFile.h"
+#include "prefs/PreferenceEntries.h"
+#include "prefs/Settings.h"
+#include "prefs/WindowPositions.h"
+
+namespace {
+
+constexpr const char* kMnemonicItems[] = {
+    "Jacobs/De Arras (JDA)",
+    "HP",
+    "ZenCode",
+    "SKD41 (JDA only, experimental)",
+};
+
+constexpr const char* kSpeedHint = "0=high speed (6 MHz); 65535=slowest";
+
+QCheckBox* makeCheck(QWidget* parent, const char* name, const char* caption, const char* hint) {
+    auto* check = new QCheckBox(QString::fromLatin1(caption), parent);
+    check->setObjectName(QString::fromLatin1(name));
+    check->setToolTip(QString::fromLatin1(hint));
+    return check;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, const char* hint) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setToolTip(QString::fromLatin1(hint));
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance("0000000") + 12);
+    return edit;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(QString::fromLatin1(hint));
+    return button;
+}
+
+}  // namespace
+
+TFrmPreferences::TFrmPreferences(IniFile& ini, Settings& settings, TFrmROMHandler& mainWindow,
+                                 QWidget* parent)
+    : QDialog(parent), ini_(ini), settings_(settings), mainWindow_(mainWindow) {
+    setObjectName("FrmPreferences");
+    setWindowTitle("Preferences");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    buildControls();
+    resize(kDesignSize);
+
+    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::Pref);
+    move(position.left, position.top);
+}
+
+TFrmPreferences::~TFrmPreferences() {
+    WriteWindowPosition(ini_, AppWindow::Pref, {x(), y(), -1, -1});
+    ini_.Save();
+}
+
+void TFrmPreferences::buildControls() {
+    auto* disassembler = new QGroupBox("Disassembler Settings", this);
+    disassembler->setObjectName("GrpDisassembler");
+    auto* left = new QVBoxLayout(disassembler);
+    ChkComments = makeCheck(disassembler, "ChkComments", "Auto Comments",
+                            "Enable automatic Disassembler comment generation");
+    ChkAutoLabel = makeCheck(disassembler, "ChkAutoLabel", "Auto Label Generation",
+                             "Enable automatic label generation");
+    ChkMainFrame = makeCheck(disassembler, "ChkMainFrame", "Use MainFrame Label File",
+                             "Use MainFrame label file");
+    ChkXROM = makeCheck(disassembler, "ChkXROM", "Use XROM File", "use XROM file");
+    ChkSkipNOPS =
+        makeCheck(disassembler, "ChkSkipNOPS", "Skip multiple NOPs", "Skip multiple NOPS");
+    for (QCheckBox* check : {ChkComments, ChkAutoLabel, ChkMainFrame, ChkXROM, ChkSkipNOPS})
+        left->addWidget(check);
+
+    auto* mnemonics = new QGroupBox("Mnemonics Type", disassembler);
+    mnemonics->setObjectName("GrpMnem");
+    mnemonics->setToolTip("Select preferred mnemonics type");
+    auto* mnemonicColumn = new QVBoxLayout(mnemonics);
+    GrpMnem = new QButtonGroup(mnemonics);
+    for (int i = 0; i < 4; ++i) {
+        auto* item = new QRadioButton(QString::fromLatin1(kMnemonicItems[i]), mnemonics);
+        item->setObjectName(QString("GrpMnemItem%1").arg(i));
+        GrpMnem->addButton(item, i);
+        mnemonicColumn->addWidget(item);
+    }
+    GrpMnem->button(0)->setChecked(true);
+    left->addWidget(mnemonics);
+    left->addStretch(1);
+
+    auto* communication = new QGroupBox("Tarvel Communication", this);
+    communication->setObjectName("GrpCommunication");
+    auto* grid = new QGridLayout(communication);
+    int row = 0;
+    auto addRow = [&](const char* caption, QWidget* field, QLabel* after) {
+        grid->addWidget(new QLabel(QString::fromLatin1(caption), communication), row, 0);
+        grid->addWidget(field, row, 1);
+        grid->addWidget(after, row, 2);
+        ++row;
+    };
+    auto unit = [communication](const char* text) {
+        return new QLabel(QString::fromLatin1(text), communication);
+    };
+
+    EdtCommSpeed = makeEdit(communication, "EdtCommSpeed", kSpeedHint);
+    EdtCommSpeed->setMaxLength(5);
+    LblMPSSE = unit("0000 bps");
+    LblMPSSE->setObjectName("LblMPSSE");
+    addRow("Comm Speed", EdtCommSpeed, LblMPSSE);
+
+    CmbBlockSize = new QComboBox(communication);
+    CmbBlockSize->setObjectName("CmbBlockSize");
+    CmbBlockSize->setToolTip("Communication Block Size (must be power of 2)");
+    for (int item = 0; item < static_cast<int>(kBlocksizeChoices.size()); ++item)
+        CmbBlockSize->addItem(ToQt(BlocksizeItemText(item)));
+    addRow("Comm Block Size", CmbBlockSize, unit("(bytes)"));
+
+    EdtJTAGSpeed = makeEdit(communication, "EdtJTAGSpeed", kSpeedHint);
+    EdtJTAGSpeed->setMaxLength(5);
+    LblJTAG = unit("0000 bps");
+    LblJTAG->setObjectName("LblJTAG");
+    addRow("JTAG Speed", EdtJTAGSpeed, LblJTAG);
+
+    EdtUSBTO = makeEdit(communication, "EdtUSBTO", "USB Communication Time Out (default 1 sec)");
+    addRow("USB Timeout", EdtUSBTO, unit("(milliseconds)"));
+    EdtFLASHTO =
+        makeEdit(communication, "EdtFLASHTO", "FLASH Byte Program Time Out (default 1 sec)");
+    addRow("Flash Prog Timeout", EdtFLASHTO, unit("(milliseconds)"));
+    EdtSecTO = makeEdit(communication, "EdtSecTO", "FLASH Sector Erase Time Out (default 5 sec)");
+    addRow("Sector Erase Timeout", EdtSecTO, unit("(milliseconds)"));
+    EdtALLTO = makeEdit(communication, "EdtALLTO", "FLASH Erase ALL Time Out (default 5 sec)");
+    addRow("Erase All Timeout", EdtALLTO, unit("(milliseconds)"));
+
+    ChkAutoVerify = makeCheck(communication, "ChkAutoVerify", "Auto Verify",
+                              "Enable Automatic Verify after dowload");
+    ChkConfDown =
+        makeCheck(communication, "ChkConfDown", "Confirm Download", "Enable Confirm on Download");
+    ChkAutoFind = makeCheck(communication, "ChkAutoFind", "Auto Find free ROM",
+                            "Enable Automatic Find of free ROM space");
+    ChkSRAMDefault = makeCheck(communication, "ChkSRAMDefault", "SRAM default Memory Type",
+                               "when checked, SRAM is defautl memory type, else FLASH");
+    grid->addWidget(ChkAutoVerify, row, 0);
+    grid->addWidget(ChkAutoFind, row, 1, 1, 2);
+    ++row;
+    grid->addWidget(ChkConfDown, row, 0);
+    grid->addWidget(ChkSRAMDefault, row, 1, 1, 2);
+    grid->setColumnStretch(2, 1);
+
+    BtnOK = makeButton(this, "BtnOK", "OK", "Apply changes and close Preferences Dialog");
+    BtnCancel = makeButton(this, "BtnCancel", "Cancel", "Cancel without saving changes");
+    BtnApply = makeButton(this, "BtnApply", "Apply", "Apply Changes");
+    BtnOK->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* button : {BtnOK, BtnCancel, BtnApply}) buttons->addWidget(button);
+
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(disassembler);
+    groups->addWidget(communication, 1);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(groups, 1);
+    column->addLayout(buttons);
+
+    connect(EdtCommSpeed, &QLineEdit::textChanged, this, &TFrmPreferences::EdtCommSpeedChange);
+    connect(EdtJTAGSpeed, &QLineEdit::textChanged, this, &TFrmPreferences::EdtJTAGSpeedChange);
+    connect(BtnOK, &QPushButton::clicked, this, &TFrmPreferences::BtnOKClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &TFrmPreferences::BtnCancelClick);
+    connect(BtnApply, &QPushButton::clicked, this, &TFrmPreferences::BtnApplyClick);
+}
+
+void TFrmPreferences::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFrmPreferences::ReadIni() {
+    ini_.Reload();
+    settings_ = LoadSettings(ini_);
+}
+
+void TFrmPreferences::SaveIni() {
+    SaveSettings(settings_, ini_);
+    ini_.Save();
+}
+
+void TFrmPreferences::FormShow() {
+    ReadIni();
+    ChkComments->setChecked(settings_.Comments);
+    ChkAutoLabel->setChecked(settings_.AutoLabel);
+    ChkMainFrame->setChecked(settings_.MainFrame);
+    ChkXROM->setChecked(settings_.XROM);
+    ChkSkipNOPS->setChecked(settings_.SkipNOPs);
+    if (QAbstractButton* item = GrpMnem->button(settings_.Mnemonics)) item->setChecked(true);
+
+    // setText runs the change handlers only when the text differs, so the
+    // raw values and the rate labels are refreshed here as well.
+    EdtCommSpeed->setText(QString::number(settings_.CommSpeed));
+    EdtCommSpeedChange();
+    EdtJTAGSpeed->setText(QString::number(settings_.JTAGSpeed));
+    EdtJTAGSpeedChange();
+
+    ChkAutoVerify->setChecked(settings_.AutoVerify);
+    ChkConfDown->setChecked(settings_.ConfirmDownload);
+    ChkAutoFind->setChecked(settings_.AutoFindROM);
+    ChkSRAMDefault->setChecked(settings_.MemoryTypeSRAM);
+
+    CmbBlockSize->setCurrentIndex(BlocksizeItemIndex(settings_.Blocksize));
+
+    EdtUSBTO->setText(QString::number(settings_.USBTimeOut));
+    EdtFLASHTO->setText(QString::number(settings_.FLASHTimeout));
+    EdtSecTO->setText(QString::number(settings_.SectorTimeout));
+    EdtALLTO->setText(QString::number(settings_.EraseAllTimeout));
+}
+
+void TFrmPreferences::EdtCommSpeedChange() {
+    const SpeedEntry entry = ReadSpeedEntry(FromQt(EdtCommSpeed->text()));
+    rawCommSpeed_ = entry.raw;
+    LblMPSSE->setText(ToQt(entry.label));
+}
+
+void TFrmPreferences::EdtJTAGSpeedChange() {
+    const SpeedEntry entry = ReadSpeedEntry(FromQt(EdtJTAGSpeed->text()));
+    rawJTAGSpeed_ = entry.raw;
+    LblJTAG->setText(ToQt(entry.label));
+}
+
+void TFrmPreferences::BtnApplyClick() {
+    settings_.Comments = ChkComments->isChecked();
+    settings_.AutoLabel = ChkAutoLabel->isChecked();
+    settings_.MainFrame = ChkMainFrame->isChecked();
+    settings_.XROM = ChkXROM->isChecked();
+    settings_.SkipNOPs = ChkSkipNOPS->isChecked();
+    settings_.Mnemonics = std::max(GrpMnem->checkedId(), 0);
+
+    settings_.AutoVerify = ChkAutoVerify->isChecked();
+    settings_.ConfirmDownload = ChkConfDown->isChecked();
+
+    settings_.AutoFindROM = ChkAutoFind->isChecked();
+    mainWindow_.SetAutoFind(settings_.AutoFindROM);
+    settings_.MemoryTypeSRAM = ChkSRAMDefault->isChecked();
+    mainWindow_.SelectMemory(settings_.MemoryTypeSRAM ? MemoryType::Sram : MemoryType::Flash);
+
+    settings_.CommSpeed = DivisorOrDefault(rawCommSpeed_, kDefaultCommSpeed);
+    mainWindow_.ReopenDevice();
+    settings_.JTAGSpeed = DivisorOrDefault(rawJTAGSpeed_, kDefaultJTAGSpeed);
+
+    settings_.USBTimeOut = TimeoutFromEdit(FromQt(EdtUSBTO->text()), 1000);
+    settings_.FLASHTimeout = TimeoutFromEdit(FromQt(EdtFLASHTO->text()), 1000);
+    settings_.SectorTimeout = TimeoutFromEdit(FromQt(EdtSecTO->text()), 5000);
+    settings_.EraseAllTimeout = TimeoutFromEdit(FromQt(EdtALLTO->text()), 60000);
+    settings_.Blocksize = BlocksizeFromItem(CmbBlockSize->currentIndex());
+
+    SaveIni();
+    mainWindow_.ApplySettingsToDevice();
+}
+
+void TFrmPreferences::BtnOKClick() {
+    BtnApplyClick();
+    close();
+}
+
+void TFrmPreferences::BtnCancelClick() {
+    ReadIni();
+    mainWindow_.ApplySettingsToDevice();
+    close();
+}
