@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "StepClock.h"
+#include "TempFolder.h"
+#include "sim/SimulatedTarvel.h"
+
+namespace {
+
+SimConfig imageAt(const std::string& path) {
+    SimConfig config;
+    config.imagePath = path;
+    return config;
+}
+
+TEST(SimulatedTarvelImage, MemoriesAndChipSurviveARestart) {
+    TempFolder folder;
+    const std::string path = folder.File("board.img").string();
+    StepClock clock;
+    {
+        SimConfig config = imageAt(path);
+        config.flash = FlashBoot::Bottom;
+        config.doubleSram = false;
+        SimulatedTarvel sim(clock, config);
+        EXPECT_TRUE(sim.loadError().empty());
+        sim.setSram(0x7FFFF, 0x0123);
+        sim.setFlash(0xFFFFF, 0x0456);
+        std::string error;
+        EXPECT_TRUE(sim.save(&error)) << error;
+        sim.setFlash(0x00000, 0x0789);  // written back on destruction
+    }
+    EXPECT_EQ(folder.EntryCount(), 1);  // no temporary file left behind
+
+    SimulatedTarvel sim(clock, imageAt(path));  // the file's chip wins over the default
+    EXPECT_TRUE(sim.loadError().empty());
+    EXPECT_EQ(sim.config().flash, FlashBoot::Bottom);
+    EXPECT_FALSE(sim.config().doubleSram);
+    EXPECT_EQ(sim.sram(0x7FFFF), 0x0123);
+    EXPECT_EQ(sim.sram(0xFFFFF), 0x0123);  // still a single SRAM
+    EXPECT_EQ(sim.flash(0xFFFFF), 0x0456);
+    EXPECT_EQ(sim.flash(0x00000), 0x0789);
+    EXPECT_EQ(sim.flash(0x00001), 0xFFFF);
+}
+
+TEST(SimulatedTarvelImage, DamagedImageStartsFreshAndIsReplacedOnSave) {
+    TempFolder folder;
+    StepClock clock;
+    std::string good;
+    {
+        SimulatedTarvel sim(clock, imageAt(folder.File("good.img").string()));
+        sim.setFlash(5, 0);
+    }
+    good = folder.Read("good.img");
+    std::string badMagic = good;
+    badMagic[0] = 'X';
+    std::string badSize = good;
+    badSize[13] = 0;  // single SRAM flag with a double SRAM's words
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"text", "hello"},
+        {"other magic", badMagic},
+        {"sizes do not fit the flags", badSize},
+        {"truncated", good.substr(0, good.size() - 1)},
+        {"trailing byte", good + "x"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = folder.Write("bad.img", bytes).string();
+        SimulatedTarvel sim(clock, imageAt(path));
+        EXPECT_FALSE(sim.loadError().empty());
+        EXPECT_EQ(sim.flash(5), 0xFFFF);
+        EXPECT_TRUE(sim.save());
+        EXPECT_EQ(folder.Read("bad.img").size(), good.size());
+    }
+}
+
+TEST(SimulatedTarvelImage, SaveReportsAnUnwritablePath) {
+    TempFolder folder;
+    StepClock clock;
+    std::string error;
+    SimulatedTarvel memoryOnly(clock);
+    EXPECT_FALSE(memoryOnly.save(&error));
+    EXPECT_FALSE(error.empty());
+
+    SimulatedTarvel sim(clock, imageAt(folder.File("missing/board.img").string()));
+    EXPECT_TRUE(sim.loadError().empty());  // no file yet is not an error
+    error.clear();
+    EXPECT_FALSE(sim.save(&error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
