@@ -1,0 +1,80 @@
+// USB traffic and modelled link time of the device link's page transfers, for
+// every block chunk size the preferences offer.
+#include <benchmark/benchmark.h>
+
+#include "device/Clock.h"
+#include "device/CountingFtDriver.h"
+#include "device/DeviceLink.h"
+#include "port/UiPort.h"
+#include "sim/SimulatedTarvel.h"
+
+namespace {
+
+// The benchmarks show nothing to anybody.
+class SilentUi final : public UiPort {
+  public:
+    bool confirm(const std::string&) override { return true; }
+    void warning(const std::string&) override {}
+    void error(const std::string&) override {}
+    std::optional<std::string> openFile(const FileDialog&) override { return std::nullopt; }
+    std::optional<std::string> saveFile(const FileDialog&) override { return std::nullopt; }
+    void statusText(const std::string&) override {}
+    void progress(int, int) override {}
+    void reportLine(const std::string&) override {}
+    void processPendingEvents() override {}
+};
+
+// A connected link on the simulated device, counting the USB traffic.
+struct BenchLink {
+    BenchLink() {
+        link.manager.ConnectAndIdentify();
+        link.protocol.BeginDeviceAccess();
+        counting.counter().reset();
+        sim.resetModeledTime();
+    }
+    SteadyClock clock;
+    SimulatedTarvel sim{clock};
+    CountingFtDriver counting{sim};
+    SilentUi ui;
+    DeviceLink link{counting, clock, ui};
+};
+
+constexpr int kPageWords = 4096;
+constexpr std::uint32_t kPageStart = 0x20000;
+
+// Per-iteration averages of the traffic since the link was set up.
+void ReportTraffic(benchmark::State& state, const BenchLink& b) {
+    const auto& c = b.counting.counter();
+    const auto avg = benchmark::Counter::kAvgIterations;
+    state.counters["usb_writes"] = benchmark::Counter(static_cast<double>(c.writes), avg);
+    state.counters["usb_reads"] = benchmark::Counter(static_cast<double>(c.reads), avg);
+    state.counters["bytes_out"] = benchmark::Counter(static_cast<double>(c.bytesWritten), avg);
+    state.counters["bytes_in"] = benchmark::Counter(static_cast<double>(c.bytesRead), avg);
+    state.counters["modeled_ms"] = benchmark::Counter(b.sim.modeledSeconds() * 1000.0, avg);
+}
+
+void BM_PageRead(benchmark::State& state) {
+    BenchLink b;
+    b.link.protocol.SetBlocksize(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        b.link.protocol.ReadBlock(MemoryType::Sram, kPageStart, kPageWords);
+        benchmark::DoNotOptimize(b.link.protocol.BlockBuffer().data());
+    }
+    if (b.link.protocol.BlockStatus() != 0) state.SkipWithError("block read timed out");
+    ReportTraffic(state, b);
+}
+
+void BM_SramPageWrite(benchmark::State& state) {
+    BenchLink b;
+    b.link.protocol.SetBlocksize(static_cast<int>(state.range(0)));
+    b.link.protocol.BlockBuffer().fill(0x2A5);
+    for (auto _ : state) {
+        b.link.protocol.WriteBlock(MemoryType::Sram, kPageStart, kPageWords);
+    }
+    ReportTraffic(state, b);
+}
+
+BENCHMARK(BM_PageRead)->RangeMultiplier(2)->Range(16, 1024);
+BENCHMARK(BM_SramPageWrite)->RangeMultiplier(2)->Range(16, 1024);
+
+}  // namespace
