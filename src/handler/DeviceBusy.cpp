@@ -1,0 +1,28 @@
+#include "handler/DeviceBusy.h"
+
+DeviceBusy::Hold& DeviceBusy::Hold::operator=(Hold&& other) noexcept {
+    if (this != &other) {
+        release();
+        owner_ = other.owner_;
+        other.owner_ = nullptr;
+    }
+    return *this;
+}
+
+void DeviceBusy::Hold::release() {
+    if (owner_ != nullptr) {
+        owner_->set(false);
+        owner_ = nullptr;
+    }
+}
+
+DeviceBusy::Hold DeviceBusy::TryAcquire() {
+    if (busy_) return Hold{};
+    set(true);
+    return Hold{this};
+}
+
+void DeviceBusy::set(bool busy) {
+    busy_ = busy;
+    if (OnChange) OnChange(busy);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+
+// Marks that a device workflow is running. Workflows run on the GUI thread but
+// let the window process pending events between their blocks, so a second
+// click could otherwise start another workflow whose command groups would
+// interleave with the running one's.
+//
+// Only the handlers of user actions take the hold. Steps one workflow runs
+// inside another (the verify after an upload, the free-page search after it)
+// run under the caller's hold and must not try to take it again: a second
+// TryAcquire while busy always fails.
+class DeviceBusy {
+  public:
+    // Held while alive; an empty hold (false) was refused because the device
+    // was busy. Movable, not copyable.
+    class Hold {
+      public:
+        Hold() = default;
+        Hold(Hold&& other) noexcept : owner_(other.owner_) { other.owner_ = nullptr; }
+        Hold& operator=(Hold&& other) noexcept;
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold() { release(); }
+
+        explicit operator bool() const { return owner_ != nullptr; }
+
+      private:
+        friend class DeviceBusy;
+        explicit Hold(DeviceBusy* owner) : owner_(owner) {}
+        void release();
+
+        DeviceBusy* owner_ = nullptr;
+    };
+
+    DeviceBusy() = default;
+    DeviceBusy(const DeviceBusy&) = delete;
+    DeviceBusy& operator=(const DeviceBusy&) = delete;
+
+    // The hold, or an empty one when a workflow is already running.
+    Hold TryAcquire();
+    bool IsBusy() const { return busy_; }
+
+    // Told true when a workflow starts and false when it ends, so the window
+    // can disable its device controls meanwhile.
+    std::function<void(bool busy)> OnChange;
+
+  private:
+    void set(bool busy);
+
+    bool busy_ = false;
+};
