@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ScriptedUi.h"
+#include "TempFolder.h"
 #include "handler/RomHandler.h"
 #include "model/RomAnalysis.h"
 
@@ -17,28 +16,14 @@ namespace {
 class HandlerFilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir =
-            fs::temp_directory_path() /
-            ("handler-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         handler.SelectMemory(MemoryType::Flash);
         handler.InitState();
         ui.events.clear();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-
+    std::string path(const std::string& name) const { return folder.File(name).string(); }
     std::string write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-        return path(name);
-    }
-
-    static std::string read(const std::string& name) {
-        std::ifstream in(name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return folder.Write(name, bytes).string();
     }
 
     // A .rom image whose word k holds k + 1, high byte first.
@@ -57,9 +42,9 @@ class HandlerFilesTest : public ::testing::Test {
         ui.events.clear();
     }
 
+    TempFolder folder;
     ScriptedUi ui;
     RomHandler handler{ui};
-    fs::path dir;
 };
 
 TEST_F(HandlerFilesTest, RefusedOpensChangeNothing) {
@@ -180,7 +165,7 @@ TEST_F(HandlerFilesTest, ModFilesGoToTheAttachedEditorWhateverTheirCase) {
 }
 
 TEST_F(HandlerFilesTest, UnreadableFileIsReportedAndOpensNothing) {
-    fs::create_directories(dir / "folder.rom");
+    fs::create_directories(folder.File("folder.rom"));
     EXPECT_EQ(handler.OpenFileByExtension(path("folder.rom")), 0);
     EXPECT_EQ(ui.errors().size(), 1u);
     EXPECT_EQ(handler.RomFileName, "no open file");
@@ -212,10 +197,10 @@ TEST_F(HandlerFilesTest, SaveWritesTheCurrentHandlersObjectOnly) {
             EXPECT_FALSE(fs::exists(path(c.name)));
         }
     }
-    const std::string rom = read(path("out.rom"));
+    const std::string rom = folder.Read("out.rom");
     ASSERT_EQ(rom.size(), 8192u);
     EXPECT_EQ(rom.substr(0, 2), std::string("\x01\xA2", 2));
-    const std::string sr = read(path("set.sr"));
+    const std::string sr = folder.Read("set.sr");
     EXPECT_NE(sr.find("0C4  -- last\r\n"), std::string::npos);
     EXPECT_TRUE(ui.errors().empty());
 }
