@@ -1,5 +1,7 @@
 #include "device/FlashOperations.h"
 
+#include <algorithm>
+
 #include "device/DeviceConnection.h"
 
 namespace {
@@ -15,7 +17,13 @@ constexpr std::uint16_t kUnlockBypass = 0x20;
 constexpr std::uint16_t kBypassProgram = 0xA0;
 constexpr std::uint16_t kBypassExit1 = 0x90;
 constexpr std::uint16_t kBypassExit2 = 0x00;
+constexpr std::uint16_t kEraseSetup = 0x80;
+constexpr std::uint16_t kSectorErase = 0x30;
+constexpr std::uint16_t kChipErase = 0x10;
 constexpr std::uint32_t kDeviceIdAddress = 1;
+
+constexpr int kPageWords = static_cast<int>(RomWords);
+constexpr int kSrAreaWords = 256;
 
 }  // namespace
 
@@ -74,6 +82,76 @@ void FlashOperations::ProgramBlock(std::uint32_t start, int count) {
         ProgramFlashWord(start + static_cast<std::uint32_t>(i), words[static_cast<std::size_t>(i)]);
     }
     ExitUnlockBypass();
+}
+
+void FlashOperations::EraseFlashSector(std::uint32_t address) {
+    flashStatus_ = kFlashOk;
+    ResetFlash();
+    Cycle(kUnlock1, kUnlockData1);
+    Cycle(kUnlock2, kUnlockData2);
+    Cycle(kUnlock1, kEraseSetup);
+    Cycle(kUnlock1, kUnlockData1);
+    Cycle(kUnlock2, kUnlockData2);
+    Cycle(address, kSectorErase);
+    WaitUntilReady(sectorTimeoutMs_, Pace::ServiceUi);
+}
+
+void FlashOperations::EraseFlashChip() {
+    flashStatus_ = kFlashOk;
+    ResetFlash();
+    Cycle(kUnlock1, kUnlockData1);
+    Cycle(kUnlock2, kUnlockData2);
+    Cycle(kUnlock1, kEraseSetup);
+    Cycle(kUnlock1, kUnlockData1);
+    Cycle(kUnlock2, kUnlockData2);
+    Cycle(kUnlock1, kChipErase);
+    WaitUntilReady(eraseAllTimeoutMs_, Pace::ServiceUi);
+}
+
+void FlashOperations::ReportFlashError(const std::string& operation) {
+    if (flashStatus_ == kFlashOk) return;
+    transport_.ui().error(
+        operation + (flashStatus_ == kFlashTimedOut ? " - Time Out..." : " - other error  ..."));
+    flashStatus_ = kFlashOk;
+}
+
+std::optional<std::uint32_t> FlashOperations::EmptyCheckPage(MemoryType memory, int page,
+                                                             bool showProgress) {
+    UiPort& ui = transport_.ui();
+    const int chunk = protocol_.Blocksize();
+    // A chunk size that does not divide the page gets a shorter last chunk:
+    // words beyond the page are never judged.
+    const int steps = (kPageWords + chunk - 1) / chunk;
+    const std::uint32_t first = static_cast<std::uint32_t>(page) * kPageWords;
+    const auto& words = protocol_.BlockBuffer();
+    std::optional<std::uint32_t> found;
+    if (showProgress) ui.progress(0, steps);
+    for (int done = 0, step = 1; done < kPageWords && !found; done += chunk, ++step) {
+        const int n = std::min(chunk, kPageWords - done);
+        const std::uint32_t at = first + static_cast<std::uint32_t>(done);
+        protocol_.ReadBlock(memory, at, n);
+        for (int i = 0; i < n; ++i) {
+            if (words[static_cast<std::size_t>(i)] != ErasedWord) {
+                found = (at + static_cast<std::uint32_t>(i)) & AddressMask;
+                break;
+            }
+        }
+        if (showProgress) ui.progress(step, steps);
+        ui.processPendingEvents();
+    }
+    if (showProgress) ui.progress(0, 100);
+    return found;
+}
+
+std::optional<std::uint32_t> FlashOperations::EmptyCheckSR() {
+    protocol_.ReadBlock(MemoryType::Flash, SrAreaAddress, kSrAreaWords);
+    const auto& words = protocol_.BlockBuffer();
+    for (int i = 0; i < kSrAreaWords; ++i) {
+        if (words[static_cast<std::size_t>(i)] != ErasedWord) {
+            return SrAreaAddress + static_cast<std::uint32_t>(i);
+        }
+    }
+    return std::nullopt;
 }
 
 void FlashOperations::WaitUntilReady(int timeoutMs, Pace pace) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "device/DeviceProtocol.h"
 #include "device/FlashType.h"
@@ -55,6 +57,26 @@ class FlashOperations {
     // BlockBuffer[0..count-1] to start on, word by word, stopping at the first
     // time-out; the bypass is left in any case.
     void ProgramBlock(std::uint32_t start, int count);
+
+    // Erases the sector holding the word address (the sector's start address
+    // in practice), polled under SectorTimeout. Result in FlashStatus.
+    void EraseFlashSector(std::uint32_t address);
+    // Erases the whole chip, polled under EraseAllTimeout. Result in
+    // FlashStatus.
+    void EraseFlashChip();
+
+    // Shows a non-zero FlashStatus once in an error box, operation followed by
+    // " - Time Out..." (or " - other error  ..."), and clears it.
+    void ReportFlashError(const std::string& operation);
+
+    // Checks that the 4096 words of ROM page `page` read FFFFh, chunk by
+    // chunk, stopping at the first chunk that holds another value. Returns the
+    // address of the first such word, or nothing when the page is erased.
+    // showProgress drives the progress bar, one step per chunk. A chunk that
+    // timed out is judged on what the block buffer then holds.
+    std::optional<std::uint32_t> EmptyCheckPage(MemoryType memory, int page, bool showProgress);
+    // The same for the FLASH settings register area FFF00h..FFFFFh.
+    std::optional<std::uint32_t> EmptyCheckSR();
 
   private:
     // How the busy poll paces itself: programming spins with 0 ms yields,
