@@ -1,0 +1,50 @@
+#include "handler/ContentsList.h"
+
+#include <algorithm>
+#include <utility>
+
+void ContentsList::AddRow(ContentsRow row) {
+    rows_.push_back(std::move(row));
+}
+
+void ContentsList::LstContentsColumnClick(int column) {
+    if (column < 0 || column >= ContentsRow::kColumns) return;
+    sortColumn_ = column;
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [this](const ContentsRow& a, const ContentsRow& b) {
+                         return LstContentsCompare(a, b) < 0;
+                     });
+    previousSortColumn_ = previousSortColumn_ == column ? kNoColumn : column;
+}
+
+int ContentsList::LstContentsCompare(const ContentsRow& row1, const ContentsRow& row2) const {
+    if (sortColumn_ < 0 || sortColumn_ >= ContentsRow::kColumns) return 0;
+    // Byte-wise, case-sensitive, as the character codes order.
+    const std::string& a = row1.Text(sortColumn_);
+    const std::string& b = row2.Text(sortColumn_);
+    return previousSortColumn_ == sortColumn_ ? b.compare(a) : a.compare(b);
+}
+
+std::optional<std::size_t> ContentsList::FindListRow(int column, const std::string& text) const {
+    if (column < 0 || column >= ContentsRow::kColumns) return std::nullopt;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].Text(column) == text) return i;
+    }
+    return std::nullopt;
+}
+
+void ContentsList::SetSelected(std::size_t index, bool selected) {
+    if (index < rows_.size()) rows_[index].selected = selected;
+}
+
+void ContentsList::SelectOnly(std::optional<std::size_t> index) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].selected = index && *index == i;
+}
+
+std::vector<std::size_t> ContentsList::SelectedRows() const {
+    std::vector<std::size_t> selected;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].selected) selected.push_back(i);
+    }
+    return selected;
+}

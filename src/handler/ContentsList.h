@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One row of the device contents list: five fixed-width texts, so sorting the
+// texts orders the numeric columns numerically.
+struct ContentsRow {
+    // Column 0 is the row's caption, the others its sub-items.
+    enum Column { Xrom = 0, Name = 1, Revision = 2, Functions = 3, Location = 4 };
+    static constexpr int kColumns = 5;
+
+    std::array<std::string, kColumns> cells;
+    bool selected = false;
+
+    const std::string& Text(int column) const { return cells[static_cast<std::size_t>(column)]; }
+};
+
+// The rows of the contents list as the window shows them, with their
+// selection and the column sort state. Rows are added in scan order; sorting
+// reorders them and each row keeps its selection.
+class ContentsList {
+  public:
+    // The sort state's "no column".
+    static constexpr int kNoColumn = 100;
+
+    const std::vector<ContentsRow>& Rows() const { return rows_; }
+    std::size_t Count() const { return rows_.size(); }
+    const ContentsRow& Row(std::size_t index) const { return rows_[index]; }
+
+    void Clear() { rows_.clear(); }
+    void AddRow(ContentsRow row);
+
+    // A click on a column header: sorts on that column, ascending unless the
+    // previous click sorted the same column ascending.
+    void LstContentsColumnClick(int column);
+    // Negative when row1 goes before row2 under the current sort state.
+    int LstContentsCompare(const ContentsRow& row1, const ContentsRow& row2) const;
+    int SortColumn() const { return sortColumn_; }
+    int PreviousSortColumn() const { return previousSortColumn_; }
+
+    // The first row, in the present order, whose text in `column` equals
+    // `text` exactly; empty when there is none or the column does not exist.
+    std::optional<std::size_t> FindListRow(int column, const std::string& text) const;
+
+    // Selection.
+    void SetSelected(std::size_t index, bool selected);
+    // `index` becomes the only selected row; empty clears the selection.
+    void SelectOnly(std::optional<std::size_t> index);
+    std::vector<std::size_t> SelectedRows() const;
+
+  private:
+    std::vector<ContentsRow> rows_;
+    int sortColumn_ = kNoColumn;
+    int previousSortColumn_ = kNoColumn;
+};
