@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ContentsSimLink.h"
+#include "handler/FreeRomSearch.h"
+#include "handler/RomHandler.h"
+
+namespace {
+
+using contentstest::SimLink;
+
+struct SearchHost : SimLink {
+    SearchHost() {
+        handler.InitState();
+        ui.events.clear();
+    }
+
+    void programHeads(MemoryType memory, int first, int last) {
+        for (int page = first; page <= last; ++page) putHead(memory, page, 1, 1, 0, 0);
+    }
+
+    RomHandler handler{ui};
+    FreeRomSearch search{link.protocol, ui, busy, link.connection, handler};
+};
+
+TEST(FreeRomSearch, AutoWithFlashSelectedFindsThePageAfterTheProgrammedOnes) {
+    SearchHost s;
+    s.handler.SelectMemory(MemoryType::Flash);
+    s.programHeads(MemoryType::Flash, 0, 9);
+
+    s.search.Checked = true;
+    s.search.ChkAutoClick();
+
+    EXPECT_EQ(s.handler.SelectedRomNumber, 10);
+    EXPECT_EQ(s.handler.Top.numberText, "10");
+    EXPECT_EQ(s.handler.Top.addressText, "$0A000");
+    EXPECT_FALSE(s.search.NumberFieldEnabled);
+    EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"CHECKING FREE SPACE", "CHECKING DONE"}));
+    EXPECT_EQ(s.ui.progressSteps(), 11);
+    EXPECT_TRUE(s.ui.warnings().empty());
+
+    s.search.Checked = false;
+    s.search.ChkAutoClick();
+    EXPECT_TRUE(s.search.NumberFieldEnabled);
+}
+
+TEST(FreeRomSearch, NoFreeFlashPageWarnsAndTheNextTabChangeShowsTheLimit) {
+    SearchHost s;
+    s.handler.SelectMemory(MemoryType::Flash);
+    s.handler.EdtROMNumChange("7");
+    s.programHeads(MemoryType::Flash, 0, MaxFlashRom);
+
+    s.search.Checked = true;
+    s.search.ChkAutoClick();
+
+    EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"No empty page found"});
+    EXPECT_EQ(s.handler.SelectedRomNumber, MaxFlashRom + 1);
+    EXPECT_EQ(s.handler.Top.numberText, "7");
+    s.handler.PageControlChange(HandlerPage::Rom);
+    EXPECT_EQ(s.handler.Top.numberText, "254");
+    EXPECT_EQ(s.handler.Top.addressText, "$FE000");
+}
+
+TEST(FreeRomSearch, SramPagesAreFreeWhenNoHeadWordIsAnHp41Word) {
+    SearchHost s;
+    s.programHeads(MemoryType::Sram, 0, 1);
+    // Page 2: power-up-like words, one of them an HP-41 word. Page 3: all
+    // words above 3FFh.
+    for (std::uint32_t i = 0; i < PageHeadWords; ++i) {
+        s.put(MemoryType::Sram, RomAddress(2) + i, {static_cast<std::uint16_t>(0x9000 + i)});
+        s.put(MemoryType::Sram, RomAddress(3) + i, {static_cast<std::uint16_t>(0x9000 + i)});
+    }
+    s.put(MemoryType::Sram, RomAddress(2) + 7, {0x3FF});
+
+    s.search.FindFreeROM(MemoryType::Sram);
+    EXPECT_EQ(s.handler.SelectedRomNumber, 3);
+    EXPECT_EQ(s.handler.Top.numberText, "3");
+
+    // With every SRAM page taken the search stops above 63.
+    s.programHeads(MemoryType::Sram, 0, MaxSramRom);
+    s.search.FindFreeROM(MemoryType::Sram);
+    EXPECT_EQ(s.handler.SelectedRomNumber, MaxSramRom + 1);
+    EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"No empty page found"});
+}
+
+TEST(FreeRomSearch, InSrModeTheFoundNumberIsReadAsASetNumber) {
+    SearchHost s;
+    s.handler.SelectMemory(MemoryType::Flash);
+    s.handler.PageControlChange(HandlerPage::Sr);
+    s.programHeads(MemoryType::Flash, 0, 9);
+    s.search.Checked = true;
+    s.search.ChkAutoClick();
+    EXPECT_EQ(s.handler.SelectedRomNumber, 10);
+    EXPECT_EQ(s.handler.Top.numberText, "3");
+    EXPECT_EQ(s.handler.SrSetNumber, 3);
+    EXPECT_EQ(s.handler.Top.addressText, "$FFFC0");
+}
+
+TEST(FreeRomSearch, AutoActsOnlyWhenConnectedAndSearchesOnlyWhenTheDeviceIsFree) {
+    SearchHost s;
+    s.search.Checked = true;
+
+    s.link.connection.Connected = false;
+    s.search.ChkAutoClick();
+    EXPECT_TRUE(s.search.NumberFieldEnabled);
+    EXPECT_TRUE(s.ui.events.empty());
+
+    // A click while another workflow runs locks the field but does not search;
+    // the same step inside that workflow does.
+    s.link.connection.Connected = true;
+    s.programHeads(MemoryType::Sram, 0, 4);
+    const DeviceBusy::Hold running = s.busy.TryAcquire();
+    s.search.ChkAutoClick();
+    EXPECT_FALSE(s.search.NumberFieldEnabled);
+    EXPECT_TRUE(s.ui.events.empty());
+    s.search.AutoFindStep();
+    EXPECT_EQ(s.handler.SelectedRomNumber, 5);
+}
+
+}  // namespace
