@@ -1,5 +1,6 @@
 // USB traffic and modelled link time of the device link's page transfers, for
-// every block chunk size the preferences offer.
+// every block chunk size the preferences offer, and of FLASH programming and
+// erasing.
 #include <benchmark/benchmark.h>
 
 #include "device/Clock.h"
@@ -74,7 +75,33 @@ void BM_SramPageWrite(benchmark::State& state) {
     ReportTraffic(state, b);
 }
 
+// Programming goes word by word whatever the chunk size: one write of both
+// command cycles per word, then pin reads until /X_BSY rises.
+void BM_FlashPageProgram(benchmark::State& state) {
+    BenchLink b;
+    b.link.protocol.BlockBuffer().fill(0x2A5);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::uint32_t a = kPageStart; a < kPageStart + kPageWords; ++a) {
+            b.sim.setFlash(a, 0xFFFF);
+        }
+        state.ResumeTiming();
+        b.link.protocol.WriteBlock(MemoryType::Flash, kPageStart, kPageWords);
+    }
+    if (b.link.flash.FlashStatus() != 0) state.SkipWithError("programming timed out");
+    ReportTraffic(state, b);
+}
+
+void BM_FlashSectorErase(benchmark::State& state) {
+    BenchLink b;
+    for (auto _ : state) b.link.flash.EraseFlashSector(kPageStart);
+    if (b.link.flash.FlashStatus() != 0) state.SkipWithError("erase timed out");
+    ReportTraffic(state, b);
+}
+
 BENCHMARK(BM_PageRead)->RangeMultiplier(2)->Range(16, 1024);
 BENCHMARK(BM_SramPageWrite)->RangeMultiplier(2)->Range(16, 1024);
+BENCHMARK(BM_FlashPageProgram)->Iterations(3);
+BENCHMARK(BM_FlashSectorErase)->Iterations(3);
 
 }  // namespace
