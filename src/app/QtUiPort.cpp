@@ -6,6 +6,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "QtText.h"
 
@@ -60,7 +64,14 @@ void QtUiPort::progress(int position, int maximum) {
 }
 
 void QtUiPort::reportLine(const std::string& line) {
-    report_->appendPlainText(ToQt(line));
+    // Every line ends with its line break, so an empty line counts as a line
+    // even at the top of an empty text, and the next one starts below it.
+    QTextDocument* document = report_->document();
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    if (!document->lastBlock().text().isEmpty()) end.insertText("\n");
+    end.insertText(ToQt(line) + '\n');
+    report_->verticalScrollBar()->setValue(report_->verticalScrollBar()->maximum());
 }
 
 void QtUiPort::processPendingEvents() {

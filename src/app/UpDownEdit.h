@@ -7,7 +7,7 @@ class QLineEdit;
 // An edit with an attached up-down control. Unlike a spin box the text is
 // free: the arrows step the number between 0 and maximum(), but a typed
 // number is left for the owner's change handler to judge, so a number above
-// the arrows' maximum can still be entered.
+// the arrows' maximum can still be entered. A minus sign is refused.
 class UpDownEdit : public QAbstractSpinBox {
     Q_OBJECT
 

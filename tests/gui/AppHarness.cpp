@@ -1,0 +1,50 @@
+#include "AppHarness.h"
+
+#include <fstream>
+#include <iterator>
+
+AppHarness::AppHarness(SimConfig config)
+    : iniPath(dir.filePath("tarvel-manager.INI").toStdString()),
+      sim(std::make_unique<SimulatedTarvel>(clock, std::move(config))) {}
+
+AppHarness::~AppHarness() {
+    exit();
+}
+
+void AppHarness::writeIni(const std::string& text) {
+    writeFile("tarvel-manager.INI", text);
+}
+
+void AppHarness::start() {
+    iniFile = std::make_unique<IniFile>(iniPath);
+    settings = Settings{};
+    window = std::make_unique<TFrmROMHandler>(*iniFile, settings, *sim, clock, &dialogs);
+    about = std::make_unique<TAboutBox>();
+    preferences = std::make_unique<TFrmPreferences>(*iniFile, settings, *window);
+    window->setAboutBox(about.get());
+    window->setPreferences(preferences.get());
+    window->show();
+}
+
+void AppHarness::exit() {
+    if (!window) return;
+    window->close();
+    preferences.reset();
+    about.reset();
+    window.reset();
+    iniFile.reset();
+}
+
+std::string AppHarness::path(const std::string& name) const {
+    return dir.filePath(QString::fromStdString(name)).toStdString();
+}
+
+std::string AppHarness::writeFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+    return path(name);
+}
+
+std::string AppHarness::readFile(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+#include "ScriptedUi.h"
+#include "TAboutBox.h"
+#include "TFrmPreferences.h"
+#include "TFrmROMHandler.h"
+#include "device/Clock.h"
+#include "prefs/IniFile.h"
+#include "prefs/Settings.h"
+#include "sim/SimulatedTarvel.h"
+
+// The application as main() builds it, over a simulated Tarvel, with its INI
+// file in a temporary folder and message boxes and file dialogs answered by a
+// ScriptedUi. The INI file and the folder outlive one run, so a second
+// start() sees what the first one wrote.
+class AppHarness {
+  public:
+    explicit AppHarness(SimConfig config = {});
+    ~AppHarness();
+
+    // Writes the INI file before the windows read it.
+    void writeIni(const std::string& text);
+    // Creates the windows in start-up order and shows the main window.
+    void start();
+    // Closes the main window as the person would and destroys the windows.
+    void exit();
+
+    std::string path(const std::string& name) const;
+    std::string writeFile(const std::string& name, const std::string& bytes) const;
+    std::string readFile(const std::string& name) const;
+    // A fresh read of the INI file.
+    IniFile ini() const { return IniFile(iniPath); }
+
+    template <class T>
+    T* child(const char* name) const {
+        T* found = window->findChild<T*>(name);
+        if (found == nullptr && preferences) found = preferences->findChild<T*>(name);
+        return found;
+    }
+
+    QTemporaryDir dir;
+    std::string iniPath;
+    SteadyClock clock;
+    std::unique_ptr<SimulatedTarvel> sim;
+    std::unique_ptr<IniFile> iniFile;
+    Settings settings;
+    ScriptedUi dialogs;
+    std::unique_ptr<TFrmROMHandler> window;
+    std::unique_ptr<TAboutBox> about;
+    std::unique_ptr<TFrmPreferences> preferences;
+};

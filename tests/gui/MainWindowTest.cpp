@@ -1,0 +1,360 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AppHarness.h"
+#include "QtUiPort.h"
+#include "UpDownEdit.h"
+#include "model/RomAnalysis.h"
+#include "model/RomImage.h"
+
+namespace {
+
+QString text(const QLabel* label) {
+    return label->text();
+}
+
+// An 8 KB .rom file: XROM 12, two functions, the rest counting words.
+std::string romFileBytes() {
+    RomImage image{};
+    for (std::uint32_t k = 0; k < RomWords; ++k) image[k] = k & 0x3FF;
+    image[0] = 12;
+    image[1] = 2;
+    std::string bytes;
+    for (std::uint16_t word : image) {
+        bytes += static_cast<char>(word >> 8);
+        bytes += static_cast<char>(word & 0xFF);
+    }
+    return bytes;
+}
+
+RomImage imageOf(const std::string& bytes) {
+    RomImage image{};
+    for (std::uint32_t k = 0; k < RomWords; ++k) {
+        image[k] = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[2 * k]) << 8 |
+                                              static_cast<unsigned char>(bytes[2 * k + 1]));
+    }
+    return image;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    // Replaces the number field's text by typing, as the person does.
+    static void type(QLineEdit* edit, const QString& keys) {
+        edit->selectAll();
+        QTest::keyClicks(edit, keys);
+    }
+
+    static void selectMemory(AppHarness& app, const char* radio) {
+        QTest::mouseClick(app.child<QRadioButton>(radio), Qt::LeftButton);
+    }
+
+  private slots:
+    void firstStart_data() {
+        QTest::addColumn<bool>("attached");
+        QTest::addColumn<QStringList>("panels");
+        QTest::newRow("device") << true
+                                << QStringList{"Tarvel CONNECTED", "S/N: TV000001", "",
+                                               "TOP BOOT FLASH", "1024K Words SRAM"};
+        QTest::newRow("no device")
+            << false
+            << QStringList{"Tarvel DISCONNECTED", "S/N: unknown", "FIRMWARE unknown",
+                           "FLASH TYPE unknown", "SRAM SIZE unknown"};
+    }
+
+    void firstStart() {
+        QFETCH(bool, attached);
+        QFETCH(QStringList, panels);
+        SimConfig config;
+        if (!attached) config.attached.clear();
+        AppHarness app(config);
+        app.start();
+
+        QCOMPARE(app.window->size(), TFrmROMHandler::kMinimumSize);
+        QVERIFY(app.child<QRadioButton>("RadioSRAM")->isChecked());
+        QVERIFY(!app.child<QRadioButton>("RadioFLASH")->isChecked());
+        QCOMPARE(text(app.child<QLabel>("PnlMemType")), "SRAM");
+        QCOMPARE(text(app.child<QLabel>("PnlFilename")), "no open file");
+        QCOMPARE(text(app.child<QLabel>("PnlStatus")), "OK");
+        QCOMPARE(app.child<QLineEdit>("EdtROMNum")->text(), "0");
+        QCOMPARE(app.child<QLineEdit>("EdtROMAddress")->text(), "$00000");
+        QCOMPARE(app.child<UpDownEdit>("UpDnNumber")->maximum(), 63);
+        QCOMPARE(app.child<QTabWidget>("PageControl")->currentIndex(), 0);
+        for (int i = 0; i < panels.size(); ++i) {
+            QCOMPARE(text(app.child<QLabel>(QString("StatusPanel%1").arg(i).toLatin1())),
+                     panels[i]);
+        }
+        QCOMPARE(app.child<QAction>("Connect")->isEnabled(), !attached);
+        QCOMPARE(app.child<QAction>("Disconnect")->isEnabled(), attached);
+        QCOMPARE(app.child<QCheckBox>("ChkAuto")->isEnabled(), attached);
+        QVERIFY(app.child<QCheckBox>("ChkAuto")->isChecked());
+        QVERIFY(app.dialogs.events.empty());
+    }
+
+    void disconnectAndConnect() {
+        AppHarness app;
+        app.start();
+        app.child<QAction>("Disconnect")->trigger();
+        QCOMPARE(text(app.child<QLabel>("StatusPanel0")), "Tarvel DISCONNECTED");
+        QVERIFY(!app.sim->isOpen());
+        QVERIFY(!app.child<QCheckBox>("ChkAuto")->isEnabled());
+        QVERIFY(app.child<QAction>("Connect")->isEnabled());
+
+        app.child<QAction>("Connect")->trigger();
+        QCOMPARE(text(app.child<QLabel>("StatusPanel0")), "Tarvel CONNECTED");
+        QVERIFY(app.sim->isOpen());
+        QVERIFY(app.child<QCheckBox>("ChkAuto")->isEnabled());
+    }
+
+    void typedNumber_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("memory");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("ROM above 254") << 0 << "RadioFLASH"
+                                       << "300"
+                                       << "254"
+                                       << "$FE000";
+        QTest::newRow("SR above 3") << 1 << "RadioSRAM"
+                                    << "7"
+                                    << "3"
+                                    << "$FFFC0";
+        QTest::newRow("SRAM typed 100") << 0 << "RadioSRAM"
+                                        << "100"
+                                        << "100"
+                                        << "$64000";
+        QTest::newRow("minus refused") << 0 << "RadioSRAM"
+                                       << "-"
+                                       << "12"
+                                       << "$0C000";
+    }
+
+    void typedNumber() {
+        QFETCH(int, tab);
+        QFETCH(QString, memory);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, address);
+        AppHarness app;
+        app.start();
+        selectMemory(app, memory.toLatin1());
+        auto* number = app.child<QLineEdit>("EdtROMNum");
+        type(number, "12");
+        app.child<QTabWidget>("PageControl")->setCurrentIndex(tab);
+
+        type(number, typed);
+
+        QCOMPARE(number->text(), shown);
+        QCOMPARE(app.child<QLineEdit>("EdtROMAddress")->text(), address);
+    }
+
+    void upDownStopsAtTheMemorysHighestRom() {
+        AppHarness app;
+        app.start();
+        auto* upDown = app.child<UpDownEdit>("UpDnNumber");
+        auto* number = app.child<QLineEdit>("EdtROMNum");
+        type(number, "61");
+        for (int i = 0; i < 4; ++i) upDown->stepUp();
+        QCOMPARE(number->text(), "63");
+        QCOMPARE(app.child<QLineEdit>("EdtROMAddress")->text(), "$3F000");
+
+        selectMemory(app, "RadioFLASH");
+        for (int i = 0; i < 4; ++i) upDown->stepUp();
+        QCOMPARE(number->text(), "67");
+    }
+
+    void flashToSramLimitsTheNumber() {
+        AppHarness app;
+        app.start();
+        selectMemory(app, "RadioFLASH");
+        QCOMPARE(text(app.child<QLabel>("PnlMemType")), "FLASH");
+        type(app.child<QLineEdit>("EdtROMNum"), "200");
+
+        selectMemory(app, "RadioSRAM");
+
+        QCOMPARE(app.child<QLineEdit>("EdtROMNum")->text(), "63");
+        QCOMPARE(app.child<QLineEdit>("EdtROMAddress")->text(), "$3F000");
+        QCOMPARE(text(app.child<QLabel>("PnlMemType")), "SRAM");
+        QCOMPARE(app.child<UpDownEdit>("UpDnNumber")->maximum(), 63);
+    }
+
+    void selectingATab_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("Settings Registers") << 1 << "SR"
+                                            << "no open file"
+                                            << "SR #" << 3 << "$FFF40";
+        QTest::newRow("Erase FLASH") << 2 << "FLASH"
+                                     << ""
+                                     << "ROM #" << 63 << "$05000";
+        QTest::newRow("MOD File Handler") << 3 << "MODFile"
+                                          << "no open file"
+                                          << "ROM #" << 63 << "$05000";
+        QTest::newRow("ROM Handler") << 0 << "ROM"
+                                     << "no open file"
+                                     << "ROM #" << 63 << "$05000";
+    }
+
+    void selectingATab() {
+        QFETCH(int, tab);
+        QFETCH(QString, status);
+        QFETCH(QString, fileName);
+        QFETCH(QString, label);
+        QFETCH(int, maximum);
+        QFETCH(QString, address);
+        AppHarness app;
+        app.start();
+        auto* pages = app.child<QTabWidget>("PageControl");
+        type(app.child<QLineEdit>("EdtROMNum"), "5");
+        pages->setCurrentIndex(1);
+        type(app.child<QLineEdit>("EdtROMNum"), "1");
+        pages->setCurrentIndex(tab == 0 ? 2 : 0);
+
+        pages->setCurrentIndex(tab);
+
+        QCOMPARE(text(app.child<QLabel>("PnlStatus")), status);
+        QCOMPARE(text(app.child<QLabel>("PnlFilename")), fileName);
+        QCOMPARE(text(app.child<QLabel>("StaticText1")), label);
+        QCOMPARE(app.child<UpDownEdit>("UpDnNumber")->maximum(), maximum);
+        QCOMPARE(app.child<QLineEdit>("EdtROMAddress")->text(), address);
+        QVERIFY(app.child<QCheckBox>("ChkAuto")->isEnabled());
+    }
+
+    void openingARomFileWritesItsReport() {
+        AppHarness app;
+        app.start();
+        const std::string bytes = romFileBytes();
+        const std::string name = app.writeFile("maths.rom", bytes);
+        app.dialogs.fileNames = {name};
+
+        QTest::mouseClick(app.child<QPushButton>("BtnOpen"), Qt::LeftButton);
+
+        std::vector<std::string> expected = {"", "ROM Filename    : " + name};
+        RomInfoReport(imageOf(bytes), expected);
+        QStringList lines;
+        for (const std::string& line : expected) lines << QString::fromStdString(line);
+        QCOMPARE(app.child<QPlainTextEdit>("MemoROM")->toPlainText(), lines.join('\n') + '\n');
+        QCOMPARE(text(app.child<QLabel>("PnlFilename")), "maths.rom");
+        QCOMPARE(app.dialogs.dialogs.at(0).defaultExt, "rom");
+    }
+
+    void refusedOpen_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "gone.rom" << false << "File Nonexistent";
+        QTest::newRow("unknown extension") << "notes.txt" << true << "Wrong Extension";
+    }
+
+    void refusedOpen() {
+        QFETCH(QString, file);
+        QFETCH(bool, exists);
+        QFETCH(QString, message);
+        AppHarness app;
+        app.start();
+        const std::string name = file.toStdString();
+        app.dialogs.fileNames = {exists ? app.writeFile(name, "x") : app.path(name)};
+
+        app.child<QAction>("MainOpen")->trigger();
+
+        QCOMPARE(app.dialogs.warnings(), std::vector<std::string>{message.toStdString()});
+        QCOMPARE(text(app.child<QLabel>("PnlFilename")), "Error opening file");
+        QVERIFY(app.child<QPlainTextEdit>("MemoROM")->toPlainText().isEmpty());
+    }
+
+    void save_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("ROM") << 0 << "out.rom"
+                             << "out.rom" << true;
+        QTest::newRow("ROM upper case") << 0 << "OUT.ROM"
+                                        << "Error saving file" << false;
+        QTest::newRow("Erase FLASH") << 2 << "flash.rom"
+                                     << "Error saving file" << false;
+        QTest::newRow("MOD File Handler") << 3 << "mod.rom"
+                                          << "Error saving file" << false;
+    }
+
+    void save() {
+        QFETCH(int, tab);
+        QFETCH(QString, file);
+        QFETCH(QString, panel);
+        QFETCH(bool, written);
+        AppHarness app;
+        app.start();
+        app.child<QTabWidget>("PageControl")->setCurrentIndex(tab);
+        const std::string name = app.path(file.toStdString());
+        app.dialogs.fileNames = {name};
+
+        QTest::mouseClick(app.child<QPushButton>("BtnSave"), Qt::LeftButton);
+
+        QCOMPARE(text(app.child<QLabel>("PnlFilename")), panel);
+        QCOMPARE(std::filesystem::exists(name), written);
+        if (written) QCOMPARE(app.readFile(file.toStdString()).size(), 8192u);
+    }
+
+    void memoSelectsAllWithCtrlAAndClears() {
+        AppHarness app;
+        app.start();
+        auto* memo = app.child<QPlainTextEdit>("MemoROM");
+        memo->setPlainText("first line\nsecond line");
+        memo->moveCursor(QTextCursor::Start);
+
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(memo->textCursor().selectedText(), QString("first line\u2029second line"));
+        QCOMPARE(memo->toPlainText(), "first line\nsecond line");
+
+        QTest::mouseClick(app.child<QPushButton>("BtnClearMemo"), Qt::LeftButton);
+        QVERIFY(memo->toPlainText().isEmpty());
+    }
+
+    void aboutBoxShowsProgramAndVersion() {
+        QCOMPARE(TAboutBox::VersionLine("0.1.0"), "Version: 0.1.0.0");
+        QCOMPARE(TAboutBox::VersionLine("2.3.4.5"), "Version: 2.3.4.5");
+        QCOMPARE(TAboutBox::VersionLine(""), "Version: ");
+
+        AppHarness app;
+        QCoreApplication::setApplicationName("Tarvel Manager");
+        app.start();
+        QString caption, version;
+        QTimer::singleShot(0, app.about.get(), [&] {
+            caption = app.about->windowTitle();
+            version = app.about->findChild<QLabel*>("Version")->text();
+            app.about->accept();
+        });
+        app.child<QAction>("MainAbout")->trigger();
+        QCOMPARE(caption, "About Tarvel Manager");
+        QCOMPARE(version, TAboutBox::VersionLine(TARVEL_VERSION));
+    }
+
+    void fileDialogFilters() {
+        QCOMPARE(QtUiPort::NameFilters("ROM / SR|*.rom;*.sr|HEX format (Clonix)|*.hex"),
+                 (QStringList{"ROM / SR (*.rom *.sr)", "HEX format (Clonix) (*.hex)"}));
+        QCOMPARE(QtUiPort::NameFilters(""), QStringList{});
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
