@@ -34,6 +34,8 @@ public:
     virtual void progress(int position, int maximum) = 0;
     // One line appended to the report text area.
     virtual void reportLine(const std::string& line) = 0;
+    // Empties the report text area (a workflow that replaces its contents).
+    virtual void clearReport() {}
     // Lets the windows repaint and buttons deliver their clicks during long work.
     virtual void processPendingEvents() = 0;
 };

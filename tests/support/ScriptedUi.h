@@ -12,7 +12,9 @@
 class ScriptedUi : public UiPort {
 public:
     struct Event {
-        enum Kind { Confirm, Warning, Error, OpenFile, SaveFile, Status, Progress, Report };
+        enum Kind {
+            Confirm, Warning, Error, OpenFile, SaveFile, Status, Progress, Report, ClearReport
+        };
         Kind kind;
         std::string text;
         int position = 0;
@@ -27,6 +29,7 @@ public:
     void statusText(const std::string& text) override;
     void progress(int position, int maximum) override;
     void reportLine(const std::string& line) override;
+    void clearReport() override { events.push_back({Event::ClearReport, {}}); }
     void processPendingEvents() override { ++pendingEventCalls; }
 
     // Texts of the events of one kind, in order.

@@ -1,0 +1,464 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include "ScriptedUi.h"
+#include "StepClock.h"
+#include "device/DeviceLink.h"
+#include "handler/DeviceBusy.h"
+#include "handler/LinkSettings.h"
+#include "handler/RomHandler.h"
+#include "handler/SrTree.h"
+#include "handler/TransferWorkflows.h"
+#include "model/TextHelpers.h"
+#include "prefs/Settings.h"
+#include "sim/SimulatedTarvel.h"
+
+namespace {
+
+using Kind = ScriptedUi::Event::Kind;
+
+// A ScriptedUi that can run something while a workflow lets pending events
+// through, as a click arriving in the middle of a transfer would.
+class ClickingUi : public ScriptedUi {
+  public:
+    void processPendingEvents() override {
+        ScriptedUi::processPendingEvents();
+        if (onPending) std::exchange(onPending, nullptr)();
+    }
+    std::function<void()> onPending;
+};
+
+RomImage Pattern(int seed) {
+    RomImage image{};
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<std::uint16_t>((i * 7 + static_cast<std::size_t>(seed)) & 0x3FF);
+    }
+    return image;
+}
+
+class TransferTest : public ::testing::Test {
+  protected:
+    TransferTest() {
+        settings.USBTimeOut = 40;
+        settings.FLASHTimeout = 20;
+        ApplySettingsToLink(settings, link);
+        EXPECT_TRUE(link.manager.ConnectAndIdentify().connected);
+        handler.InitState();
+        tree.BuildSrTree();
+        transfer.AutoFindAfterUpload = [this] { ++autoFinds; };
+        ui.events.clear();
+    }
+
+    void setBlocksize(int words) {
+        settings.Blocksize = words;
+        ApplySettingsToLink(settings, link);
+    }
+    // The ROM tab with memory and ROM number n in the top bar.
+    void targetRom(MemoryType memory, int n) {
+        handler.SelectMemory(memory);
+        handler.PageControlChange(HandlerPage::Rom);
+        handler.EdtROMNumChange(DecStr(n));
+        ui.events.clear();
+        ui.pendingEventCalls = 0;
+    }
+    void targetSrSet(MemoryType memory, int k) {
+        handler.SelectMemory(memory);
+        handler.PageControlChange(HandlerPage::Sr);
+        handler.EdtROMNumChange(DecStr(k));
+        ui.events.clear();
+    }
+    std::uint16_t device(MemoryType memory, std::uint32_t address) const {
+        return memory == MemoryType::Sram ? sim.sram(address) : sim.flash(address);
+    }
+    RomImage devicePage(MemoryType memory, int n) const {
+        RomImage image{};
+        for (std::uint32_t i = 0; i < RomWords; ++i) image[i] = device(memory, RomAddress(n) + i);
+        return image;
+    }
+    void fillSram(int n, const RomImage& image) {
+        for (std::uint32_t i = 0; i < RomWords; ++i) sim.setSram(RomAddress(n) + i, image[i]);
+    }
+    // The status panel's text when the first warning was shown.
+    std::string statusAtFirstWarning() const {
+        std::string status;
+        for (const auto& e : ui.events) {
+            if (e.kind == Kind::Warning) return status;
+            if (e.kind == Kind::Status) status = e.text;
+        }
+        return "(no warning)";
+    }
+    int progressMaximumAfter(const std::string& status) const {
+        bool seen = false;
+        for (const auto& e : ui.events) {
+            if (e.kind == Kind::Status && e.text == status) seen = true;
+            if (seen && e.kind == Kind::Progress) return e.maximum;
+        }
+        return -1;
+    }
+    // Steps of the progress bar between two status texts.
+    int progressStepsBetween(const std::string& from, const std::string& to) const {
+        bool inside = false;
+        int steps = 0;
+        for (const auto& e : ui.events) {
+            if (e.kind == Kind::Status && e.text == from) inside = true;
+            if (e.kind == Kind::Status && e.text == to && inside) return steps;
+            if (inside && e.kind == Kind::Progress && e.position > 0) ++steps;
+        }
+        return -1;
+    }
+    void expectClosedProgress() const {
+        const auto last = std::find_if(ui.events.rbegin(), ui.events.rend(),
+                                       [](const auto& e) { return e.kind == Kind::Progress; });
+        ASSERT_NE(last, ui.events.rend());
+        EXPECT_EQ(last->position, 0);
+        EXPECT_EQ(last->maximum, 100);
+    }
+
+    StepClock clock;
+    SimulatedTarvel sim{clock};
+    ClickingUi ui;
+    DeviceLink link{sim, clock, ui};
+    Settings settings;
+    DeviceBusy busy;
+    RomHandler handler{ui};
+    SrTree tree{handler.Sr};
+    TransferWorkflows transfer{link, ui, busy, handler, tree, settings};
+    int autoFinds = 0;
+};
+
+// --- ROM upload ---------------------------------------------------------------
+
+TEST_F(TransferTest, RomUploadToSramAsksOnceWritesVerifiesAndSearchesOn) {
+    handler.CurrentRom = Pattern(1);
+    targetRom(MemoryType::Sram, 5);
+    transfer.BtnUploadClick();
+    EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"Program Current ROM?"});
+    EXPECT_TRUE(ui.warnings().empty());
+    EXPECT_TRUE(ui.errors().empty());
+    EXPECT_EQ(devicePage(MemoryType::Sram, 5), handler.CurrentRom);
+    EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"PROGRAMMING ROM", "VERIFY BUSY",
+                                                       "VERIFY DONE", "PROGRAMMING DONE"}));
+    EXPECT_EQ(autoFinds, 1);
+    expectClosedProgress();
+    EXPECT_FALSE(busy.IsBusy());
+}
+
+TEST_F(TransferTest, PagesMoveInBlocksOfTheBlocksize) {
+    struct Case {
+        int blocksize;
+        int blocks;
+    };
+    // 1000 does not divide 4096: a short fifth block still carries the last 96 words.
+    for (const Case c : {Case{1024, 4}, Case{256, 16}, Case{1000, 5}}) {
+        SCOPED_TRACE(c.blocksize);
+        setBlocksize(c.blocksize);
+        handler.CurrentRom = Pattern(c.blocksize);
+        targetRom(MemoryType::Sram, 9);
+        transfer.BtnUploadClick();
+        EXPECT_EQ(devicePage(MemoryType::Sram, 9), handler.CurrentRom);
+        EXPECT_EQ(progressMaximumAfter("PROGRAMMING ROM"), c.blocks);
+        EXPECT_EQ(progressStepsBetween("PROGRAMMING ROM", "VERIFY BUSY"), c.blocks);
+        EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY DONE"), c.blocks);
+        EXPECT_EQ(ui.pendingEventCalls, 2 * c.blocks);  // between blocks, writing and verifying
+
+        ui.events.clear();
+        ui.pendingEventCalls = 0;
+        handler.CurrentRom = RomImage{};
+        transfer.BtnDownloadClick();
+        EXPECT_EQ(handler.CurrentRom, Pattern(c.blocksize));
+        EXPECT_EQ(progressStepsBetween("DOWNLOADING ROM", "VERIFY BUSY"), c.blocks);
+    }
+}
+
+TEST_F(TransferTest, RomUploadToFlashChecksThePageFirst) {
+    handler.CurrentRom = Pattern(2);
+    targetRom(MemoryType::Flash, 12);
+    transfer.BtnUploadClick();
+    EXPECT_EQ(devicePage(MemoryType::Flash, 12), handler.CurrentRom);
+    EXPECT_EQ(ui.statuses().front(), "FLASH EMPTY CHECK");
+    EXPECT_EQ(ui.statuses().back(), "PROGRAMMING DONE");
+    EXPECT_EQ(progressStepsBetween("FLASH EMPTY CHECK", "PROGRAMMING ROM"), 16);
+
+    // The same page again is no longer erased: nothing is asked or written.
+    ui.events.clear();
+    handler.CurrentRom = Pattern(3);
+    transfer.BtnUploadClick();
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"FLASH is not empty"});
+    EXPECT_TRUE(ui.confirmations().empty());
+    EXPECT_EQ(ui.statuses().back(), "FLASH NOT EMPTY");
+    EXPECT_EQ(devicePage(MemoryType::Flash, 12), Pattern(2));
+    EXPECT_EQ(autoFinds, 1);
+    expectClosedProgress();
+}
+
+TEST_F(TransferTest, OneProgrammedWordInTheLastBlockBlocksAFlashUpload) {
+    sim.setFlash(RomAddress(30) + 4095, 0x0000);
+    targetRom(MemoryType::Flash, 30);
+    transfer.BtnUploadClick();
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"FLASH is not empty"});
+    EXPECT_EQ(ui.statuses().back(), "FLASH NOT EMPTY");
+}
+
+TEST_F(TransferTest, FlashTimeOutStopsTheUploadAndTheVerifyShowsTheFirstBadBlock) {
+    handler.CurrentRom = Pattern(4);
+    targetRom(MemoryType::Flash, 20);
+    sim.faults().stuckBusy = true;
+    transfer.BtnUploadClick();
+    EXPECT_EQ(ui.errors(), std::vector<std::string>{"FLASH Programming Error"});
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not verify"});
+    // Programming stopped in block 0; the verify stops after that block, whose
+    // last word is its last difference.
+    EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $140FF");
+    EXPECT_EQ(progressStepsBetween("PROGRAMMING ROM", "VERIFY BUSY"), 1);
+    EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY DONE"), 1);
+    EXPECT_EQ(ui.statuses().back(), "PROGRAMMING DONE");
+    EXPECT_EQ(device(MemoryType::Flash, RomAddress(20) + 256), ErasedWord);
+}
+
+// --- Verify -------------------------------------------------------------------
+
+TEST_F(TransferTest, RomVerifyShowsTheLastDifferenceOfTheFirstDifferingBlock) {
+    handler.CurrentRom = Pattern(5);
+    fillSram(3, handler.CurrentRom);
+    for (std::uint32_t offset : {300u, 310u, 320u, 800u}) {
+        sim.setSram(RomAddress(3) + offset, 0x3FF ^ handler.CurrentRom[offset]);
+    }
+    targetRom(MemoryType::Sram, 3);
+    EXPECT_FALSE(transfer.VerifyRom());
+    EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"VERIFY BUSY", "VERIFY ERROR at $0312C",
+                                                       "VERIFY ERROR at $03136",
+                                                       "VERIFY ERROR at $03140", "VERIFY DONE"}));
+    EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $03140");
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not verify"});
+    EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY DONE"), 2);
+}
+
+TEST_F(TransferTest, VerifyButtonFollowsTheHandlerMode) {
+    handler.CurrentRom = Pattern(6);
+    fillSram(0, handler.CurrentRom);
+    targetRom(MemoryType::Sram, 0);
+    transfer.BtnVerifyClick();
+    EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"VERIFY BUSY", "VERIFY DONE"}));
+    EXPECT_TRUE(ui.warnings().empty());
+
+    handler.PageControlChange(HandlerPage::Flash);
+    ui.events.clear();
+    transfer.BtnVerifyClick();
+    EXPECT_TRUE(ui.events.empty());
+}
+
+TEST_F(TransferTest, ABlockThatCannotBeReadNeverVerifies) {
+    // An all-zero image against an all-zero buffer: stale words would match.
+    fillSram(3, RomImage{});
+    targetRom(MemoryType::Sram, 3);
+    sim.faults().silent = true;
+    EXPECT_FALSE(transfer.VerifyRom());
+    EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $03000");
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not verify"});
+}
+
+// --- ROM download ---------------------------------------------------------------
+
+TEST_F(TransferTest, RomDownloadFollowsConfirmDownloadAndAutoVerify) {
+    struct Case {
+        bool confirm;
+        bool verify;
+    };
+    for (const Case c :
+         {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(testing::Message() << "confirm " << c.confirm << " verify " << c.verify);
+        settings.ConfirmDownload = c.confirm;
+        settings.AutoVerify = c.verify;
+        fillSram(7, Pattern(7));
+        handler.CurrentRom = RomImage{};
+        targetRom(MemoryType::Sram, 7);
+        transfer.BtnDownloadClick();
+        EXPECT_EQ(handler.CurrentRom, Pattern(7));
+        EXPECT_EQ(ui.confirmations(), c.confirm ? std::vector<std::string>{"Download ROM?"}
+                                                : std::vector<std::string>{});
+        const std::vector<std::string> statuses = ui.statuses();
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "VERIFY BUSY"), c.verify ? 1 : 0);
+        EXPECT_EQ(statuses.front(), "DOWNLOADING ROM");
+        EXPECT_EQ(statuses.back(), "DOWNLOADING DONE");
+        EXPECT_EQ(handler.RomFileName, "Downloaded ROM");
+        EXPECT_EQ(handler.FileNamePanel, "Downloaded ROM");
+        const auto clear = std::find_if(ui.events.begin(), ui.events.end(),
+                                        [](const auto& e) { return e.kind == Kind::ClearReport; });
+        ASSERT_NE(clear, ui.events.end());
+        EXPECT_TRUE(std::any_of(clear, ui.events.end(),
+                                [](const auto& e) { return e.kind == Kind::Report; }));
+        expectClosedProgress();
+    }
+}
+
+TEST_F(TransferTest, ARomDownloadThatTimesOutKeepsThePcCopy) {
+    handler.CurrentRom = Pattern(8);
+    targetRom(MemoryType::Sram, 2);
+    sim.faults().silent = true;
+    transfer.BtnDownloadClick();
+    EXPECT_EQ(handler.CurrentRom, Pattern(8));
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not download"});
+    EXPECT_EQ(handler.RomFileName, RomHandler::kNoOpenFile);
+    EXPECT_EQ(ui.statuses().back(), "DOWNLOADING DONE");
+}
+
+// --- Settings register sets -------------------------------------------------------
+
+TEST_F(TransferTest, SrUploadWritesWhatTheTreeShows) {
+    targetSrSet(MemoryType::Sram, 2);
+    tree.Select(SrTree::BankNode(8, 1));
+    tree.RadioClick(SrTree::ChkEnable, true);
+    tree.EdtROMNumberChange("12");
+    ui.events.clear();
+    transfer.BtnUploadClick();
+    EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"Program Current SR?"});
+    for (int i = 0; i < SrSetSize; ++i) {
+        EXPECT_EQ(sim.sram(SrSetAddress(2) + static_cast<std::uint32_t>(i)),
+                  i == SrIndex(8, 1) ? 0x1CC : 0x3FF);
+    }
+    EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"PROGRAMMING SR", "VERIFY BUSY",
+                                                       "VERIFY DONE", "PROGRAMMING DONE"}));
+    EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY DONE"), 64);
+    EXPECT_EQ(progressMaximumAfter("VERIFY BUSY"), 64);
+    EXPECT_TRUE(ui.warnings().empty());
+    EXPECT_EQ(autoFinds, 0);
+}
+
+TEST_F(TransferTest, SrSetFromErasedFlashVerifiesUntilTheTreeStoresItBack) {
+    targetSrSet(MemoryType::Flash, 0);
+    transfer.BtnDownloadClick();
+    EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"Download SR?"});
+    EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"DOWNLOADING SR", "VERIFY BUSY",
+                                                       "VERIFY DONE", "DOWNLOADING DONE"}));
+    EXPECT_TRUE(ui.warnings().empty());
+    EXPECT_EQ(handler.Sr.SrValues[0], 0xFFFF);
+    EXPECT_EQ(handler.SrFileName, "Downloaded SR");
+    EXPECT_EQ(tree.Nodes()[SrTree::BankNode(0, 0)].caption.substr(0, 14), "Bank 0 [$FFF] ");
+
+    ui.events.clear();
+    transfer.BtnVerifyClick();
+    EXPECT_TRUE(ui.warnings().empty());
+
+    tree.Select(SrTree::BankNode(0, 0));
+    ui.events.clear();
+    transfer.BtnVerifyClick();
+    EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $FFF00");
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"SR did not verify"});
+    EXPECT_EQ(ui.statuses().back(), "VERIFY DONE");
+}
+
+TEST_F(TransferTest, SrDownloadKeepsCommentsAndRefreshesTheTree) {
+    handler.Sr.SrComments[SrIndex(3, 0)] = "kept";
+    sim.setSram(SrSetAddress(1) + SrIndex(3, 0), 0x105);
+    settings.ConfirmDownload = false;
+    settings.AutoVerify = false;
+    targetSrSet(MemoryType::Sram, 1);
+    transfer.BtnDownloadClick();
+    EXPECT_TRUE(ui.confirmations().empty());
+    EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"DOWNLOADING SR", "DOWNLOADING DONE"}));
+    EXPECT_EQ(handler.Sr.SrValues[SrIndex(3, 0)], 0x105);
+    EXPECT_EQ(tree.Nodes()[SrTree::BankNode(3, 0)].caption,
+              "Bank 0 [$105] SR-005 / [write enabled] / kept");
+}
+
+// --- Modes, refusals and the busy hold ---------------------------------------------
+
+TEST_F(TransferTest, UploadOnTheEraseFlashTabWritesNothing) {
+    handler.CurrentRom = Pattern(9);
+    targetRom(MemoryType::Sram, 4);
+    handler.PageControlChange(HandlerPage::Flash);
+    ui.events.clear();
+    sim.clearWritten();
+    const RomImage before = devicePage(MemoryType::Sram, 4);
+    transfer.BtnUploadClick();
+    EXPECT_TRUE(ui.confirmations().empty());
+    EXPECT_EQ(ui.statuses(), std::vector<std::string>{"PROGRAMMING DONE"});
+    EXPECT_EQ(devicePage(MemoryType::Sram, 4), before);
+    // Only the access bracket's pin settings: no frame was clocked out.
+    EXPECT_EQ(std::count(sim.writtenBytes().begin(), sim.writtenBytes().end(), 0x19), 0);
+}
+
+TEST_F(TransferTest, NoLeavesDeviceAndPcUnchanged) {
+    struct Case {
+        const char* name;
+        HandlerPage page;
+        void (TransferWorkflows::*click)();
+        const char* closing;
+    };
+    const Case cases[] = {
+        {"ROM upload", HandlerPage::Rom, &TransferWorkflows::BtnUploadClick, "PROGRAMMING DONE"},
+        {"SR upload", HandlerPage::Sr, &TransferWorkflows::BtnUploadClick, "PROGRAMMING DONE"},
+        {"ROM download", HandlerPage::Rom, &TransferWorkflows::BtnDownloadClick,
+         "DOWNLOADING DONE"},
+        {"SR download", HandlerPage::Sr, &TransferWorkflows::BtnDownloadClick, "DOWNLOADING DONE"},
+    };
+    fillSram(0, Pattern(10));
+    for (std::uint32_t i = 0; i < SrSetWords; ++i) sim.setSram(SrSetAddress(0) + i, 0x105);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handler.CurrentRom = Pattern(11);
+        handler.Sr.SrValues.fill(0x00C);
+        handler.SelectMemory(MemoryType::Sram);
+        handler.PageControlChange(c.page);
+        handler.EdtROMNumChange("0");
+        ui.events.clear();
+        ui.answers = {false};
+        (transfer.*c.click)();
+        EXPECT_EQ(ui.confirmations().size(), 1u);
+        EXPECT_EQ(ui.statuses(), std::vector<std::string>{c.closing});
+        EXPECT_EQ(devicePage(MemoryType::Sram, 0), Pattern(10));
+        EXPECT_EQ(sim.sram(SrSetAddress(0)), 0x105);
+        EXPECT_EQ(handler.CurrentRom, Pattern(11));
+        EXPECT_EQ(handler.Sr.SrValues[0], 0x00C);
+        EXPECT_EQ(handler.RomFileName, RomHandler::kNoOpenFile);
+        EXPECT_EQ(handler.SrFileName, RomHandler::kNoOpenFile);
+    }
+}
+
+TEST_F(TransferTest, AWorkflowStartedWhileAnotherRunsDoesNothing) {
+    std::vector<bool> changes;
+    busy.OnChange = [&](bool b) { changes.push_back(b); };
+    {
+        const DeviceBusy::Hold held = busy.TryAcquire();
+        ui.events.clear();
+        transfer.BtnUploadClick();
+        transfer.BtnDownloadClick();
+        transfer.BtnVerifyClick();
+        EXPECT_TRUE(ui.events.empty());
+    }
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+
+    // A click let through between two blocks of a running upload.
+    handler.CurrentRom = Pattern(12);
+    targetRom(MemoryType::Sram, 6);
+    ui.onPending = [this] { transfer.BtnDownloadClick(); };
+    transfer.BtnUploadClick();
+    EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"Program Current ROM?"});
+    EXPECT_EQ(devicePage(MemoryType::Sram, 6), Pattern(12));
+    EXPECT_EQ(handler.RomFileName, RomHandler::kNoOpenFile);
+    EXPECT_FALSE(busy.IsBusy());
+}
+
+TEST_F(TransferTest, ModUploadAsksAndRunsThePlacementUnderTheHold) {
+    int placements = 0;
+    transfer.ModUpload = [&] {
+        EXPECT_TRUE(busy.IsBusy());
+        ++placements;
+    };
+    handler.PageControlChange(HandlerPage::Mod);
+    ui.events.clear();
+    ui.answers = {false, true};
+    transfer.BtnUploadClick();
+    EXPECT_EQ(placements, 0);
+    EXPECT_EQ(autoFinds, 0);
+    transfer.BtnUploadClick();
+    EXPECT_EQ(placements, 1);
+    EXPECT_EQ(autoFinds, 1);
+    EXPECT_EQ(ui.confirmations(),
+              (std::vector<std::string>{"Auto Program Tarvel?", "Auto Program Tarvel?"}));
+}
+
+}  // namespace
