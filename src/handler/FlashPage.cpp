@@ -57,6 +57,44 @@ std::string FlashPage::resultText(const std::optional<std::uint32_t>& notErasedA
     return notErasedAt ? "NOT ERASED @ $" + Hex5(*notErasedAt) : "ERASED";
 }
 
+void FlashPage::BtnEraseSectorClick() {
+    const DeviceBusy::Hold hold = busy_.TryAcquire();
+    if (!hold) return;
+    link_.protocol.BeginDeviceAccess();
+    const std::string* line = selectedLine();
+    // A line without an address range (the unknown chip's "Error") names no
+    // sector, so nothing is offered for erasing.
+    const auto range = line ? rangeOf(*line) : std::nullopt;
+    if (range && ui_.confirm("Erase " + *line + "?")) {
+        ui_.statusText("ERASING SECTOR");
+        link_.flash.EraseFlashSector(range->first);
+        reportErase("Erase Sector ");
+    }
+    link_.protocol.EndDeviceAccess();
+}
+
+void FlashPage::BtnEraseAllClick() {
+    const DeviceBusy::Hold hold = busy_.TryAcquire();
+    if (!hold) return;
+    link_.protocol.BeginDeviceAccess();
+    if (ui_.confirm("Erase All FLASH? This may take 30 seconds!") &&
+        ui_.confirm("DO YOU REALLY WANT TO ERASE ALL FLASH?")) {
+        ui_.statusText("ERASING ALL FLASH");
+        link_.flash.EraseFlashChip();
+        reportErase("Erase All ");
+    }
+    link_.protocol.EndDeviceAccess();
+}
+
+void FlashPage::reportErase(const std::string& operation) {
+    if (link_.flash.FlashStatus() != FlashOperations::kFlashOk) {
+        ui_.statusText("ERASE ERROR");
+        link_.flash.ReportFlashError(operation);
+    } else {
+        ui_.statusText("ERASING DONE");
+    }
+}
+
 void FlashPage::BtnCheckEmptySectorClick() {
     const DeviceBusy::Hold hold = busy_.TryAcquire();
     if (!hold) return;

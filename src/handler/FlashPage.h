@@ -67,6 +67,8 @@ class FlashPage {
     // no further; the address of the first word other than FFFFh, or empty
     // when the sector reads erased.
     std::optional<std::uint32_t> checkSector(const SectorRange& range);
+    // The erase's closing status, and the error box after a time-out.
+    void reportErase(const std::string& operation);
     static std::string resultText(const std::optional<std::uint32_t>& notErasedAt);
 
     DeviceLink& link_;

@@ -156,4 +156,129 @@ TEST(FlashPageCheck, WithoutAUsableLineNothingIsChecked) {
     EXPECT_EQ(s.page.Lines, std::vector<std::string>{"Error"});
 }
 
+// --- Erasing ---------------------------------------------------------------------
+
+TEST(FlashPageErase, ASectorLineErasesExactlyThatSector) {
+    struct Case {
+        FlashBoot boot;
+        int line;
+        std::uint32_t first, last;
+    };
+    const Case cases[] = {
+        // Top boot: the top sector holds ROM 254 and the settings registers.
+        {FlashBoot::Top, 34, 0xFE000, 0xFFFFF},
+        {FlashBoot::Bottom, 0, 0x00000, 0x01FFF},
+        {FlashBoot::Bottom, 2, 0x03000, 0x03FFF},
+    };
+    for (const Case& c : cases) {
+        SimConfig config;
+        config.flash = c.boot;
+        PageHost s(config);
+        const std::uint32_t programmed[] = {c.first, c.last, 0xFFF00};
+        for (std::uint32_t a : programmed) s.sim.setFlash(a, 0x0000);
+        const std::uint32_t below = (c.first - 1) & AddressMask;
+        const std::uint32_t above = (c.last + 1) & AddressMask;
+        s.sim.setFlash(below, 0x0000);
+        s.sim.setFlash(above, 0x0000);
+
+        s.page.ItemIndex = c.line;
+        s.page.BtnEraseSectorClick();
+
+        const std::string line = s.page.Lines[static_cast<std::size_t>(c.line)];
+        EXPECT_EQ(s.ui.confirmations(), std::vector<std::string>{"Erase " + line + "?"});
+        EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"ERASING SECTOR", "ERASING DONE"}));
+        EXPECT_EQ(s.sim.flash(c.first), ErasedWord) << line;
+        EXPECT_EQ(s.sim.flash(c.last), ErasedWord) << line;
+        EXPECT_EQ(s.sim.flash(0xFFF00), c.last == 0xFFFFF ? ErasedWord : 0x0000) << line;
+        if (c.first != 0) {
+            EXPECT_EQ(s.sim.flash(below), 0x0000) << line;
+        }
+        EXPECT_EQ(s.sim.flash(above), 0x0000) << line;
+    }
+}
+
+TEST(FlashPageErase, NoAnswerOrNoSectorErasesNothing) {
+    PageHost s;
+    s.sim.setFlash(0x00010, 0x0000);
+    s.page.ItemIndex = 0;
+    s.ui.answers = {false};
+    s.page.BtnEraseSectorClick();
+    s.page.ItemIndex = -1;
+    s.page.BtnEraseSectorClick();
+    s.page.Lines = {"Error"};
+    s.page.ItemIndex = 0;
+    s.page.BtnEraseSectorClick();
+
+    EXPECT_EQ(s.ui.confirmations().size(), 1u);
+    EXPECT_TRUE(s.ui.statuses().empty());
+    EXPECT_EQ(s.sim.flash(0x00010), 0x0000);
+}
+
+TEST(FlashPageErase, EraseAllNeedsTwoYesAnswers) {
+    const std::vector<std::string> questions = {"Erase All FLASH? This may take 30 seconds!",
+                                                "DO YOU REALLY WANT TO ERASE ALL FLASH?"};
+    {
+        PageHost s;
+        s.sim.setFlash(0x12345, 0x0000);
+        s.ui.answers = {true, false};
+        s.page.BtnEraseAllClick();
+        EXPECT_EQ(s.ui.confirmations(), questions);
+        EXPECT_TRUE(s.ui.statuses().empty());
+        EXPECT_EQ(s.sim.flash(0x12345), 0x0000);
+
+        s.ui.answers = {false};
+        s.page.BtnEraseAllClick();
+        EXPECT_EQ(s.ui.confirmations().size(), 3u);
+        EXPECT_EQ(s.sim.flash(0x12345), 0x0000);
+    }
+    {
+        PageHost s;
+        s.sim.setFlash(0x12345, 0x0000);
+        s.sim.setFlash(0xFFFFF, 0x0000);
+        s.page.BtnEraseAllClick();
+        EXPECT_EQ(s.ui.confirmations(), questions);
+        EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"ERASING ALL FLASH", "ERASING DONE"}));
+        EXPECT_EQ(s.sim.flash(0x12345), ErasedWord);
+        EXPECT_EQ(s.sim.flash(0xFFFFF), ErasedWord);
+    }
+}
+
+TEST(FlashPageErase, ATimeOutShowsEraseErrorAndTheOperationOnce) {
+    struct Case {
+        void (FlashPage::*action)();
+        const char* running;
+        const char* error;
+    };
+    const Case cases[] = {
+        {&FlashPage::BtnEraseSectorClick, "ERASING SECTOR", "Erase Sector  - Time Out..."},
+        {&FlashPage::BtnEraseAllClick, "ERASING ALL FLASH", "Erase All  - Time Out..."},
+    };
+    for (const Case& c : cases) {
+        PageHost s;
+        s.link.flash.SetSectorTimeout(20);
+        s.link.flash.SetEraseAllTimeout(20);
+        s.sim.faults().stuckBusy = true;
+        s.page.ItemIndex = 5;
+        (s.page.*c.action)();
+        EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{c.running, "ERASE ERROR"}));
+        EXPECT_EQ(s.ui.errors(), std::vector<std::string>{c.error});
+        EXPECT_EQ(s.link.flash.FlashStatus(), FlashOperations::kFlashOk);
+    }
+}
+
+TEST(FlashPage, ASecondActionWhileOneRunsDoesNothing) {
+    PageHost s;
+    s.page.ItemIndex = 0;
+    const DeviceBusy::Hold running = s.busy.TryAcquire();
+    const int before = s.sim.writeCount();
+    s.page.BtnEraseSectorClick();
+    s.page.BtnEraseAllClick();
+    s.page.BtnCheckEmptySectorClick();
+    s.page.BtnCheckEmptyAllClick();
+    s.page.BtnResetFLASHClick();
+    s.page.BtnReadTypeClick();
+    EXPECT_EQ(s.sim.writeCount(), before);
+    EXPECT_TRUE(s.ui.events.empty());
+}
+
 }  // namespace
