@@ -42,7 +42,10 @@ class FlashProgramTest : public ::testing::Test {
         // Pin reads answer /X_BSY high for the first `readyPrograms` words.
         driver.onWrite = [this](const Bytes& w) {
             if (w.size() == 53) ++programs;
-            if (w == Bytes{0x81, 0x87}) driver.reply({programs <= readyPrograms ? 0x80 : 0x00});
+            if (w == Bytes{0x81, 0x87}) {
+                const std::uint8_t pins = programs <= readyPrograms ? 0x80 : 0x00;
+                driver.reply({pins});
+            }
         };
     }
     // Bus cycles of single-frame writes, and the two cycles of each 53-byte
@@ -161,8 +164,12 @@ TEST(FlashSectorErase, EverySectorOfBothMapsErasesExactlyItsOwnWords) {
             EXPECT_EQ(s.link.flash.FlashStatus(), 0);
             EXPECT_EQ(s.sim.flash(range->first), 0xFFFF);
             EXPECT_EQ(s.sim.flash(range->last), 0xFFFF);
-            if (range->first != 0) EXPECT_EQ(s.sim.flash(below), 0);
-            if (range->last != 0xFFFFF) EXPECT_EQ(s.sim.flash(above), 0);
+            if (range->first != 0) {
+                EXPECT_EQ(s.sim.flash(below), 0);
+            }
+            if (range->last != 0xFFFFF) {
+                EXPECT_EQ(s.sim.flash(above), 0);
+            }
         }
         EXPECT_GT(s.ui.pendingEventCalls, 0);  // erases keep the windows alive
     }
