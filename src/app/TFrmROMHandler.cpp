@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -112,6 +113,8 @@ QWidget* TFrmROMHandler::buildTopBar() {
 
     StaticText1 = new QLabel("ROM #", bar);
     StaticText1->setObjectName("StaticText1");
+    // Wide enough for "ROM #" and "SR #" alike, so the bar does not shift.
+    StaticText1->setMinimumWidth(StaticText1->fontMetrics().horizontalAdvance("ROM #") + 4);
     UpDnNumber = new UpDownEdit(bar);
     UpDnNumber->setObjectName("UpDnNumber");
     EdtROMNum = UpDnNumber->edit();
@@ -128,6 +131,11 @@ QWidget* TFrmROMHandler::buildTopBar() {
     EdtROMAddress = new QLineEdit("0", bar);
     EdtROMAddress->setObjectName("EdtROMAddress");
     EdtROMAddress->setEnabled(false);
+    // Disabled for input, but its address must stay easy to read.
+    QPalette readable = EdtROMAddress->palette();
+    readable.setColor(QPalette::Disabled, QPalette::Text,
+                      readable.color(QPalette::Active, QPalette::Text));
+    EdtROMAddress->setPalette(readable);
     EdtROMAddress->setToolTip("ROM Address in Tarv");
     EdtROMAddress->setFixedWidth(EdtROMAddress->fontMetrics().horizontalAdvance("$FFFFF") + 16);
     row->addSpacing(8);

@@ -15,6 +15,9 @@
 #include "prefs/IniPath.h"
 #include "prefs/Settings.h"
 #include "sim/SimulatedTarvel.h"
+#ifdef TARVEL_HAVE_LIBFTDI
+#include "ftdi/LibFtdiDriver.h"
+#endif
 
 namespace {
 
@@ -41,14 +44,30 @@ int main(int argc, char* argv[]) {
     Settings settings;
     SteadyClock clock;
 
+    // The real device through libftdi1 unless the simulated one is asked for.
     const std::optional<std::string> image = SimulateOption(QCoreApplication::arguments());
-    SimConfig config;
-    if (image) config.imagePath = *image;
-    auto simulator = std::make_unique<SimulatedTarvel>(clock, config);
-    if (!simulator->loadError().empty()) {
-        std::fprintf(stderr, "%s\n", simulator->loadError().c_str());
+    std::unique_ptr<SimulatedTarvel> simulator;
+    std::unique_ptr<FtDriver> usb;
+    if (image) {
+        SimConfig config;
+        config.imagePath = *image;
+        simulator = std::make_unique<SimulatedTarvel>(clock, config);
+        if (!simulator->loadError().empty()) {
+            std::fprintf(stderr, "%s\n", simulator->loadError().c_str());
+        }
+    } else {
+#ifdef TARVEL_HAVE_LIBFTDI
+        usb = std::make_unique<LibFtdiDriver>();
+#else
+        std::fprintf(stderr,
+                     "Built without USB support: no device can be found; "
+                     "--simulate runs on the simulated Tarvel.\n");
+        SimConfig none;
+        none.attached.clear();
+        simulator = std::make_unique<SimulatedTarvel>(clock, none);
+#endif
     }
-    FtDriver& driver = *simulator;
+    FtDriver& driver = usb ? *usb : static_cast<FtDriver&>(*simulator);
 
     TFrmROMHandler mainWindow(ini, settings, driver, clock);
     TAboutBox aboutBox;
@@ -60,7 +79,7 @@ int main(int argc, char* argv[]) {
     const int result = QApplication::exec();
 
     std::string error;
-    if (!config.imagePath.empty() && !simulator->save(&error)) {
+    if (simulator && !simulator->config().imagePath.empty() && !simulator->save(&error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
     }
     return result;
