@@ -80,6 +80,7 @@ std::string SrTree::BankCaption(const TSetReg& reg, int shownWord,
 }
 
 void SrTree::RefreshSrTree() {
+    if (nodes_.size() != static_cast<std::size_t>(kNodeCount)) return;  // not built yet
     for (int p = 0; p < HpPageCount; ++p) {
         std::string pageInfo;
         for (int b = 0; b < BanksPerPage; ++b) {

@@ -59,6 +59,18 @@ TEST_F(SrTreeTest, BuildResetsTheSet) {
     EXPECT_EQ(set.SrComments[5], "");
 }
 
+TEST(SrTreeUnbuilt, RefreshAndSelectionWaitForTheTree) {
+    SrSet set;
+    set.SrValues[0] = 0x105;
+    SrTree tree{set};
+    tree.RefreshSrTree();
+    tree.Select(SrTree::BankNode(0, 0));
+    tree.StoreSrTree();
+    EXPECT_TRUE(tree.Nodes().empty());
+    EXPECT_FALSE(tree.Selected());
+    EXPECT_EQ(set.SrValues[0], 0x105);
+}
+
 TEST_F(SrTreeTest, SelectingABankShowsItsRegister) {
     tree.Select(SrTree::BankNode(0, 0));
     EXPECT_EQ(bankCaption(0, 0), "Bank 0 [$3FF] SR-063 / [IO-sram] / ");
