@@ -32,11 +32,11 @@ SimConfig WithDevices(std::vector<SimUsbDevice> attached) {
 TEST(ConnectionDiscovery, TheFirstListedMatchingDeviceIsOpenedAndItsSerialKept) {
     SimLink s(WithDevices(
         {{"My Tarvel", "X0", false}, {"Tarvel A", "TV000011"}, {"Tarvel B", "TV000022"}}));
-    EXPECT_TRUE(s.link.manager.ConnectDevice());
+    EXPECT_TRUE(s.link.manager.ConnectAndIdentify().connected);
     EXPECT_TRUE(s.link.transport.UsbOpen());
     EXPECT_EQ(s.sim.openedDevice(), 1);
     EXPECT_EQ(s.link.connection.Description, "Tarvel A");
-    EXPECT_EQ(s.link.connection.SerialNumber, "TV000011");
+    EXPECT_EQ(ConnectionStatusTexts(s.link.connection)[1], "S/N: TV000011");
 }
 
 TEST(ConnectionDiscovery, ADescriptionMustBeginWithTheDeviceName) {
