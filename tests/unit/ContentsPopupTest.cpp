@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ContentsSimLink.h"
+#include "handler/ContentsList.h"
+#include "handler/FreeRomSearch.h"
+#include "handler/ListPopup.h"
+#include "handler/RomHandler.h"
+#include "handler/SrTree.h"
+
+namespace {
+
+using contentstest::SimLink;
+
+// The main window's state on the "Settings Registers" tab with FLASH selected,
+// "Auto" on and a listing of five rows.
+struct PopupHost : SimLink {
+    PopupHost() {
+        handler.InitState();
+        tree.BuildSrTree();
+        handler.SelectMemory(MemoryType::Flash);
+        handler.PageControlChange(HandlerPage::Sr);
+        autoFind.Checked = true;
+        autoFind.NumberFieldEnabled = false;
+        for (const char* tag : {"FL-001", "SR-005", "SR-002", "FL-003", "SR-006"}) {
+            ContentsRow row;
+            row.cells = {"001", "NAME", "ABCD", "001", tag};
+            list.AddRow(row);
+        }
+        popup.BtnDownloadClick = [this] { downloads.push_back(snapshot()); };
+        ui.events.clear();
+    }
+
+    void selectTags(std::initializer_list<const char*> tags) {
+        list.SelectOnly(std::nullopt);
+        for (const char* tag : tags)
+            list.SetSelected(*list.FindListRow(ContentsRow::Location, tag), true);
+    }
+
+    // What the download finds when it starts.
+    struct State {
+        HandlerMode mode;
+        MemoryType memory;
+        int romNumber;
+        std::string numberText, addressText, memTypePanel;
+        HandlerPage page;
+        bool autoChecked, numberFieldEnabled;
+        std::string editorNumberText;
+        bool operator==(const State&) const = default;
+    };
+    State snapshot() const {
+        return {handler.Mode,
+                handler.SelectedMemory,
+                handler.SelectedRomNumber,
+                handler.Top.numberText,
+                handler.Top.addressText,
+                handler.MemTypePanel,
+                handler.ActivePage,
+                autoFind.Checked,
+                autoFind.NumberFieldEnabled,
+                tree.panel().romNumberText};
+    }
+
+    RomHandler handler{ui};
+    SrTree tree{handler.Sr};
+    ContentsList list;
+    FreeRomSearch autoFind{link.protocol, ui, busy, link.connection, handler};
+    ListPopup popup{link.protocol, ui, busy, list, handler, autoFind, tree};
+    std::vector<State> downloads;
+};
+
+TEST(ContentsPopupDownload, ARowSelectsItsMemoryAndNumberThenDownloadsOnTheRomTab) {
+    struct Case {
+        const char* tag;
+        PopupHost::State expected;
+    };
+    const Case cases[] = {
+        {"SR-005",
+         {HandlerMode::ROM, MemoryType::Sram, 5, "5", "$05000", "SRAM", HandlerPage::Rom, false,
+          true, "5"}},
+        {"FL-003",
+         {HandlerMode::ROM, MemoryType::Flash, 3, "3", "$03000", "FLASH", HandlerPage::Rom, false,
+          true, "3"}},
+    };
+    for (const Case& c : cases) {
+        PopupHost s;
+        s.tree.Select(SrTree::BankNode(2, 1));
+        s.selectTags({c.tag});
+        s.popup.PopDownloadClick();
+        ASSERT_EQ(s.downloads.size(), 1u) << c.tag;
+        EXPECT_EQ(s.downloads[0], c.expected) << c.tag;
+        // The selected bank took the row's number.
+        EXPECT_EQ(s.tree.SelectedBank()->RomNumber(), c.expected.romNumber) << c.tag;
+    }
+}
+
+TEST(ContentsPopupDownload, NeedsExactlyOneRowAndAnIdleDevice) {
+    PopupHost s;
+    const PopupHost::State before = s.snapshot();
+    s.popup.PopDownloadClick();  // no row
+    s.selectTags({"SR-005", "SR-002"});
+    s.popup.PopDownloadClick();
+    s.popup.PopSaveAsClick();
+    s.selectTags({"SR-005"});
+    {
+        const DeviceBusy::Hold running = s.busy.TryAcquire();
+        s.popup.PopDownloadClick();
+        s.popup.PopSaveAsClick();
+    }
+    EXPECT_TRUE(s.downloads.empty());
+    EXPECT_EQ(s.snapshot(), before);
+    EXPECT_TRUE(s.ui.dialogs.empty());
+}
+
+TEST(ContentsPopupSaveAs, DownloadsThenOffersTheRomFileDialog) {
+    PopupHost s;
+    s.selectTags({"SR-002"});
+    s.popup.PopSaveAsClick();
+    ASSERT_EQ(s.downloads.size(), 1u);
+    EXPECT_EQ(s.downloads[0].romNumber, 2);
+    ASSERT_EQ(s.ui.dialogs.size(), 1u);
+    EXPECT_EQ(s.ui.dialogs[0].filter, "ROM File|*.rom");
+}
+
+TEST(ContentsPopupWipe, OnlyTheHeadsOfSelectedSramPagesAreErased) {
+    PopupHost s;
+    for (int page : {2, 5, 6}) s.putHead(MemoryType::Sram, page, 1, 1, 0, 0);
+    s.put(MemoryType::Sram, RomAddress(2) + PageHeadWords, {0x0123});
+    s.putHead(MemoryType::Flash, 1, 1, 1, 0, 0);
+    s.selectTags({"FL-001", "SR-002", "SR-006"});
+
+    s.popup.PopSRAMWipeClick();
+
+    for (int page : {2, 6}) {
+        for (std::uint32_t i = 0; i < PageHeadWords; ++i) {
+            EXPECT_EQ(s.sim.sram(RomAddress(page) + i), ErasedWord) << page << " " << i;
+        }
+    }
+    EXPECT_EQ(s.sim.sram(RomAddress(2) + PageHeadWords), 0x0123);
+    EXPECT_EQ(s.sim.sram(RomAddress(5)), 1);
+    EXPECT_EQ(s.sim.flash(RomAddress(1)), 1);
+    EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"WIPING SRAM", "DONE"}));
+    EXPECT_EQ(s.handler.SelectedRomNumber, 6);
+    EXPECT_EQ(s.list.Count(), 5u);  // the list is not refreshed
+
+    s.ui.events.clear();
+    s.selectTags({});
+    s.popup.PopSRAMWipeClick();
+    EXPECT_EQ(s.ui.statuses(), std::vector<std::string>{"DONE"});
+}
+
+}  // namespace
