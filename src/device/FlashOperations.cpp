@@ -85,18 +85,14 @@ void FlashOperations::ProgramBlock(std::uint32_t start, int count) {
 }
 
 void FlashOperations::EraseFlashSector(std::uint32_t address) {
-    flashStatus_ = kFlashOk;
-    ResetFlash();
-    Cycle(kUnlock1, kUnlockData1);
-    Cycle(kUnlock2, kUnlockData2);
-    Cycle(kUnlock1, kEraseSetup);
-    Cycle(kUnlock1, kUnlockData1);
-    Cycle(kUnlock2, kUnlockData2);
-    Cycle(address, kSectorErase);
-    WaitUntilReady(sectorTimeoutMs_, Pace::ServiceUi);
+    Erase(address, kSectorErase, sectorTimeoutMs_);
 }
 
 void FlashOperations::EraseFlashChip() {
+    Erase(kUnlock1, kChipErase, eraseAllTimeoutMs_);
+}
+
+void FlashOperations::Erase(std::uint32_t address, std::uint16_t command, int timeoutMs) {
     flashStatus_ = kFlashOk;
     ResetFlash();
     Cycle(kUnlock1, kUnlockData1);
@@ -104,8 +100,8 @@ void FlashOperations::EraseFlashChip() {
     Cycle(kUnlock1, kEraseSetup);
     Cycle(kUnlock1, kUnlockData1);
     Cycle(kUnlock2, kUnlockData2);
-    Cycle(kUnlock1, kChipErase);
-    WaitUntilReady(eraseAllTimeoutMs_, Pace::ServiceUi);
+    Cycle(address, command);
+    WaitUntilReady(timeoutMs, Pace::ServiceUi);
 }
 
 void FlashOperations::ReportFlashError(const std::string& operation) {

@@ -83,6 +83,8 @@ class FlashOperations {
     // erases sleep 1 ms and let the windows repaint on every pass.
     enum class Pace { Spin, ServiceUi };
     void WaitUntilReady(int timeoutMs, Pace pace);
+    // Reset, the five erase set-up cycles, then address/command, then the poll.
+    void Erase(std::uint32_t address, std::uint16_t command, int timeoutMs);
     void Cycle(std::uint32_t address, std::uint16_t data);
 
     DeviceProtocol& protocol_;
