@@ -9,6 +9,8 @@
 #include "handler/ListPopup.h"
 #include "handler/RomHandler.h"
 #include "handler/SrTree.h"
+#include "handler/TransferWorkflows.h"
+#include "prefs/Settings.h"
 
 namespace {
 
@@ -94,6 +96,26 @@ TEST(ContentsPopupDownload, ARowSelectsItsMemoryAndNumberThenDownloadsOnTheRomTa
         // The selected bank took the row's number.
         EXPECT_EQ(s.tree.SelectedBank()->RomNumber(), c.expected.romNumber) << c.tag;
     }
+}
+
+TEST(ContentsPopupDownload, TheTopBarsDownloadReadsTheRowsPage) {
+    PopupHost s;
+    Settings settings;
+    TransferWorkflows transfer(s.link, s.ui, s.busy, s.handler, s.tree, settings);
+    s.popup.BtnDownloadClick = [&transfer] { transfer.BtnDownloadClick(); };
+    for (std::uint32_t i = 0; i < RomWords; ++i) {
+        s.sim.setSram(RomAddress(5) + i, static_cast<std::uint16_t>(i & 0x3FF));
+    }
+    s.selectTags({"SR-005"});
+
+    s.popup.PopDownloadClick();
+
+    EXPECT_EQ(s.ui.confirmations(), std::vector<std::string>{"Download ROM?"});
+    for (std::uint32_t i = 0; i < RomWords; i += 511) {
+        EXPECT_EQ(s.handler.CurrentRom[i], i & 0x3FF) << i;
+    }
+    EXPECT_EQ(s.handler.RomFileName, "Downloaded ROM");
+    EXPECT_EQ(s.ui.statuses().back(), "DOWNLOADING DONE");
 }
 
 TEST(ContentsPopupDownload, NeedsExactlyOneRowAndAnIdleDevice) {

@@ -6,6 +6,9 @@
 #include "ContentsSimLink.h"
 #include "handler/FreeRomSearch.h"
 #include "handler/RomHandler.h"
+#include "handler/SrTree.h"
+#include "handler/TransferWorkflows.h"
+#include "prefs/Settings.h"
 
 namespace {
 
@@ -117,6 +120,24 @@ TEST(FreeRomSearch, AutoActsOnlyWhenConnectedAndSearchesOnlyWhenTheDeviceIsFree)
     EXPECT_TRUE(s.ui.events.empty());
     s.search.AutoFindStep();
     EXPECT_EQ(s.handler.SelectedRomNumber, 5);
+}
+
+TEST(FreeRomSearch, AnUploadMovesTheTopBarOnThroughTheAutoStep) {
+    SearchHost s;
+    SrTree tree(s.handler.Sr);
+    Settings settings;
+    TransferWorkflows transfer(s.link, s.ui, s.busy, s.handler, tree, settings);
+    transfer.AutoFindAfterUpload = [&s] { s.search.AutoFindStep(); };
+    s.search.Checked = true;
+    s.search.ChkAutoClick();
+    ASSERT_EQ(s.handler.Top.numberText, "0");
+
+    s.handler.CurrentRom.fill(0x001);
+    transfer.BtnUploadClick();
+
+    EXPECT_EQ(s.sim.sram(RomAddress(0)), 0x001);
+    EXPECT_EQ(s.handler.SelectedRomNumber, 1);
+    EXPECT_EQ(s.handler.Top.numberText, "1");
 }
 
 }  // namespace
