@@ -44,8 +44,16 @@ void DeviceProtocol::AppendPinGroup(std::uint8_t opcode, std::uint8_t value,
     transport_.AppendCommandByte(direction);
 }
 
+void DeviceProtocol::AppendClockCommand(std::uint8_t opcode, int bytes) {
+    transport_.AppendCommandByte(opcode);
+    transport_.AppendCommandByte(static_cast<std::uint8_t>((bytes - 1) & 0xFF));
+    transport_.AppendCommandByte(static_cast<std::uint8_t>((bytes - 1) >> 8));
+}
+
 void DeviceProtocol::AppendStrobe() {
-    for (auto value : kStrobeSequence) AppendPinGroup(kSetLowByte, value, Transport::kLowDirection);
+    for (auto value : kStrobeSequence) {
+        AppendPinGroup(kSetLowByte, value, Transport::kLowDirection);
+    }
 }
 
 void DeviceProtocol::AppendIoStrobe() {
@@ -61,14 +69,10 @@ void DeviceProtocol::AppendReadFrame(MemoryType memory, std::uint32_t address) {
         Byte(address >> 4),
         Byte(address >> 12),
     };
-    transport_.AppendCommandByte(kClockBytesOut);
-    transport_.AppendCommandByte(sizeof frame - 1);
-    transport_.AppendCommandByte(0x00);
+    AppendClockCommand(kClockBytesOut, sizeof frame);
     for (auto b : frame) transport_.AppendCommandByte(b);
     AppendStrobe();
-    transport_.AppendCommandByte(kClockBytesIn);
-    transport_.AppendCommandByte(0x01);  // two bytes
-    transport_.AppendCommandByte(0x00);
+    AppendClockCommand(kClockBytesIn, 2);
 }
 
 void DeviceProtocol::AppendWriteFrame(MemoryType memory, std::uint32_t address,
@@ -81,9 +85,7 @@ void DeviceProtocol::AppendWriteFrame(MemoryType memory, std::uint32_t address,
         Byte(address >> 4),
         Byte(address >> 12),
     };
-    transport_.AppendCommandByte(kClockBytesOut);
-    transport_.AppendCommandByte(sizeof frame - 1);
-    transport_.AppendCommandByte(0x00);
+    AppendClockCommand(kClockBytesOut, sizeof frame);
     for (auto b : frame) transport_.AppendCommandByte(b);
     AppendStrobe();
 }
@@ -172,9 +174,7 @@ void DeviceProtocol::EndDeviceAccess() {
 std::uint16_t DeviceProtocol::ReadIoWord() {
     transport_.ClearCommandBuffer();
     AppendPinGroup(kSetLowByte, kIoStart, Transport::kLowDirection);
-    transport_.AppendCommandByte(kClockBytesIn);
-    transport_.AppendCommandByte(0x01);  // two bytes
-    transport_.AppendCommandByte(0x00);
+    AppendClockCommand(kClockBytesIn, 2);
     AppendIoStrobe();
     transport_.SendCommandBuffer();
     if (!transport_.ReadResponse(2)) return 0;
@@ -185,9 +185,7 @@ std::uint16_t DeviceProtocol::ReadIoWord() {
 void DeviceProtocol::WriteIoByte(std::uint8_t b) {
     transport_.ClearCommandBuffer();
     AppendPinGroup(kSetLowByte, kIoStart, Transport::kLowDirection);
-    transport_.AppendCommandByte(kClockBytesOut);
-    transport_.AppendCommandByte(0x01);  // two bytes: the byte twice
-    transport_.AppendCommandByte(0x00);
+    AppendClockCommand(kClockBytesOut, 2);  // the byte twice
     transport_.AppendCommandByte(b);
     transport_.AppendCommandByte(b);
     AppendIoStrobe();

@@ -116,6 +116,8 @@ class DeviceProtocol {
 
   private:
     void AppendPinGroup(std::uint8_t opcode, std::uint8_t value, std::uint8_t direction);
+    // An MPSSE clock-data command header for `bytes` bytes (1..65536).
+    void AppendClockCommand(std::uint8_t opcode, int bytes);
     void StoreResponseWords(int first, int count);
 
     Transport& transport_;
