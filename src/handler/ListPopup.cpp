@@ -44,10 +44,12 @@ bool ListPopup::downloadSelected() {
     const auto location = ParseRomLocationTag(list_.Row(selected[0]).Text(ContentsRow::Location));
     if (!location) return false;
 
-    handler_.SelectedRomNumber = location->number;
     autoFind_.Checked = false;
     autoFind_.ChkAutoClick();
     handler_.SelectMemory(location->memory);
+    // After the memory change: selecting SRAM limits a number field above 63,
+    // which would otherwise overwrite the row's number.
+    handler_.SelectedRomNumber = location->number;
     handler_.Top.upDownMaximum =
         location->memory == MemoryType::Sram ? MaxSramRom : kFlashUpDownMaximum;
     tree_.EdtROMNumberChange(DecStr(location->number));

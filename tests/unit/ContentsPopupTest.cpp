@@ -98,6 +98,17 @@ TEST(ContentsPopupDownload, ARowSelectsItsMemoryAndNumberThenDownloadsOnTheRomTa
     }
 }
 
+TEST(ContentsPopupDownload, TheRowsNumberSurvivesTheSwitchToSram) {
+    PopupHost s;
+    s.handler.PageControlChange(HandlerPage::Rom);
+    s.handler.EdtROMNumChange("200");
+    s.selectTags({"SR-005"});
+    s.popup.PopDownloadClick();
+    ASSERT_EQ(s.downloads.size(), 1u);
+    EXPECT_EQ(s.downloads[0].romNumber, 5);
+    EXPECT_EQ(s.downloads[0].addressText, "$05000");
+}
+
 TEST(ContentsPopupDownload, TheTopBarsDownloadReadsTheRowsPage) {
     PopupHost s;
     Settings settings;
