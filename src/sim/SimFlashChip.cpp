@@ -22,7 +22,7 @@ SimFlashChip::SimFlashChip(Clock& clock, const SimConfig& config, const SimFault
       faults_(faults),
       boot_(config.flash),
       sectors_(config.flash == FlashBoot::Bottom ? bottomBootSectors() : topBootSectors()),
-      cells_(kWords, 0xFFFF) {}
+      cells_(kWords, [](std::uint32_t) -> std::uint16_t { return 0xFFFF; }) {}
 
 std::uint16_t SimFlashChip::deviceId() const {
     return boot_ == FlashBoot::Bottom ? kBottomBootId : kTopBootId;
@@ -39,7 +39,7 @@ std::uint16_t SimFlashChip::read(std::uint32_t address) {
         toggle_ ^= 0x40;
         return statusBit7_ | toggle_;
     }
-    if (mode_ != Mode::Autoselect) return cells_[address];
+    if (mode_ != Mode::Autoselect) return cells_.get(address);
     switch (address & 0xFF) {
         case 0:
             return kMakerId;
@@ -121,7 +121,7 @@ void SimFlashChip::nextCycle(std::uint32_t address, std::uint16_t data) {
 }
 
 void SimFlashChip::program(std::uint32_t address, std::uint16_t data) {
-    cells_[address] &= data;
+    cells_.set(address, cells_.get(address) & data);
     statusBit7_ = static_cast<std::uint16_t>(~data & 0x80);
     ++wordsProgrammed_;
     startOperation(std::chrono::microseconds(config_.programUs));
@@ -129,7 +129,7 @@ void SimFlashChip::program(std::uint32_t address, std::uint16_t data) {
 
 void SimFlashChip::eraseSector(std::uint32_t address) {
     const FlashSector& sector = sectors_[sectorIndexOf(sectors_, address)];
-    std::fill_n(cells_.begin() + sector.start, sector.size, 0xFFFF);
+    cells_.reset(sector.start, sector.size);
     statusBit7_ = 0;
     ++sectorsErased_;
     // A further sector queued in the window extends the running erase.
@@ -137,7 +137,7 @@ void SimFlashChip::eraseSector(std::uint32_t address) {
 }
 
 void SimFlashChip::eraseChip() {
-    std::fill(cells_.begin(), cells_.end(), 0xFFFF);
+    cells_.reset(0, kWords);
     statusBit7_ = 0;
     ++chipErases_;
     startOperation(std::chrono::milliseconds(config_.chipEraseMs));

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "device/Clock.h"
 #include "sim/FlashSectorMap.h"
 #include "sim/SimConfig.h"
+#include "sim/SimWordArray.h"
 
 // The board's 1M x 16 boot-sector FLASH with its command state machine.
 //
@@ -40,9 +40,10 @@ class SimFlashChip {
     std::uint16_t read(std::uint32_t address);
     void write(std::uint32_t address, std::uint16_t data);
 
-    // The array itself, for direct access, saving and loading.
-    std::vector<std::uint16_t>& cells() { return cells_; }
-    const std::vector<std::uint16_t>& cells() const { return cells_; }
+    // The array itself (erased cells are its power-up state), for direct
+    // access, saving and loading.
+    SimWordArray& cells() { return cells_; }
+    const SimWordArray& cells() const { return cells_; }
 
     // Embedded operations started so far, for the time model.
     std::uint64_t wordsProgrammed() const { return wordsProgrammed_; }
@@ -76,7 +77,7 @@ class SimFlashChip {
     const SimFaults& faults_;
     FlashBoot boot_;
     std::span<const FlashSector, kFlashSectorCount> sectors_;
-    std::vector<std::uint16_t> cells_;
+    SimWordArray cells_;
     Mode mode_ = Mode::Array;
     Clock::TimePoint busyUntil_{};
     bool stuck_ = false;

@@ -1,9 +1,9 @@
 #include "sim/SimImageFile.h"
 
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -21,18 +21,29 @@ std::uint32_t getU32(const std::vector<std::uint8_t>& in, std::size_t at) {
     return in[at] | in[at + 1] << 8 | in[at + 2] << 16 | std::uint32_t{in[at + 3]} << 24;
 }
 
+// Cells are stored little-endian; on a little-endian host that is a plain copy.
 void putWords(std::vector<std::uint8_t>& out, const std::vector<std::uint16_t>& words) {
-    for (std::uint16_t w : words) {
-        out.push_back(static_cast<std::uint8_t>(w));
-        out.push_back(static_cast<std::uint8_t>(w >> 8));
+    const std::size_t at = out.size();
+    out.resize(at + 2 * words.size());
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out.data() + at, words.data(), 2 * words.size());
+    } else {
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            out[at + 2 * i] = static_cast<std::uint8_t>(words[i]);
+            out[at + 2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+        }
     }
 }
 
 std::vector<std::uint16_t> getWords(const std::vector<std::uint8_t>& in, std::size_t at,
                                     std::uint32_t count) {
     std::vector<std::uint16_t> words(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        words[i] = static_cast<std::uint16_t>(in[at + 2 * i] | in[at + 2 * i + 1] << 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(words.data(), in.data() + at, 2 * std::size_t{count});
+    } else {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            words[i] = static_cast<std::uint16_t>(in[at + 2 * i] | in[at + 2 * i + 1] << 8);
+        }
     }
     return words;
 }
@@ -40,13 +51,18 @@ std::vector<std::uint16_t> getWords(const std::vector<std::uint8_t>& in, std::si
 }  // namespace
 
 bool loadSimImage(const std::string& path, SimImage& image, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         error = "cannot open " + path;
         return false;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                                          std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.tellg()));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()))) {
+        error = "cannot read " + path;
+        return false;
+    }
     if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
         getU32(bytes, 8) != kVersion) {
         error = path + " is not a simulator image";

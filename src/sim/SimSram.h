@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "sim/SimWordArray.h"
 
 // The board's SRAM: 512K words (single) or 1M words (double). A single SRAM
 // does not decode address bit 19, so 80000h and above mirror the lower half.
@@ -18,14 +19,14 @@ class SimSram {
     std::uint32_t cellOf(std::uint32_t address) const {
         return address & static_cast<std::uint32_t>(cells_.size() - 1);
     }
-    std::uint16_t read(std::uint32_t address) const { return cells_[cellOf(address)]; }
-    void write(std::uint32_t address, std::uint16_t value) { cells_[cellOf(address)] = value; }
+    std::uint16_t read(std::uint32_t address) const { return cells_.get(cellOf(address)); }
+    void write(std::uint32_t address, std::uint16_t value) { cells_.set(cellOf(address), value); }
 
-    // The physical cells, for saving and loading.
-    std::vector<std::uint16_t>& cells() { return cells_; }
-    const std::vector<std::uint16_t>& cells() const { return cells_; }
+    // The physical cells, for direct access, saving and loading.
+    SimWordArray& cells() { return cells_; }
+    const SimWordArray& cells() const { return cells_; }
 
   private:
     bool doubleSize_;
-    std::vector<std::uint16_t> cells_;
+    SimWordArray cells_;
 };

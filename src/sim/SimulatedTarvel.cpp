@@ -31,8 +31,8 @@ std::unique_ptr<SimBoard> SimulatedTarvel::buildBoard() {
     }
     auto board = std::make_unique<SimBoard>(clock_, config_, faults_);
     if (loaded) {
-        board->sram().cells() = std::move(image.sram);
-        board->flash().cells() = std::move(image.flashCells);
+        board->sram().cells().assign(image.sram);
+        board->flash().cells().assign(image.flashCells);
     }
     return board;
 }
@@ -42,8 +42,8 @@ bool SimulatedTarvel::save(std::string* error) {
     if (config_.imagePath.empty()) {
         reason = "no image file configured";
     } else {
-        const SimImage image{config_.flash, config_.doubleSram, board_->sram().cells(),
-                             board_->flash().cells()};
+        const SimImage image{config_.flash, config_.doubleSram, board_->sram().cells().snapshot(),
+                             board_->flash().cells().snapshot()};
         if (saveSimImage(config_.imagePath, image, reason)) return true;
     }
     if (error) *error = reason;
@@ -59,11 +59,11 @@ void SimulatedTarvel::setSram(std::uint32_t address, std::uint16_t value) {
 }
 
 std::uint16_t SimulatedTarvel::flash(std::uint32_t address) const {
-    return board_->flash().cells()[address & 0xFFFFF];
+    return board_->flash().cells().get(address & 0xFFFFF);
 }
 
 void SimulatedTarvel::setFlash(std::uint32_t address, std::uint16_t value) {
-    board_->flash().cells()[address & 0xFFFFF] = value;
+    board_->flash().cells().set(address & 0xFFFFF, value);
 }
 
 void SimulatedTarvel::pushIoWord(std::uint16_t word) {

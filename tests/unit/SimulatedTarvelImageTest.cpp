@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "StepClock.h"
@@ -71,7 +72,7 @@ TEST(SimulatedTarvelImage, DamagedImageStartsFreshAndIsReplacedOnSave) {
         EXPECT_FALSE(sim.loadError().empty());
         EXPECT_EQ(sim.flash(5), 0xFFFF);
         EXPECT_TRUE(sim.save());
-        EXPECT_EQ(folder.Read("bad.img").size(), good.size());
+        EXPECT_EQ(std::filesystem::file_size(path), good.size());
     }
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+// A memory of 16-bit cells kept in 4K-word pages that come into being when
+// first written; until then a cell reads its power-up value. A simulator is
+// built for nearly every test, and this keeps building one cheap however
+// large its memories are.
+class SimWordArray {
+  public:
+    using PowerUpValue = std::uint16_t (*)(std::uint32_t cell);
+
+    // size: a multiple of 4096.
+    SimWordArray(std::uint32_t size, PowerUpValue powerUp);
+
+    std::uint32_t size() const { return size_; }
+    std::uint16_t get(std::uint32_t cell) const;
+    void set(std::uint32_t cell, std::uint16_t value);
+    // Cells [first, first + count) go back to their power-up value.
+    void reset(std::uint32_t first, std::uint32_t count);
+
+    // All cells in order, and the reverse for loading (extra words ignored).
+    std::vector<std::uint16_t> snapshot() const;
+    void assign(std::span<const std::uint16_t> words);
+
+  private:
+    static constexpr std::uint32_t kPageWords = 4096;
+
+    std::uint16_t* page(std::uint32_t cell);
+
+    std::uint32_t size_;
+    PowerUpValue powerUp_;
+    std::vector<std::unique_ptr<std::uint16_t[]>> pages_;  // null: untouched
+};
