@@ -74,6 +74,10 @@ void QtUiPort::reportLine(const std::string& line) {
     report_->verticalScrollBar()->setValue(report_->verticalScrollBar()->maximum());
 }
 
+void QtUiPort::clearReport() {
+    report_->clear();
+}
+
 void QtUiPort::processPendingEvents() {
     QCoreApplication::processEvents();
 }

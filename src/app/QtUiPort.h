@@ -27,6 +27,7 @@ class QtUiPort : public UiPort {
     void statusText(const std::string& text) override;
     void progress(int position, int maximum) override;
     void reportLine(const std::string& line) override;
+    void clearReport() override;
     void processPendingEvents() override;
 
     // "Text|*.a;*.b|Other|*.c" as the name filters of a Qt file dialog:

@@ -256,15 +256,17 @@ void TFrmPreferences::BtnApplyClick() {
     mainWindow_.SetAutoFind(settings_.AutoFindROM);
     settings_.MemoryTypeSRAM = ChkSRAMDefault->isChecked();
     mainWindow_.SelectMemory(settings_.MemoryTypeSRAM ? MemoryType::Sram : MemoryType::Flash);
+    mainWindow_.FindFreeRomWhenAuto();
 
     settings_.CommSpeed = DivisorOrDefault(rawCommSpeed_, kDefaultCommSpeed);
     mainWindow_.ReopenDevice();
     settings_.JTAGSpeed = DivisorOrDefault(rawJTAGSpeed_, kDefaultJTAGSpeed);
 
-    settings_.USBTimeOut = TimeoutFromEdit(FromQt(EdtUSBTO->text()), 1000);
-    settings_.FLASHTimeout = TimeoutFromEdit(FromQt(EdtFLASHTO->text()), 1000);
-    settings_.SectorTimeout = TimeoutFromEdit(FromQt(EdtSecTO->text()), 5000);
-    settings_.EraseAllTimeout = TimeoutFromEdit(FromQt(EdtALLTO->text()), 60000);
+    const Settings defaults;
+    settings_.USBTimeOut = TimeoutFromEdit(FromQt(EdtUSBTO->text()), defaults.USBTimeOut);
+    settings_.FLASHTimeout = TimeoutFromEdit(FromQt(EdtFLASHTO->text()), defaults.FLASHTimeout);
+    settings_.SectorTimeout = TimeoutFromEdit(FromQt(EdtSecTO->text()), defaults.SectorTimeout);
+    settings_.EraseAllTimeout = TimeoutFromEdit(FromQt(EdtALLTO->text()), defaults.EraseAllTimeout);
     settings_.Blocksize = BlocksizeFromItem(CmbBlockSize->currentIndex());
 
     SaveIni();

@@ -25,8 +25,10 @@
 #include "UpDownEdit.h"
 #include "device/ConnectionStatus.h"
 #include "device/DeviceLink.h"
+#include "handler/FreeRomSearch.h"
 #include "handler/LinkSettings.h"
 #include "handler/RomHandler.h"
+#include "handler/TransferWorkflows.h"
 #include "prefs/IniFile.h"
 #include "prefs/Settings.h"
 #include "prefs/WindowPositions.h"
@@ -88,6 +90,11 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Settings& settings, FtDriver& drive
     ui_ = std::make_unique<QtUiPort>(this, PnlStatus, GaugeProgress, MemoROM, dialogs);
     link_ = std::make_unique<DeviceLink>(driver, clock, *ui_);
     handler_ = std::make_unique<RomHandler>(*ui_);
+    autoFind_ =
+        std::make_unique<FreeRomSearch>(link_->protocol, *ui_, busy_, link_->connection, *handler_);
+    transfers_ = std::make_unique<TransferWorkflows>(*link_, *ui_, busy_, *handler_, handler_->Tree,
+                                                     settings_);
+    transfers_->AutoFindAfterUpload = [this] { autoFind_->AutoFindStep(); };
     connectEvents();
 }
 
@@ -107,8 +114,11 @@ QWidget* TFrmROMHandler::buildTopBar() {
 
     BtnOpen = makeButton(bar, "BtnOpen", "Open", "Open ROM/SR/MOD File");
     BtnSave = makeButton(bar, "BtnSave", "Save", "Save single ROM/MOD/SR File");
-    row->addWidget(BtnOpen);
-    row->addWidget(BtnSave);
+    BtnDownload = makeButton(bar, "BtnDownload", "Download", "Download from Tarv");
+    BtnUpload = makeButton(bar, "BtnUpload", "Upload", "Upload to Tarv");
+    BtnVerify = makeButton(bar, "BtnVerify", "Verify", "Verify ROM/SR");
+    for (QPushButton* button : {BtnOpen, BtnSave, BtnDownload, BtnUpload, BtnVerify})
+        row->addWidget(button);
     row->addSpacing(12);
 
     StaticText1 = new QLabel("ROM #", bar);
@@ -273,6 +283,10 @@ void TFrmROMHandler::buildMenus() {
     MainExit = addItem(file, "MainExit", "Exit");
 
     QMenu* device = bar->addMenu("Tarvel");
+    MainDownload = addItem(device, "MainDownload", "Download");
+    MainUpload = addItem(device, "MainUpload", "Upload");
+    MainVerify = addItem(device, "MainVerify", "Verify");
+    device->addSeparator();
     Connect = addItem(device, "Connect", "Connect");
     Disconnect = addItem(device, "Disconnect", "Disconnect");
 
@@ -290,6 +304,13 @@ void TFrmROMHandler::connectEvents() {
     connect(RadioFLASH, &QRadioButton::clicked, this, &TFrmROMHandler::RadioFLASHClick);
     connect(BtnOpen, &QPushButton::clicked, this, &TFrmROMHandler::BtnOpenClick);
     connect(BtnSave, &QPushButton::clicked, this, &TFrmROMHandler::BtnSaveClick);
+    connect(BtnDownload, &QPushButton::clicked, this, &TFrmROMHandler::BtnDownloadClick);
+    connect(BtnUpload, &QPushButton::clicked, this, &TFrmROMHandler::BtnUploadClick);
+    connect(BtnVerify, &QPushButton::clicked, this, &TFrmROMHandler::BtnVerifyClick);
+    connect(MainDownload, &QAction::triggered, this, &TFrmROMHandler::BtnDownloadClick);
+    connect(MainUpload, &QAction::triggered, this, &TFrmROMHandler::BtnUploadClick);
+    connect(MainVerify, &QAction::triggered, this, &TFrmROMHandler::BtnVerifyClick);
+    connect(ChkAuto, &QCheckBox::clicked, this, &TFrmROMHandler::ChkAutoClick);
     connect(BtnClearMemo, &QPushButton::clicked, MemoROM, &QPlainTextEdit::clear);
     connect(MainOpen, &QAction::triggered, this, &TFrmROMHandler::BtnOpenClick);
     connect(MainSaveAs, &QAction::triggered, this, &TFrmROMHandler::BtnSaveClick);
@@ -327,6 +348,12 @@ void TFrmROMHandler::InitForm() {
     MemoROM->clear();
     ChkAuto->setChecked(settings_.AutoFindROM);
     ChkAuto->setEnabled(link_->connection.Connected);
+    autoFind_->Checked = ChkAuto->isChecked();
+    if (autoFind_->Checked && link_->connection.Connected) {
+        if (DeviceBusy::Hold hold = busy_.TryAcquire()) {
+            autoFind_->FindFreeROM(handler_->SelectedMemory);
+        }
+    }
     render();
 }
 
@@ -361,8 +388,11 @@ void TFrmROMHandler::UpdateConnectionStatus() {
     for (int i = 0; i < kStatusPanelCount; ++i) StatusPanels[i]->setText(ToQt(texts[i]));
     Connect->setEnabled(!connected);
     Disconnect->setEnabled(connected);
+    for (QPushButton* button : {BtnUpload, BtnDownload, BtnVerify}) button->setEnabled(connected);
+    for (QAction* item : {MainDownload, MainUpload, MainVerify}) item->setEnabled(connected);
     ChkAuto->setEnabled(connected);
     ChkAuto->setChecked(settings_.AutoFindROM);
+    autoFind_->Checked = settings_.AutoFindROM;
 }
 
 void TFrmROMHandler::ConnectClick() {
@@ -387,21 +417,58 @@ void TFrmROMHandler::PageControlChange(int index) {
 
 void TFrmROMHandler::RadioSRAMClick() {
     handler_->RadioSRAMClick();
-    render();
+    AutoFindAfterChange();
 }
 
 void TFrmROMHandler::RadioFLASHClick() {
     handler_->RadioFLASHClick();
-    render();
+    AutoFindAfterChange();
 }
 
 void TFrmROMHandler::SelectMemory(MemoryType memory) {
+    const bool changed = handler_->SelectedMemory != memory;
     handler_->SelectMemory(memory);
+    if (changed) {
+        AutoFindAfterChange();
+    } else {
+        render();
+    }
+}
+
+void TFrmROMHandler::AutoFindAfterChange() {
+    if (ChkAuto->isChecked()) ChkAutoClick();
+    render();
+}
+
+void TFrmROMHandler::ChkAutoClick() {
+    autoFind_->Checked = ChkAuto->isChecked();
+    autoFind_->ChkAutoClick();
     render();
 }
 
 void TFrmROMHandler::SetAutoFind(bool checked) {
+    if (ChkAuto->isChecked() == checked) return;
     ChkAuto->setChecked(checked);
+    ChkAutoClick();
+}
+
+void TFrmROMHandler::FindFreeRomWhenAuto() {
+    if (ChkAuto->isChecked()) ChkAutoClick();
+}
+
+void TFrmROMHandler::BtnUploadClick() {
+    transfers_->BtnUploadClick();
+    render();
+}
+
+void TFrmROMHandler::BtnDownloadClick() {
+    transfers_->BtnDownloadClick();
+    render();
+}
+
+void TFrmROMHandler::BtnVerifyClick() {
+    transfers_->BtnVerifyClick();
+    render();
 }
 
 void TFrmROMHandler::ApplySettingsToDevice() {
@@ -459,4 +526,5 @@ void TFrmROMHandler::render() {
     PnlMemType->setText(ToQt(h.MemTypePanel));
     RadioSRAM->setChecked(h.SelectedMemory == MemoryType::Sram);
     RadioFLASH->setChecked(h.SelectedMemory == MemoryType::Flash);
+    UpDnNumber->setEnabled(autoFind_->NumberFieldEnabled);
 }

@@ -4,10 +4,12 @@
 
 #include <memory>
 
+#include "handler/DeviceBusy.h"
 #include "model/MemoryMap.h"
 
 class Clock;
 struct DeviceLink;
+class FreeRomSearch;
 class FtDriver;
 class IniFile;
 class QtUiPort;
@@ -15,6 +17,7 @@ class RomHandler;
 struct Settings;
 class TAboutBox;
 class TFrmPreferences;
+class TransferWorkflows;
 class UiPort;
 class UpDownEdit;
 class QAction;
@@ -53,8 +56,13 @@ class TFrmROMHandler : public QMainWindow {
     UiPort& ui();
 
     // Used by the preferences window's Apply.
+    // The "Auto" box takes this state; its click behaviour runs on a change.
     void SetAutoFind(bool checked);
+    // The memory radio buttons' behaviour, with the free-page search when the
+    // memory changed.
     void SelectMemory(MemoryType memory);
+    // The free-page search when "Auto" is on (and the device connected).
+    void FindFreeRomWhenAuto();
     void ApplySettingsToDevice();
     // Closes and re-opens an open device so a new clock divisor takes effect.
     void ReopenDevice();
@@ -63,6 +71,10 @@ class TFrmROMHandler : public QMainWindow {
     void BtnOpenClick();
     void BtnSaveClick();
     void ExitClick();
+    void BtnUploadClick();
+    void BtnDownloadClick();
+    void BtnVerifyClick();
+    void ChkAutoClick();
     void ConnectClick();
     void DisconnectClick();
     void AboutClick();
@@ -90,6 +102,9 @@ class TFrmROMHandler : public QMainWindow {
     void PageControlChange(int index);
     void RadioSRAMClick();
     void RadioFLASHClick();
+    // The free-page search a memory change or applied preferences start
+    // while "Auto" is on and the device is connected.
+    void AutoFindAfterChange();
     // Shows the handler's state in the top bar, the tabs and the panels.
     void render();
 
@@ -98,6 +113,9 @@ class TFrmROMHandler : public QMainWindow {
     std::unique_ptr<QtUiPort> ui_;
     std::unique_ptr<DeviceLink> link_;
     std::unique_ptr<RomHandler> handler_;
+    DeviceBusy busy_;
+    std::unique_ptr<FreeRomSearch> autoFind_;
+    std::unique_ptr<TransferWorkflows> transfers_;
     TAboutBox* about_ = nullptr;
     TFrmPreferences* preferences_ = nullptr;
     bool initialised_ = false;
@@ -107,6 +125,9 @@ class TFrmROMHandler : public QMainWindow {
     // Top bar
     QPushButton* BtnOpen = nullptr;
     QPushButton* BtnSave = nullptr;
+    QPushButton* BtnDownload = nullptr;
+    QPushButton* BtnUpload = nullptr;
+    QPushButton* BtnVerify = nullptr;
     QLabel* StaticText1 = nullptr;
     UpDownEdit* UpDnNumber = nullptr;
     QLineEdit* EdtROMNum = nullptr;  // the edit part of UpDnNumber
@@ -137,6 +158,9 @@ class TFrmROMHandler : public QMainWindow {
     QAction* MainOpen = nullptr;
     QAction* MainSaveAs = nullptr;
     QAction* MainExit = nullptr;
+    QAction* MainDownload = nullptr;
+    QAction* MainUpload = nullptr;
+    QAction* MainVerify = nullptr;
     QAction* Connect = nullptr;
     QAction* Disconnect = nullptr;
     QAction* MainPreferences = nullptr;

@@ -101,7 +101,7 @@ void RomHandler::InitState() {
 
     ui_.statusText("OK");
     ui_.progress(0, 100);
-    ResetSrSet(Sr);
+    Tree.BuildSrTree();
 }
 
 void RomHandler::EdtROMNumChange(const std::string& text) {
@@ -251,6 +251,7 @@ int RomHandler::openSrFile(const std::string& name) {
     Top.label = "SR #";
     showSrFields();
     SrFileName = name;
+    Tree.RefreshSrTree();
     return read.count + 1;
 }
 
@@ -268,6 +269,7 @@ int RomHandler::importHexFile(const std::string& name) {
 int RomHandler::SaveHandlerFile(const std::string& name) {
     FileResult written;
     if (Mode == HandlerMode::SR) {
+        Tree.StoreSrTree();
         const std::filesystem::path target = std::filesystem::path(name).replace_extension(".sr");
         written = WriteSrFile(target, Sr.SrValues, Sr.SrComments);
     } else if (Mode == HandlerMode::ROM && std::filesystem::path(name).extension() == ".rom") {

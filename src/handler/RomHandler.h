@@ -4,6 +4,7 @@
 #include <string>
 
 #include "handler/HandlerMode.h"
+#include "handler/SrTree.h"
 #include "model/MemoryMap.h"
 #include "model/RomImage.h"
 #include "model/SrSet.h"
@@ -31,7 +32,7 @@ class RomHandler {
     // The start-up part of the window's initialisation: ROM mode, numbers and
     // file names reset, the ROM tab active, the memory panel and the up-down
     // maximum for the selected memory, status "OK", progress cleared and the
-    // settings register set reset.
+    // settings register tree built afresh, which resets the set.
     void InitState();
 
     // The number field's text changed (typed, stepped or set by the program).
@@ -82,6 +83,9 @@ class RomHandler {
     RomImage CurrentRom{};
     RomImage UpperRom{};
     SrSet Sr;
+    // The settings register editor over Sr: refreshed from the set when a
+    // file fills it, stored back into it before the set is saved.
+    SrTree Tree{Sr};
 
     // What the window shows.
     HandlerPage ActivePage = HandlerPage::Rom;

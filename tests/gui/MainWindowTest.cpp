@@ -39,6 +39,19 @@ std::string romFileBytes() {
     return bytes;
 }
 
+// The first SRAM page whose head holds no HP-41 word, as the free-page search
+// judges it.
+int firstFreeSramPage(const SimulatedTarvel& sim) {
+    for (int page = 0; page <= MaxSramRom; ++page) {
+        bool free = true;
+        for (std::uint32_t k = 0; k < PageHeadWords; ++k) {
+            if (sim.sram(RomAddress(page) + k) < 0x400) free = false;
+        }
+        if (free) return page;
+    }
+    return -1;
+}
+
 RomImage imageOf(const std::string& bytes) {
     RomImage image{};
     for (std::uint32_t k = 0; k < RomWords; ++k) {
@@ -58,6 +71,12 @@ class MainWindowTest : public QObject {
     static void type(QLineEdit* edit, const QString& keys) {
         edit->selectAll();
         QTest::keyClicks(edit, keys);
+    }
+
+    // Starts with "Auto" off, so the number field is the person's to type in.
+    static void startWithoutAuto(AppHarness& app) {
+        app.writeIni("[UserInterface]\nAutoFindROM=0\n");
+        app.start();
     }
 
     static void selectMemory(AppHarness& app, const char* radio) {
@@ -91,8 +110,13 @@ class MainWindowTest : public QObject {
         QCOMPARE(text(app.child<QLabel>("PnlMemType")), "SRAM");
         QCOMPARE(text(app.child<QLabel>("PnlFilename")), "no open file");
         QCOMPARE(text(app.child<QLabel>("PnlStatus")), "OK");
-        QCOMPARE(app.child<QLineEdit>("EdtROMNum")->text(), "0");
-        QCOMPARE(app.child<QLineEdit>("EdtROMAddress")->text(), "$00000");
+        // With "Auto" on, a connected start points the top bar at a free page.
+        const int page = attached ? firstFreeSramPage(*app.sim) : 0;
+        QVERIFY(page >= 0);
+        QCOMPARE(app.child<QLineEdit>("EdtROMNum")->text(), QString::number(page));
+        QCOMPARE(app.child<QLineEdit>("EdtROMAddress")->text(),
+                 QString("$%1").arg(page * 4096, 5, 16, QChar('0')).toUpper());
+        QVERIFY(app.child<UpDownEdit>("UpDnNumber")->isEnabled());
         QCOMPARE(app.child<UpDownEdit>("UpDnNumber")->maximum(), 63);
         QCOMPARE(app.child<QTabWidget>("PageControl")->currentIndex(), 0);
         for (int i = 0; i < panels.size(); ++i) {
@@ -101,6 +125,12 @@ class MainWindowTest : public QObject {
         }
         QCOMPARE(app.child<QAction>("Connect")->isEnabled(), !attached);
         QCOMPARE(app.child<QAction>("Disconnect")->isEnabled(), attached);
+        for (const char* button : {"BtnUpload", "BtnDownload", "BtnVerify"}) {
+            QCOMPARE(app.child<QPushButton>(button)->isEnabled(), attached);
+        }
+        for (const char* item : {"MainUpload", "MainDownload", "MainVerify"}) {
+            QCOMPARE(app.child<QAction>(item)->isEnabled(), attached);
+        }
         QCOMPARE(app.child<QCheckBox>("ChkAuto")->isEnabled(), attached);
         QVERIFY(app.child<QCheckBox>("ChkAuto")->isChecked());
         QVERIFY(app.dialogs.events.empty());
@@ -114,6 +144,7 @@ class MainWindowTest : public QObject {
         QVERIFY(!app.sim->isOpen());
         QVERIFY(!app.child<QCheckBox>("ChkAuto")->isEnabled());
         QVERIFY(app.child<QAction>("Connect")->isEnabled());
+        QVERIFY(!app.child<QPushButton>("BtnUpload")->isEnabled());
 
         app.child<QAction>("Connect")->trigger();
         QCOMPARE(text(app.child<QLabel>("StatusPanel0")), "Tarvel CONNECTED");
@@ -152,7 +183,7 @@ class MainWindowTest : public QObject {
         QFETCH(QString, shown);
         QFETCH(QString, address);
         AppHarness app;
-        app.start();
+        startWithoutAuto(app);
         selectMemory(app, memory.toLatin1());
         auto* number = app.child<QLineEdit>("EdtROMNum");
         type(number, "12");
@@ -166,7 +197,7 @@ class MainWindowTest : public QObject {
 
     void upDownStopsAtTheMemorysHighestRom() {
         AppHarness app;
-        app.start();
+        startWithoutAuto(app);
         auto* upDown = app.child<UpDownEdit>("UpDnNumber");
         auto* number = app.child<QLineEdit>("EdtROMNum");
         type(number, "61");
@@ -181,7 +212,7 @@ class MainWindowTest : public QObject {
 
     void flashToSramLimitsTheNumber() {
         AppHarness app;
-        app.start();
+        startWithoutAuto(app);
         selectMemory(app, "RadioFLASH");
         QCOMPARE(text(app.child<QLabel>("PnlMemType")), "FLASH");
         type(app.child<QLineEdit>("EdtROMNum"), "200");
@@ -192,6 +223,41 @@ class MainWindowTest : public QObject {
         QCOMPARE(app.child<QLineEdit>("EdtROMAddress")->text(), "$3F000");
         QCOMPARE(text(app.child<QLabel>("PnlMemType")), "SRAM");
         QCOMPARE(app.child<UpDownEdit>("UpDnNumber")->maximum(), 63);
+    }
+
+    void autoPointsAtAFreePageAndLocksTheNumber() {
+        AppHarness app;
+        app.start();
+        for (std::uint32_t k = 0; k < PageHeadWords; ++k) {
+            app.sim->setFlash(RomAddress(0) + k, 0x0AB);  // FLASH page 0 holds a ROM
+        }
+        auto* upDown = app.child<UpDownEdit>("UpDnNumber");
+
+        selectMemory(app, "RadioFLASH");
+        QCOMPARE(app.child<QLineEdit>("EdtROMNum")->text(), "1");
+        QCOMPARE(app.child<QLabel>("PnlStatus")->text(), "CHECKING DONE");
+        QVERIFY(!upDown->isEnabled());
+
+        QTest::mouseClick(app.child<QCheckBox>("ChkAuto"), Qt::LeftButton);
+        QVERIFY(upDown->isEnabled());
+    }
+
+    void uploadWritesTheOpenedRomToTheTopBarsPage() {
+        AppHarness app;
+        startWithoutAuto(app);
+        const std::string bytes = romFileBytes();
+        app.dialogs.fileNames = {app.writeFile("up.rom", bytes)};
+        app.child<QAction>("MainOpen")->trigger();
+        type(app.child<QLineEdit>("EdtROMNum"), "5");
+        const std::uint16_t nextPage = app.sim->sram(RomAddress(6));
+
+        QTest::mouseClick(app.child<QPushButton>("BtnUpload"), Qt::LeftButton);
+
+        const RomImage image = imageOf(bytes);
+        for (std::uint32_t k : {0u, 1u, 2000u, 4095u}) {
+            QCOMPARE(app.sim->sram(RomAddress(5) + k), image[k]);
+        }
+        QCOMPARE(app.sim->sram(RomAddress(6)), nextPage);
     }
 
     void selectingATab_data() {
@@ -223,7 +289,7 @@ class MainWindowTest : public QObject {
         QFETCH(int, maximum);
         QFETCH(QString, address);
         AppHarness app;
-        app.start();
+        startWithoutAuto(app);
         auto* pages = app.child<QTabWidget>("PageControl");
         type(app.child<QLineEdit>("EdtROMNum"), "5");
         pages->setCurrentIndex(1);

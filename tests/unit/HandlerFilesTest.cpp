@@ -120,6 +120,9 @@ TEST_F(HandlerFilesTest, SrFileOpensIntoTheSetAndShowsItsSetNumber) {
     EXPECT_EQ(handler.Sr.SrComments[0], "calculator");
     EXPECT_EQ(handler.Sr.SrValues[1], 0x001);
     EXPECT_EQ(handler.Sr.SrValues[2], DefaultSettingsRegister);
+    const SrTree::Node& bank = handler.Tree.Nodes()[SrTree::BankNode(0, 0)];
+    EXPECT_EQ(bank.reg.Value, 0x2C5);
+    EXPECT_EQ(bank.reg.Comment, "calculator");
     EXPECT_EQ(handler.ActivePage, HandlerPage::Sr);
     EXPECT_EQ(handler.Mode, HandlerMode::SR);
     EXPECT_EQ(handler.SrFileName, name);
@@ -187,6 +190,7 @@ TEST_F(HandlerFilesTest, SaveWritesTheCurrentHandlersObjectOnly) {
     handler.CurrentRom[0] = 0x1A2;
     handler.Sr.SrValues[63] = 0x0C4;
     handler.Sr.SrComments[63] = "last";
+    handler.Tree.RefreshSrTree();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         handler.PageControlChange(c.page);
@@ -203,6 +207,14 @@ TEST_F(HandlerFilesTest, SaveWritesTheCurrentHandlersObjectOnly) {
     const std::string sr = folder.Read("set.sr");
     EXPECT_NE(sr.find("0C4  -- last\r\n"), std::string::npos);
     EXPECT_TRUE(ui.errors().empty());
+}
+
+TEST_F(HandlerFilesTest, SrFileOpenedAndSavedKeepsItsRegisters) {
+    const std::string name = write("in.sr", "2C5  -- first\r\n0A1  -- second\r\n");
+    ASSERT_EQ(handler.OpenFileByExtension(name), 3);
+    ASSERT_EQ(handler.SaveHandlerFile(path("out.sr")), 64);
+    const std::string saved = folder.Read("out.sr");
+    EXPECT_EQ(saved.substr(0, 31), "2C5  -- first\r\n0A1  -- second\r\n");
 }
 
 TEST_F(HandlerFilesTest, SaveIntoAMissingFolderIsReported) {
