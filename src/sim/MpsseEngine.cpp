@@ -14,7 +14,6 @@ constexpr std::uint8_t kWritesTms = 0x40;
 constexpr std::uint8_t kBadCommand = 0xFA;
 constexpr std::uint8_t kTmsLine = 0x08;
 constexpr std::uint8_t kBoardDriven = 0xC4;  // /X_DOUT, /X_DAV, /X_BSY
-constexpr double kMasterClockHz = 12e6;
 
 bool isShift(std::uint8_t op) {
     if (op & 0x80) return false;
@@ -126,7 +125,7 @@ void MpsseEngine::execute(const std::uint8_t* command, MpsseActivity& activity,
 }
 
 bool MpsseEngine::clockOne(bool din, bool tms, bool drives, bool samples, MpsseActivity& activity) {
-    activity.clockSeconds += 2.0 * (divisor_ + 1) / kMasterClockHz;
+    activity.masterTicks += 2 * (std::uint64_t{divisor_} + 1);
     const bool dout = board_.clock(din, tms, drives, samples);
     return loopback_ ? din : dout;
 }

@@ -8,7 +8,9 @@ class SimBoard;
 
 // What one batch of commands did, for the USB time model.
 struct MpsseActivity {
-    double clockSeconds = 0;     // time the shift clock ran
+    // Periods of the 12 MHz master clock the shift clock ran for: each bit
+    // takes 2 x (divisor + 1).
+    std::uint64_t masterTicks = 0;
     bool sendImmediate = false;  // a 0x87 asked to flush the reply at once
 };
 

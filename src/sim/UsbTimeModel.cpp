@@ -2,7 +2,8 @@
 
 void UsbTimeModel::addWrite(std::uint32_t bytesWritten, std::uint32_t replyBytes,
                             const MpsseActivity& activity, std::uint8_t latencyMs) {
-    seconds_ += (bytesWritten + replyBytes) / kBytesPerSecond + activity.clockSeconds;
+    seconds_ += (bytesWritten + replyBytes) / kBytesPerSecond +
+                static_cast<double>(activity.masterTicks) / kMasterClockHz;
     if (replyBytes == 0) return;
     seconds_ += kTurnaroundSeconds;
     if (!activity.sendImmediate && replyBytes < kPacketPayloadBytes) seconds_ += latencyMs / 1000.0;

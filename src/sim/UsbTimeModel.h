@@ -20,8 +20,9 @@ class UsbTimeModel {
     static constexpr double kWordProgramSeconds = 11e-6;
     static constexpr double kSectorEraseSeconds = 0.7;
     static constexpr double kChipEraseSeconds = 25.0;
-    // The shift clock itself (12 MHz / (2 x (divisor + 1)) per bit) is
-    // accounted by MpsseEngine in MpsseActivity::clockSeconds.
+    // The MPSSE derives its shift clock from a 12 MHz master clock: one bit
+    // takes 2 x (divisor + 1) master periods.
+    static constexpr double kMasterClockHz = 12e6;
 
     void addWrite(std::uint32_t bytesWritten, std::uint32_t replyBytes,
                   const MpsseActivity& activity, std::uint8_t latencyMs);

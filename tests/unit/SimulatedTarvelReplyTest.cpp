@@ -114,6 +114,17 @@ TEST(SimulatedTarvelReply, TimeModelChargesTurnaroundsLatencyAndFlashWork) {
     EXPECT_GT(flushed, 0.0009);
     EXPECT_NEAR(waited - flushed, 0.010, 1e-6);
 
+    // Each shifted bit costs 2 x (divisor + 1) periods of 12 MHz.
+    Bytes kilobyte = {0x19, 0xFF, 0x03};
+    kilobyte.resize(3 + 1024, 0x00);
+    const auto shiftTime = [&](std::uint8_t divisor) {
+        host.send({0x86, divisor, 0x00});
+        host.sim.resetModeledTime();
+        host.send(kilobyte);
+        return host.sim.modeledSeconds();
+    };
+    EXPECT_NEAR(shiftTime(9) - shiftTime(0), 8192 * 18 / 12e6, 1e-9);
+
     host.sim.resetModeledTime();
     host.cycles({{0x555, 0xAA},
                  {0x2AA, 0x55},
