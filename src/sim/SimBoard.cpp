@@ -8,7 +8,10 @@ constexpr std::uint8_t kStrobe = 0x08;
 }  // namespace
 
 SimBoard::SimBoard(Clock& clock, const SimConfig& config, const SimFaults& faults)
-    : faults_(faults), sram_(config.doubleSram), flash_(clock, config, faults) {}
+    : faults_(faults),
+      sram_(config.doubleSram),
+      flash_(clock, config, faults),
+      jtag_(config.firmwareText) {}
 
 void SimBoard::setLowLines(std::uint8_t levels) {
     const bool clockRises = !(lines_ & kClk) && (levels & kClk);

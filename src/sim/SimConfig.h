@@ -31,6 +31,8 @@ struct SimConfig {
     int programUs = 0;
     int sectorEraseMs = 1;
     int chipEraseMs = 2;
+    // The identification text the CPLD firmware carries (at most 54 bytes).
+    std::string firmwareText = "Tarvel firmware V1.0 (simulated)";
     // Empty: memories live only in this object. Otherwise they are loaded from
     // this file at construction when it exists and written back by save() and
     // on destruction.

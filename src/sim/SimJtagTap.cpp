@@ -27,34 +27,64 @@ constexpr std::array<std::array<State, 2>, 16> kNext = {{
 }};
 
 constexpr int kInstructionBits = 5;
+constexpr int kIdCodeBits = 32;
+constexpr int kRowAddressBits = 9;
 constexpr std::uint8_t kIrCapture = 0x01;
 
 }  // namespace
 
+SimJtagTap::SimJtagTap(const std::string& firmwareText)
+    : firmwareRows_{firmwareRow(firmwareText, 0), firmwareRow(firmwareText, 1)} {}
+
 int SimJtagTap::shiftLength() const {
     if (state_ == ShiftIr) return kInstructionBits;
-    return instruction_ == kIdCodeInstruction ? 32 : 1;
+    switch (instruction_) {
+        case kIdCodeInstruction:
+            return kIdCodeBits;
+        case kRowInstruction:
+            return kCpldRowBits;
+        default:
+            return 1;
+    }
+}
+
+void SimJtagTap::capture() {
+    if (state_ == CaptureIr) {
+        shift_ = CpldRow(kIrCapture);
+    } else if (instruction_ == kIdCodeInstruction) {
+        shift_ = CpldRow(kIdCode);
+    } else if (instruction_ == kRowInstruction && rowAddress_ - kFirstFirmwareRow < 2) {
+        shift_ = firmwareRows_[rowAddress_ - kFirstFirmwareRow];
+    } else {
+        shift_.reset();
+    }
 }
 
 bool SimJtagTap::clock(bool tms, bool tdi) {
     bool tdo = false;
     switch (state_) {
         case CaptureDr:
-            shift_ = instruction_ == kIdCodeInstruction ? kIdCode : 0;
-            break;
         case CaptureIr:
-            shift_ = kIrCapture;
+            capture();
             break;
         case ShiftDr:
         case ShiftIr:
-            tdo = shift_ & 1;
-            shift_ = (shift_ >> 1) | (std::uint64_t{tdi} << (shiftLength() - 1));
+            tdo = shift_[0];
+            shift_ >>= 1;
+            shift_[shiftLength() - 1] = tdi;
             break;
         default:
             break;
     }
     state_ = kNext[state_][tms];
-    if (state_ == UpdateIr) instruction_ = shift_ & ((1u << kInstructionBits) - 1);
+    if (state_ == UpdateIr) {
+        instruction_ =
+            static_cast<std::uint8_t>(shift_.to_ulong() & ((1u << kInstructionBits) - 1));
+    }
+    if (state_ == UpdateDr && instruction_ == kRowInstruction) {
+        rowAddress_ =
+            static_cast<unsigned>((shift_ >> (kCpldRowBits - kRowAddressBits)).to_ulong());
+    }
     if (state_ == Reset) instruction_ = kIdCodeInstruction;
     return tdo;
 }

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// The CPLD's JTAG test access port as far as the board needs it: the standard
-// 16-state controller, a 5-bit instruction register that captures 00001b, the
-// IDCODE instruction (01h, also selected by Test-Logic-Reset) with a 32-bit
-// identification register, and a 1-bit bypass register for every other
-// instruction.
+#include "sim/SimFirmwareRows.h"
+
+// The CPLD's JTAG test access port: the standard 16-state controller and a
+// 5-bit instruction register that captures 00001b, with
+//   01h IDCODE (also selected by Test-Logic-Reset): the 32-bit identification
+//   0Ch row access: a 507-bit register; Capture-DR loads the selected row, and
+//       Update-DR selects the row whose address is in the register's top 9
+//       bits (the last 9 bits shifted in). Only the firmware text rows 13Ah
+//       and 13Bh hold data; every other row reads 0.
+//   anything else: the 1-bit bypass register.
 class SimJtagTap {
   public:
     // State numbers as used by the JTAG layer of the device link.
@@ -31,6 +37,9 @@ class SimJtagTap {
 
     static constexpr std::uint32_t kIdCode = 0x0495B093;
     static constexpr std::uint8_t kIdCodeInstruction = 0x01;
+    static constexpr std::uint8_t kRowInstruction = 0x0C;
+
+    explicit SimJtagTap(const std::string& firmwareText);
 
     // One rising TCK edge with the given TMS and TDI levels; returns the TDO
     // level sampled on that edge (0 outside the shift states).
@@ -41,8 +50,11 @@ class SimJtagTap {
 
   private:
     int shiftLength() const;
+    void capture();
 
+    CpldRow firmwareRows_[2];
     State state_ = Reset;
     std::uint8_t instruction_ = kIdCodeInstruction;
-    std::uint64_t shift_ = 0;
+    unsigned rowAddress_ = 0;
+    CpldRow shift_;
 };
