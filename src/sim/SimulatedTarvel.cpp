@@ -140,6 +140,7 @@ FtStatus SimulatedTarvel::ListDevices(std::uint32_t& count) {
 
 FtStatus SimulatedTarvel::ListDevices(std::uint32_t index, char* buffer, std::uint32_t flags) {
     if (const FtStatus status = injected("ListDevices")) return status;
+    if (!buffer) return FT_INVALID_PARAMETER;
     if (index >= config_.attached.size()) return FT_DEVICE_NOT_FOUND;
     const SimUsbDevice& device = config_.attached[index];
     const std::string* text = nullptr;
@@ -154,7 +155,7 @@ FtStatus SimulatedTarvel::ListDevices(std::uint32_t index, char* buffer, std::ui
 
 FtStatus SimulatedTarvel::OpenEx(const char* arg, std::uint32_t flags, FtHandle& handle) {
     if (const FtStatus status = injected("OpenEx")) return status;
-    if (flags != FT_OPEN_BY_DESCRIPTION && flags != FT_OPEN_BY_SERIAL_NUMBER) {
+    if (!arg || (flags != FT_OPEN_BY_DESCRIPTION && flags != FT_OPEN_BY_SERIAL_NUMBER)) {
         return FT_INVALID_PARAMETER;
     }
     const auto match = std::find_if(
@@ -227,6 +228,7 @@ FtStatus SimulatedTarvel::Read(FtHandle handle, void* buffer, std::uint32_t coun
                                std::uint32_t& bytesRead) {
     bytesRead = 0;
     if (const FtStatus status = enter("Read", handle)) return status;
+    if (!buffer && count > 0) return FT_INVALID_PARAMETER;
     bytesRead = queue_.take(static_cast<std::uint8_t*>(buffer), count, clock_.now());
     return FT_OK;
 }
@@ -235,6 +237,7 @@ FtStatus SimulatedTarvel::Write(FtHandle handle, const void* buffer, std::uint32
                                 std::uint32_t& bytesWritten) {
     bytesWritten = 0;
     if (const FtStatus status = enter("Write", handle)) return status;
+    if (!buffer && count > 0) return FT_INVALID_PARAMETER;
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     ++writeCount_;
     written_.insert(written_.end(), bytes, bytes + count);

@@ -32,6 +32,7 @@ TEST(SimulatedTarvelDriver, ListsAttachedDevicesByIndex) {
     EXPECT_EQ(std::strlen(buffer), std::size_t{kFtListBufferSize - 1});
     EXPECT_EQ(sim.ListDevices(2, buffer, byDescription), FT_DEVICE_NOT_FOUND);
     EXPECT_EQ(sim.ListDevices(0, buffer, FT_LIST_BY_INDEX), FT_INVALID_PARAMETER);
+    EXPECT_EQ(sim.ListDevices(0, nullptr, byDescription), FT_INVALID_PARAMETER);
 }
 
 TEST(SimulatedTarvelDriver, OpensTheFirstExactMatch) {
@@ -42,6 +43,7 @@ TEST(SimulatedTarvelDriver, OpensTheFirstExactMatch) {
     FtHandle handle = 0;
 
     EXPECT_EQ(sim.OpenEx("Tarvel", FT_OPEN_BY_DESCRIPTION, handle), FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(sim.OpenEx(nullptr, FT_OPEN_BY_DESCRIPTION, handle), FT_INVALID_PARAMETER);
     EXPECT_FALSE(sim.isOpen());
     EXPECT_EQ(sim.OpenEx("Tarvel A", FT_OPEN_BY_DESCRIPTION, handle), FT_OK);
     EXPECT_EQ(sim.openedDevice(), 1);
