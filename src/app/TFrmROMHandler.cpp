@@ -270,7 +270,7 @@ void TFrmROMHandler::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu");
 
-    auto addItem = [this](QMenu* menu, const char* name, const char* caption) {
+    auto addItem = [](QMenu* menu, const char* name, const char* caption) {
         QAction* action = menu->addAction(QString::fromLatin1(caption));
         action->setObjectName(QString::fromLatin1(name));
         return action;

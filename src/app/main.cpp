@@ -7,6 +7,7 @@
 #include <string>
 
 #include "QtText.h"
+#include "SignalCloser.h"
 #include "TAboutBox.h"
 #include "TFrmPreferences.h"
 #include "TFrmROMHandler.h"
@@ -75,6 +76,7 @@ int main(int argc, char* argv[]) {
     mainWindow.setAboutBox(&aboutBox);
     mainWindow.setPreferences(&preferences);
 
+    const SignalCloser closeOnSignal(mainWindow);
     mainWindow.show();
     const int result = QApplication::exec();
 

@@ -9,12 +9,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "AppHarness.h"
 #include "QtUiPort.h"
+#include "SignalCloser.h"
 #include "UpDownEdit.h"
 #include "model/RomAnalysis.h"
 #include "model/RomImage.h"
@@ -413,6 +415,15 @@ class MainWindowTest : public QObject {
         app.child<QAction>("MainAbout")->trigger();
         QCOMPARE(caption, "About Tarvel Manager");
         QCOMPARE(version, TAboutBox::VersionLine(TARVEL_VERSION));
+    }
+
+    void interruptClosesTheWindowAndWritesTheIni() {
+        AppHarness app;
+        app.start();
+        const SignalCloser closer(*app.window);
+        std::raise(SIGTERM);
+        QTRY_VERIFY(!app.window->isVisible());
+        QCOMPARE(app.ini().ReadInteger("WindowsPositions", "ROMHandlerWidth", -1), 747);
     }
 
     void fileDialogFilters() {
