@@ -29,6 +29,8 @@ class SimulatedTarvel : public FtDriver {
     SimulatedTarvel(const SimulatedTarvel&) = delete;
     SimulatedTarvel& operator=(const SimulatedTarvel&) = delete;
 
+    // The configuration in force: an image file loaded at construction
+    // replaces the FLASH chip and SRAM size given.
     const SimConfig& config() const { return config_; }
     SimFaults& faults() { return faults_; }
 
@@ -58,6 +60,10 @@ class SimulatedTarvel : public FtDriver {
     bool mpsseEnabled() const { return mpsse_; }
     std::uint8_t latencyTimer() const { return latencyMs_; }
     bool flashBusy() const;  // an embedded program or erase is running
+    // The CPLD's JTAG controller: state (0 Test-Logic-Reset .. 15 Update-IR)
+    // and current instruction.
+    std::uint8_t jtagState() const;
+    std::uint8_t jtagInstruction() const;
 
     // Everything written to the device since the last clearWritten().
     const std::vector<std::uint8_t>& writtenBytes() const { return written_; }
