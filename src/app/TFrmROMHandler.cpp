@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QString::fromLatin1(hint));
     button->setFont(boldFont(button->font()));
+    // The bold caption with room on both sides, however narrow the bar gets.
+    button->setMinimumWidth(QFontMetrics(button->font()).horizontalAdvance(button->text()) + 20);
     return button;
 }
 
@@ -119,7 +122,7 @@ QWidget* TFrmROMHandler::buildTopBar() {
     BtnVerify = makeButton(bar, "BtnVerify", "Verify", "Verify ROM/SR");
     for (QPushButton* button : {BtnOpen, BtnSave, BtnDownload, BtnUpload, BtnVerify})
         row->addWidget(button);
-    row->addSpacing(12);
+    row->addSpacing(6);
 
     StaticText1 = new QLabel("ROM #", bar);
     StaticText1->setObjectName("StaticText1");
