@@ -96,6 +96,12 @@ std::uint16_t SimulatedTarvel::clockDivisor() const {
 bool SimulatedTarvel::flashBusy() const {
     return board_->flash().busy();
 }
+std::uint8_t SimulatedTarvel::jtagState() const {
+    return board_->jtag().state();
+}
+std::uint8_t SimulatedTarvel::jtagInstruction() const {
+    return board_->jtag().instruction();
+}
 
 FtStatus SimulatedTarvel::injected(const char* call) const {
     const auto it = faults_.failCall.find(call);

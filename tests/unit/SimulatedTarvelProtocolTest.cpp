@@ -193,6 +193,8 @@ TEST(SimulatedTarvelProtocol, JtagCommandsReadTheIdCode) {
                              std::uint32_t(reply[3] >> 1) << 24 |
                              std::uint32_t((reply[4] >> 5) & 1) << 31;
     EXPECT_EQ(id, 0x0495B093u);
+    EXPECT_EQ(host.sim.jtagState(), 1);  // Run-Test/Idle
+    EXPECT_EQ(host.sim.jtagInstruction(), 0x01);
 }
 
 }  // namespace
