@@ -54,10 +54,12 @@ void SimFlashChip::write(std::uint32_t address, std::uint16_t data) {
     if (!present()) return;
     address &= kWords - 1;
     if (busy()) {
+        // Cycles are lost while the chip works; any but a further sector
+        // address closes the sector window.
         if (mode_ == Mode::SectorErase && data == 0x30) {
             eraseSector(address);
-        } else {
-            mode_ = Mode::Array;  // closes the sector window; the cycle itself is lost
+        } else if (mode_ == Mode::SectorErase) {
+            mode_ = Mode::Array;
         }
         return;
     }

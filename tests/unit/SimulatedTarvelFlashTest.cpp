@@ -71,6 +71,20 @@ TEST(SimulatedTarvelFlash, ProgrammingOnlyClearsBits) {
     EXPECT_EQ(host.readWord(kFlash, 0x200), 0x03FF);
 }
 
+TEST(SimulatedTarvelFlash, BypassSurvivesCyclesLostWhileProgramming) {
+    SimConfig config;
+    config.programUs = 2000;
+    SimHost host(config);
+    unlock(host);
+    host.cycles({{0x555, 0x20}, {0, 0xA0}, {0x400, 0x1111}});
+    host.cycles({{0, 0xA0}, {0x401, 0x0000}});  // lost: the chip is busy
+    EXPECT_EQ(host.sim.flash(0x401), 0xFFFF);
+    host.clock.advanceMs(2);
+    host.cycles({{0, 0xA0}, {0x401, 0x2222}});
+    EXPECT_EQ(host.sim.flash(0x400), 0x1111);
+    EXPECT_EQ(host.sim.flash(0x401), 0x2222);
+}
+
 TEST(SimulatedTarvelFlash, SectorEraseClearsExactlyTheAddressedSector) {
     struct Case {
         FlashBoot boot;
