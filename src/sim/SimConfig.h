@@ -35,7 +35,8 @@ struct SimConfig {
     std::string firmwareText = "Tarvel firmware V1.0 (simulated)";
     // Empty: memories live only in this object. Otherwise they are loaded from
     // this file at construction when it exists and written back by save() and
-    // on destruction.
+    // on destruction. A file that does not load (see loadError()) is left as it
+    // is on destruction; only an explicit save() replaces it.
     std::string imagePath;
 };
 

@@ -18,7 +18,7 @@ SimulatedTarvel::SimulatedTarvel(Clock& clock, SimConfig config)
     : clock_(clock), config_(std::move(config)), board_(buildBoard()), engine_(*board_) {}
 
 SimulatedTarvel::~SimulatedTarvel() {
-    if (!config_.imagePath.empty()) save();
+    if (!config_.imagePath.empty() && loadError_.empty()) save();
 }
 
 std::unique_ptr<SimBoard> SimulatedTarvel::buildBoard() {

@@ -68,9 +68,13 @@ TEST(SimulatedTarvelImage, DamagedImageStartsFreshAndIsReplacedOnSave) {
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         const std::string path = folder.Write("bad.img", bytes).string();
+        {
+            SimulatedTarvel sim(clock, imageAt(path));
+            EXPECT_FALSE(sim.loadError().empty());
+            EXPECT_EQ(sim.flash(5), 0xFFFF);
+        }
+        EXPECT_EQ(folder.Read("bad.img"), bytes);  // kept for a look at what went wrong
         SimulatedTarvel sim(clock, imageAt(path));
-        EXPECT_FALSE(sim.loadError().empty());
-        EXPECT_EQ(sim.flash(5), 0xFFFF);
         EXPECT_TRUE(sim.save());
         EXPECT_EQ(std::filesystem::file_size(path), good.size());
     }
