@@ -13,8 +13,9 @@
 // Bus writes are command cycles; only the low 11 address bits are decoded for
 // the unlock addresses 555h and 2AAh. Recognised sequences:
 //   reset        xxx/F0 (from any state but a pending program cycle)
-//   autoselect   555/AA 2AA/55 555/90; then word 0 reads the maker 0001h, word
-//                1 the device ID, word 2 the protection flag 0000h
+//   autoselect   555/AA 2AA/55 555/90; then, by the low 8 address bits, word
+//                0 reads the maker 0001h, word 1 the device ID and any other
+//                0000h (sector not protected)
 //   program      555/AA 2AA/55 555/A0, address/data
 //   bypass       555/AA 2AA/55 555/20; then xxx/A0 address/data per word;
 //                leave with xxx/90 xxx/00
