@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "StepClock.h"
@@ -8,6 +9,14 @@
 #include "sim/SimulatedTarvel.h"
 
 namespace {
+
+// Reads a whole file in one go (images are megabytes).
+std::string readAll(const std::filesystem::path& path) {
+    std::string bytes(std::filesystem::file_size(path), '\0');
+    std::ifstream(path, std::ios::binary)
+        .read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
 
 SimConfig imageAt(const std::string& path) {
     SimConfig config;
@@ -52,7 +61,7 @@ TEST(SimulatedTarvelImage, DamagedImageStartsFreshAndIsReplacedOnSave) {
         SimulatedTarvel sim(clock, imageAt(folder.File("good.img").string()));
         sim.setFlash(5, 0);
     }
-    good = folder.Read("good.img");
+    good = readAll(folder.File("good.img"));
     std::string badMagic = good;
     badMagic[0] = 'X';
     std::string badSize = good;
@@ -73,7 +82,7 @@ TEST(SimulatedTarvelImage, DamagedImageStartsFreshAndIsReplacedOnSave) {
             EXPECT_FALSE(sim.loadError().empty());
             EXPECT_EQ(sim.flash(5), 0xFFFF);
         }
-        EXPECT_EQ(folder.Read("bad.img"), bytes);  // kept for a look at what went wrong
+        EXPECT_TRUE(readAll(path) == bytes);  // kept for a look at what went wrong
         SimulatedTarvel sim(clock, imageAt(path));
         EXPECT_TRUE(sim.save());
         EXPECT_EQ(std::filesystem::file_size(path), good.size());
