@@ -79,6 +79,7 @@ void QtUiPort::clearReport() {
 }
 
 void QtUiPort::processPendingEvents() {
+    if (BeforePendingEvents) BeforePendingEvents();
     QCoreApplication::processEvents();
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "port/UiPort.h"
 
 class QLabel;
@@ -33,6 +35,10 @@ class QtUiPort : public UiPort {
     // "Text|*.a;*.b|Other|*.c" as the name filters of a Qt file dialog:
     // "Text (*.a *.b)", "Other (*.c)".
     static QStringList NameFilters(const std::string& filter);
+
+    // Runs before pending events are processed, so a view whose model a
+    // running workflow changes step by step can show the latest step.
+    std::function<void()> BeforePendingEvents;
 
   private:
     std::optional<std::string> runFileDialog(const FileDialog& dialog, bool save);

@@ -10,24 +10,32 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "FlashSheet.h"
 #include "QtText.h"
 #include "QtUiPort.h"
+#include "SrSheet.h"
 #include "TAboutBox.h"
 #include "TFrmPreferences.h"
 #include "UpDownEdit.h"
+#include "WidgetStyle.h"
 #include "device/ConnectionStatus.h"
 #include "device/DeviceLink.h"
+#include "handler/ContentsList.h"
+#include "handler/ContentsListing.h"
+#include "handler/ContentsTreeLink.h"
+#include "handler/FlashPage.h"
 #include "handler/FreeRomSearch.h"
 #include "handler/LinkSettings.h"
+#include "handler/ListPopup.h"
 #include "handler/RomHandler.h"
 #include "handler/TransferWorkflows.h"
 #include "prefs/IniFile.h"
@@ -36,16 +44,11 @@
 
 namespace {
 
-QFont boldFont(QFont font) {
-    font.setBold(true);
-    return font;
-}
-
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QString::fromLatin1(hint));
-    button->setFont(boldFont(button->font()));
+    button->setFont(BoldFont(button->font()));
     // The bold caption with room on both sides, however narrow the bar gets.
     button->setMinimumWidth(QFontMetrics(button->font()).horizontalAdvance(button->text()) + 20);
     return button;
@@ -57,7 +60,7 @@ QLabel* makePanel(QWidget* parent, const char* name, int width, const char* hint
     panel->setObjectName(QString::fromLatin1(name));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAlignment(Qt::AlignCenter);
-    panel->setFont(boldFont(panel->font()));
+    panel->setFont(BoldFont(panel->font()));
     panel->setFixedWidth(width);
     if (hint != nullptr) panel->setToolTip(QString::fromLatin1(hint));
     return panel;
@@ -75,20 +78,13 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Settings& settings, FtDriver& drive
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    auto* central = new QWidget(this);
-    auto* column = new QVBoxLayout(central);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildTopBar());
-    column->addWidget(buildPages(), 1);
-    column->addWidget(buildBottomPanels());
-    setCentralWidget(central);
-
+    // The widgets the UiPort writes to come first; the tabs that show the
+    // handler's state come after the objects they show.
+    QWidget* topBar = buildTopBar();
+    QWidget* bottom = buildBottomPanels();
+    QWidget* romSheet = buildRomSheet();
     buildStatusBar();
     buildMenus();
-
-    setMinimumSize(kMinimumSize);
-    resize(kDesignSize);
 
     ui_ = std::make_unique<QtUiPort>(this, PnlStatus, GaugeProgress, MemoROM, dialogs);
     link_ = std::make_unique<DeviceLink>(driver, clock, *ui_);
@@ -98,10 +94,40 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Settings& settings, FtDriver& drive
     transfers_ = std::make_unique<TransferWorkflows>(*link_, *ui_, busy_, *handler_, handler_->Tree,
                                                      settings_);
     transfers_->AutoFindAfterUpload = [this] { autoFind_->AutoFindStep(); };
+    contents_ = std::make_unique<ContentsList>();
+    AttachContentsList(handler_->Tree, *contents_);
+    listing_ = std::make_unique<ContentsListing>(link_->protocol, *ui_, busy_, *contents_);
+    listing_->RefreshSrTree = [this] { handler_->Tree.RefreshSrTree(); };
+    listPopup_ = std::make_unique<ListPopup>(link_->protocol, *ui_, busy_, *contents_, *handler_,
+                                             *autoFind_, handler_->Tree);
+    listPopup_->BtnDownloadClick = [this] { transfers_->BtnDownloadClick(); };
+    flashPage_ = std::make_unique<FlashPage>(*link_, *ui_, busy_);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(topBar);
+    column->addWidget(buildPages(romSheet), 1);
+    column->addWidget(bottom);
+    setCentralWidget(central);
+
+    setMinimumSize(kMinimumSize);
+    resize(kDesignSize);
+
+    busy_.OnChange = [this](bool) { UpdateControlStates(); };
+    // A long check rewrites the sector lines step by step; they are shown as
+    // they change.
+    ui_->BeforePendingEvents = [this] { FLASHSheet->render(); };
     connectEvents();
 }
 
-TFrmROMHandler::~TFrmROMHandler() = default;
+TFrmROMHandler::~TFrmROMHandler() {
+    // The widgets go first: their last signals may still reach the handler
+    // objects, which are destroyed after this body.
+    busy_.OnChange = nullptr;
+    delete takeCentralWidget();
+}
 
 UiPort& TFrmROMHandler::ui() {
     return *ui_;
@@ -144,11 +170,7 @@ QWidget* TFrmROMHandler::buildTopBar() {
     EdtROMAddress = new QLineEdit("0", bar);
     EdtROMAddress->setObjectName("EdtROMAddress");
     EdtROMAddress->setEnabled(false);
-    // Disabled for input, but its address must stay easy to read.
-    QPalette readable = EdtROMAddress->palette();
-    readable.setColor(QPalette::Disabled, QPalette::Text,
-                      readable.color(QPalette::Active, QPalette::Text));
-    EdtROMAddress->setPalette(readable);
+    KeepTextReadableWhenDisabled(EdtROMAddress);
     EdtROMAddress->setToolTip("ROM Address in Tarv");
     EdtROMAddress->setFixedWidth(EdtROMAddress->fontMetrics().horizontalAdvance("$FFFFF") + 16);
     row->addSpacing(8);
@@ -183,15 +205,13 @@ QWidget* TFrmROMHandler::buildTopBar() {
     return bar;
 }
 
-QWidget* TFrmROMHandler::buildPages() {
+QWidget* TFrmROMHandler::buildPages(QWidget* romSheet) {
     PageControl = new QTabWidget(this);
     PageControl->setObjectName("PageControl");
 
-    ROMSheet = buildRomSheet();
-    SRSheet = new QWidget(PageControl);
-    SRSheet->setObjectName("SRSheet");
-    FLASHSheet = new QWidget(PageControl);
-    FLASHSheet->setObjectName("FLASHSheet");
+    ROMSheet = romSheet;
+    SRSheet = new SrSheet(handler_->Tree, *contents_, PageControl);
+    FLASHSheet = new FlashSheet(*flashPage_, PageControl);
     MODSheet = new QWidget(PageControl);
     MODSheet->setObjectName("MODSheet");
 
@@ -322,6 +342,14 @@ void TFrmROMHandler::connectEvents() {
     connect(Disconnect, &QAction::triggered, this, &TFrmROMHandler::DisconnectClick);
     connect(MainPreferences, &QAction::triggered, this, &TFrmROMHandler::PreferencesClick);
     connect(MainAbout, &QAction::triggered, this, &TFrmROMHandler::AboutClick);
+    connect(SRSheet, &SrSheet::contentsClicked, this, &TFrmROMHandler::BtnContentsClick);
+    connect(SRSheet, &SrSheet::contentsDoubleClicked, this, &TFrmROMHandler::ContentsDoubleClick);
+    connect(SRSheet, &SrSheet::downloadClicked, this,
+            [this] { RunListPopup(&ListPopup::PopDownloadClick); });
+    connect(SRSheet, &SrSheet::saveAsClicked, this,
+            [this] { RunListPopup(&ListPopup::PopSaveAsClick); });
+    connect(SRSheet, &SrSheet::wipeSramClicked, this,
+            [this] { RunListPopup(&ListPopup::PopSRAMWipeClick); });
 }
 
 void TFrmROMHandler::showEvent(QShowEvent* event) {
@@ -368,12 +396,12 @@ void TFrmROMHandler::ReadMainIni() {
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::ROMHandler);
     move(position.left, position.top);
     resize(position.width, position.height);  // raised to the minimum size
-    srPanelWidth_ = ReadRomHandlerSplitter(ini_);
+    SRSheet->setPanelWidth(ReadRomHandlerSplitter(ini_));
 }
 
 void TFrmROMHandler::SaveMainIni() {
     WriteWindowPosition(ini_, AppWindow::ROMHandler, {x(), y(), width(), height()});
-    WriteRomHandlerSplitter(ini_, srPanelWidth_);
+    WriteRomHandlerSplitter(ini_, SRSheet->panelWidth());
     ini_.WriteBool(kSectionUserInterface, "AutoFindROM", ChkAuto->isChecked());
     ini_.WriteBool(kSectionUserInterface, "MemoryTypeSRAM", RadioSRAM->isChecked());
     const IniSaveResult saved = ini_.Save();
@@ -381,21 +409,42 @@ void TFrmROMHandler::SaveMainIni() {
 }
 
 void TFrmROMHandler::ConnectAndIdentify() {
-    link_->manager.ConnectAndIdentify();
+    const ConnectionManager::Identification found = link_->manager.ConnectAndIdentify();
+    if (found.connected) {
+        flashPage_->ShowFlashType(found.flashType);
+        flashPage_->SramLabel = found.sramLabel;
+    }
     UpdateConnectionStatus();
+    FLASHSheet->render();
 }
 
 void TFrmROMHandler::UpdateConnectionStatus() {
-    const bool connected = link_->connection.Connected;
     const auto texts = ConnectionStatusTexts(link_->connection);
     for (int i = 0; i < kStatusPanelCount; ++i) StatusPanels[i]->setText(ToQt(texts[i]));
-    Connect->setEnabled(!connected);
-    Disconnect->setEnabled(connected);
-    for (QPushButton* button : {BtnUpload, BtnDownload, BtnVerify}) button->setEnabled(connected);
-    for (QAction* item : {MainDownload, MainUpload, MainVerify}) item->setEnabled(connected);
-    ChkAuto->setEnabled(connected);
     ChkAuto->setChecked(settings_.AutoFindROM);
     autoFind_->Checked = settings_.AutoFindROM;
+    UpdateControlStates();
+}
+
+void TFrmROMHandler::UpdateControlStates() {
+    const bool connected = link_->connection.Connected;
+    const bool idle = !busy_.IsBusy();
+    const bool device = connected && idle;
+    Connect->setEnabled(!connected && idle);
+    Disconnect->setEnabled(connected && idle);
+    for (QPushButton* button : {BtnUpload, BtnDownload, BtnVerify}) button->setEnabled(device);
+    for (QAction* item : {MainDownload, MainUpload, MainVerify}) item->setEnabled(device);
+    ChkAuto->setEnabled(device);
+    SRSheet->setDeviceEnabled(device);
+    FLASHSheet->setDeviceEnabled(device);
+
+    for (QWidget* control : std::initializer_list<QWidget*>{BtnOpen, BtnSave, RadioSRAM, RadioFLASH,
+                                                            PageControl->tabBar()}) {
+        control->setEnabled(idle);
+    }
+    for (QAction* item : {MainOpen, MainSaveAs, MainPreferences}) item->setEnabled(idle);
+    if (preferences_ != nullptr) preferences_->setEnabled(idle);
+    UpDnNumber->setEnabled(idle && autoFind_->NumberFieldEnabled);
 }
 
 void TFrmROMHandler::ConnectClick() {
@@ -413,9 +462,14 @@ void TFrmROMHandler::EdtROMNumChange() {
 }
 
 void TFrmROMHandler::PageControlChange(int index) {
-    handler_->PageControlChange(static_cast<HandlerPage>(index));
-    ChkAuto->setEnabled(link_->connection.Connected);
+    const auto page = static_cast<HandlerPage>(index);
+    handler_->PageControlChange(page);
     render();
+    // The list shows the map of the chip that is connected now.
+    if (page == HandlerPage::Flash) {
+        flashPage_->PageActivated();
+        FLASHSheet->render();
+    }
 }
 
 void TFrmROMHandler::RadioSRAMClick() {
@@ -474,6 +528,24 @@ void TFrmROMHandler::BtnVerifyClick() {
     render();
 }
 
+void TFrmROMHandler::BtnContentsClick() {
+    listing_->BtnContentsClick();
+    render();
+}
+
+void TFrmROMHandler::ContentsDoubleClick() {
+    // The double click asks the device whether it still answers.
+    if (DeviceBusy::Hold hold = busy_.TryAcquire()) {
+        ContentsClick(*contents_, handler_->Tree, link_->manager);
+    }
+    render();
+}
+
+void TFrmROMHandler::RunListPopup(void (ListPopup::*item)()) {
+    ((*listPopup_).*item)();
+    render();
+}
+
 void TFrmROMHandler::ApplySettingsToDevice() {
     ApplySettingsToLink(settings_, *link_);
 }
@@ -529,5 +601,8 @@ void TFrmROMHandler::render() {
     PnlMemType->setText(ToQt(h.MemTypePanel));
     RadioSRAM->setChecked(h.SelectedMemory == MemoryType::Sram);
     RadioFLASH->setChecked(h.SelectedMemory == MemoryType::Flash);
-    UpDnNumber->setEnabled(autoFind_->NumberFieldEnabled);
+    ChkAuto->setChecked(autoFind_->Checked);
+    SRSheet->render();
+    FLASHSheet->render();
+    UpdateControlStates();
 }

@@ -8,13 +8,19 @@
 #include "model/MemoryMap.h"
 
 class Clock;
+class ContentsList;
+class ContentsListing;
 struct DeviceLink;
+class FlashPage;
+class FlashSheet;
 class FreeRomSearch;
 class FtDriver;
 class IniFile;
+class ListPopup;
 class QtUiPort;
 class RomHandler;
 struct Settings;
+class SrSheet;
 class TAboutBox;
 class TFrmPreferences;
 class TransferWorkflows;
@@ -53,6 +59,8 @@ class TFrmROMHandler : public QMainWindow {
 
     DeviceLink& device() { return *link_; }
     RomHandler& handler() { return *handler_; }
+    ContentsList& contents() { return *contents_; }
+    FlashPage& flashPage() { return *flashPage_; }
     UiPort& ui();
 
     // Used by the preferences window's Apply.
@@ -86,7 +94,7 @@ class TFrmROMHandler : public QMainWindow {
 
   private:
     QWidget* buildTopBar();
-    QWidget* buildPages();
+    QWidget* buildPages(QWidget* romSheet);
     QWidget* buildRomSheet();
     QWidget* buildBottomPanels();
     void buildStatusBar();
@@ -98,6 +106,10 @@ class TFrmROMHandler : public QMainWindow {
     void SaveMainIni();
     void ConnectAndIdentify();
     void UpdateConnectionStatus();
+    // Device controls enabled while connected and no device workflow runs;
+    // whatever would change a running workflow's target (files, top bar,
+    // tabs, preferences) disabled while one runs.
+    void UpdateControlStates();
     void EdtROMNumChange();
     void PageControlChange(int index);
     void RadioSRAMClick();
@@ -105,6 +117,10 @@ class TFrmROMHandler : public QMainWindow {
     // The free-page search a memory change or applied preferences start
     // while "Auto" is on and the device is connected.
     void AutoFindAfterChange();
+    // The settings register tab's device actions.
+    void BtnContentsClick();
+    void ContentsDoubleClick();
+    void RunListPopup(void (ListPopup::*item)());
     // Shows the handler's state in the top bar, the tabs and the panels.
     void render();
 
@@ -116,11 +132,13 @@ class TFrmROMHandler : public QMainWindow {
     DeviceBusy busy_;
     std::unique_ptr<FreeRomSearch> autoFind_;
     std::unique_ptr<TransferWorkflows> transfers_;
+    std::unique_ptr<ContentsList> contents_;
+    std::unique_ptr<ContentsListing> listing_;
+    std::unique_ptr<ListPopup> listPopup_;
+    std::unique_ptr<FlashPage> flashPage_;
     TAboutBox* about_ = nullptr;
     TFrmPreferences* preferences_ = nullptr;
     bool initialised_ = false;
-    // Width of the settings register tab's right panel, kept for the INI file.
-    int srPanelWidth_ = 0;
 
     // Top bar
     QPushButton* BtnOpen = nullptr;
@@ -140,8 +158,8 @@ class TFrmROMHandler : public QMainWindow {
     // Tabs
     QTabWidget* PageControl = nullptr;
     QWidget* ROMSheet = nullptr;
-    QWidget* SRSheet = nullptr;
-    QWidget* FLASHSheet = nullptr;
+    SrSheet* SRSheet = nullptr;
+    FlashSheet* FLASHSheet = nullptr;
     QWidget* MODSheet = nullptr;
     QPlainTextEdit* MemoROM = nullptr;
     QWidget* PnlUtil = nullptr;

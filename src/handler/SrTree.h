@@ -139,6 +139,10 @@ class SrTree {
     void BtnExpandClick();
     // A PopSR item, by its index in kPopSRItems.
     void PopSRClick(std::size_t item);
+    // The nodes firstNode..lastNode of the flat order expanded or collapsed,
+    // as the tree view's own arrows do it to one page; the button keeps its
+    // caption.
+    void SetExpanded(int firstNode, int lastNode, bool expanded);
 
   private:
     // The location tag of reg, extended by the listed ROM's data when the
@@ -150,7 +154,6 @@ class SrTree {
     void ShowBank(Node& node);
     void ShowPage(const TSetReg& reg);
     void ShowBits(const TSetReg& reg);
-    void SetExpanded(int firstNode, int lastNode, bool expanded);
 
     SrSet& set_;
     std::vector<Node> nodes_;

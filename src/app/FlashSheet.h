@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+class FlashPage;
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+
+// The "Erase FLASH" tab: the sector list, the FLASH type and SRAM size labels
+// and the erase, check, reset and type buttons, with the list's popup menu.
+// A thin view over FlashPage: the buttons run its actions, and the lines, the
+// selected line and the labels are shown from it.
+class FlashSheet : public QWidget {
+    Q_OBJECT
+
+  public:
+    FlashSheet(FlashPage& page, QWidget* parent = nullptr);
+
+    // Lines (replaced in place, so the selection stays), selection and labels
+    // from the page. Cheap enough to run between the steps of a long check.
+    void render();
+    // The six buttons and the popup items, which need the device.
+    void setDeviceEnabled(bool enabled);
+
+    QMenu* popup() const { return PopEraseFlash; }
+
+  private:
+    QWidget* buildButtons();
+    void run(void (FlashPage::*action)());
+    void ShowPopup(const QPoint& position);
+
+    FlashPage& page_;
+    QListWidget* LstFLASHErase = nullptr;
+    QLabel* LblType = nullptr;
+    QLabel* LblSRAMType = nullptr;
+    QPushButton* BtnEraseSector = nullptr;
+    QPushButton* BtnEraseAll = nullptr;
+    QPushButton* BtnCheckEmptySector = nullptr;
+    QPushButton* BtnCheckEmptyAll = nullptr;
+    QPushButton* BtnReadType = nullptr;
+    QPushButton* BtnResetFLASH = nullptr;
+    QMenu* PopEraseFlash = nullptr;
+    bool rendering_ = false;
+};
