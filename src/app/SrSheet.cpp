@@ -108,7 +108,6 @@ QWidget* SrSheet::buildBitBoxes() {
     auto* column = new QVBoxLayout(group);
     column->setContentsMargins(6, 2, 6, 2);
     column->setSpacing(0);
-    // Wide enough for either caption of the last box.
     int width = 0;
     for (int i = 0; i < SrTree::kCheckBoxes; ++i) {
         auto* box = new QCheckBox(QString::fromLatin1(kBitBoxes[i].caption), group);
@@ -116,17 +115,19 @@ QWidget* SrSheet::buildBitBoxes() {
         box->setToolTip(QString::fromLatin1(kBitBoxes[i].hint));
         box->setEnabled(false);
         checks_[static_cast<std::size_t>(i)] = box;
-        column->addWidget(box);
+        column->addWidget(box, 0, Qt::AlignLeft);
         const auto id = static_cast<SrTree::CheckBoxId>(i);
         // clicked() comes only from the person, never from setChecked().
         connect(box, &QCheckBox::clicked, this, [this, id](bool on) { RadioClick(id, on); });
         width = std::max(width, box->sizeHint().width());
     }
+    // The group keeps room for the last box's longer caption.
     QCheckBox* last = checks_[SrTree::ChkWProtect];
     last->setText(QString::fromLatin1(SrTree::kSramIo));
     width = std::max(width, last->sizeHint().width());
     last->setText(QString::fromLatin1(SrTree::kWriteProtect));
-    for (QCheckBox* box : checks_) box->setMinimumWidth(width);
+    const QMargins margins = column->contentsMargins();
+    group->setMinimumWidth(width + margins.left() + margins.right());
     return group;
 }
 
@@ -207,15 +208,9 @@ QWidget* SrSheet::buildPanel() {
         tree_.EdtCommentChange(FromQt(text));
         render();
     });
-    const auto forward = [this](QPushButton* button, void (SrTree::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] {
-            (tree_.*handler)();
-            render();
-        });
-    };
-    forward(BtnDefault, &SrTree::BtnDisable);
-    forward(BtnNew, &SrTree::BtnNewClick);
-    forward(BtnExpand, &SrTree::BtnExpandClick);
+    connect(BtnDefault, &QPushButton::clicked, this, [this] { edit(&SrTree::BtnDisable); });
+    connect(BtnNew, &QPushButton::clicked, this, [this] { edit(&SrTree::BtnNewClick); });
+    connect(BtnExpand, &QPushButton::clicked, this, [this] { edit(&SrTree::BtnExpandClick); });
     connect(BtnContents, &QPushButton::clicked, this, &SrSheet::contentsClicked);
     connect(LstContents, &QTreeWidget::itemDoubleClicked, this, &SrSheet::contentsDoubleClicked);
     return PnlRight;
@@ -235,6 +230,11 @@ void SrSheet::buildListPopup() {
     connect(LstContents, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopListTarv->popup(LstContents->viewport()->mapToGlobal(at));
     });
+}
+
+void SrSheet::edit(void (SrTree::*handler)()) {
+    (tree_.*handler)();
+    render();
 }
 
 void SrSheet::RadioClick(SrTree::CheckBoxId box, bool checked) {

@@ -61,6 +61,8 @@ class SrSheet : public QWidget {
     QWidget* buildBitBoxes();
     void buildListPopup();
     void applyPanelWidth();
+    // A button's edit of the tree, then the new state shown.
+    void edit(void (SrTree::*handler)());
     void RadioClick(SrTree::CheckBoxId box, bool checked);
 
     SrTree& tree_;

@@ -30,8 +30,10 @@ void UpDownEdit::stepBy(int steps) {
     lineEdit()->setText(QString::number(next));
 }
 
-QValidator::State UpDownEdit::validate(QString&, int&) const {
-    return QValidator::Acceptable;
+QValidator::State UpDownEdit::validate(QString& input, int&) const {
+    // The key that would bring a minus sign is dropped, so the digits typed
+    // after it still form the number meant.
+    return input.contains('-') ? QValidator::Invalid : QValidator::Acceptable;
 }
 
 QAbstractSpinBox::StepEnabled UpDownEdit::stepEnabled() const {
