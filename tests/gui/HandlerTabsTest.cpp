@@ -377,7 +377,12 @@ class HandlerTabsTest : public QObject {
         click(app, "BtnCheckEmptySector");
         QCOMPARE(status->text(), "NOT ERASED @ $FFFFF");
 
+        // The lines show each sector's check while it runs.
+        QString shownWhileChecking;
+        QTimer::singleShot(0, app.window.get(),
+                           [&] { shownWhileChecking = lines->item(0)->text(); });
         click(app, "BtnCheckEmptyAll");
+        QCOMPARE(shownWhileChecking.mid(FlashPage::kResultColumn), "CHECKING");
         screenshot(app.window.get(), "erase-flash");
         for (int i = 0; i < lines->count(); ++i) {
             const QString result = lines->item(i)->text().mid(FlashPage::kResultColumn);
