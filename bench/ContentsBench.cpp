@@ -10,23 +10,10 @@
 #include "handler/DeviceBusy.h"
 #include "handler/FreeRomSearch.h"
 #include "handler/RomHandler.h"
-#include "port/UiPort.h"
+#include "port/SilentUi.h"
 #include "sim/SimulatedTarvel.h"
 
 namespace {
-
-class QuietUi final : public UiPort {
-  public:
-    bool confirm(const std::string&) override { return true; }
-    void warning(const std::string&) override {}
-    void error(const std::string&) override {}
-    std::optional<std::string> openFile(const FileDialog&) override { return std::nullopt; }
-    std::optional<std::string> saveFile(const FileDialog&) override { return std::nullopt; }
-    void statusText(const std::string&) override {}
-    void progress(int, int) override {}
-    void reportLine(const std::string&) override {}
-    void processPendingEvents() override {}
-};
 
 // A connected simulated device whose SRAM page heads are wiped and whose
 // first `flashRoms` FLASH pages and first `sramRoms` SRAM pages hold ROM heads
@@ -62,7 +49,7 @@ struct ContentsLink {
     SteadyClock clock;
     SimulatedTarvel sim{clock};
     CountingFtDriver counting{sim};
-    QuietUi ui;
+    SilentUi ui;
     DeviceLink link{counting, clock, ui};
     DeviceBusy busy;
 };

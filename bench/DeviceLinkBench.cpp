@@ -6,24 +6,10 @@
 #include "device/Clock.h"
 #include "device/CountingFtDriver.h"
 #include "device/DeviceLink.h"
-#include "port/UiPort.h"
+#include "port/SilentUi.h"
 #include "sim/SimulatedTarvel.h"
 
 namespace {
-
-// The benchmarks show nothing to anybody.
-class SilentUi final : public UiPort {
-  public:
-    bool confirm(const std::string&) override { return true; }
-    void warning(const std::string&) override {}
-    void error(const std::string&) override {}
-    std::optional<std::string> openFile(const FileDialog&) override { return std::nullopt; }
-    std::optional<std::string> saveFile(const FileDialog&) override { return std::nullopt; }
-    void statusText(const std::string&) override {}
-    void progress(int, int) override {}
-    void reportLine(const std::string&) override {}
-    void processPendingEvents() override {}
-};
 
 // A connected link on the simulated device, counting the USB traffic.
 struct BenchLink {

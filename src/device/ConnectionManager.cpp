@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "device/MpsseOpcodes.h"
+
 namespace {
 
 constexpr std::uint32_t kSramMirrorAddress = 0x80000;
@@ -88,7 +90,9 @@ void ConnectionManager::DisconnectDevice() {
     transport_.EnableMpsse();
     // Every pin of both bytes an input.
     transport_.ClearCommandBuffer();
-    for (std::uint8_t b : {0x80, 0x00, 0x00, 0x82, 0x00, 0x00}) transport_.AppendCommandByte(b);
+    const std::uint8_t released[] = {mpsse::kSetLowByte,  0x00, 0x00,
+                                     mpsse::kSetHighByte, 0x00, 0x00};
+    for (std::uint8_t b : released) transport_.AppendCommandByte(b);
     transport_.SendCommandBuffer();
     transport_.CloseUsbDevice();
     transport_.SetUsbOpen(false);

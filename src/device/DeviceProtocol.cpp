@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "device/FlashOperations.h"
+#include "device/MpsseOpcodes.h"
+
+using namespace mpsse;
 
 namespace {
-
-constexpr std::uint8_t kSetLowByte = 0x80;
-constexpr std::uint8_t kSetHighByte = 0x82;
-constexpr std::uint8_t kClockBytesOut = 0x19;  // falling edge, LSB first
-constexpr std::uint8_t kClockBytesIn = 0x28;   // rising edge, LSB first
 
 // Low pin values of the strobe sequences.
 constexpr std::uint8_t kStrobeSequence[] = {0x08, 0x00, 0x01, 0x00, 0x08};

@@ -4,19 +4,9 @@
 #include <cstring>
 
 #include "device/FtStatusText.h"
+#include "device/MpsseOpcodes.h"
 
-namespace {
-
-// MPSSE opcodes used here.
-constexpr std::uint8_t kSetLowByte = 0x80;
-constexpr std::uint8_t kReadLowByte = 0x81;
-constexpr std::uint8_t kSetHighByte = 0x82;
-constexpr std::uint8_t kReadHighByte = 0x83;
-constexpr std::uint8_t kLoopbackOff = 0x85;
-constexpr std::uint8_t kClockDivisor = 0x86;
-constexpr std::uint8_t kSendImmediate = 0x87;
-
-}  // namespace
+using namespace mpsse;
 
 Transport::Transport(FtDriver& driver, Clock& clock, UiPort& ui)
     : driver_(driver),
