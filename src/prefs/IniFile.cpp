@@ -1,13 +1,12 @@
 #include "prefs/IniFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "model/FileIo.h"
 #include "prefs/IntegerText.h"
 
 namespace fs = std::filesystem;
@@ -208,24 +207,10 @@ IniSaveResult IniFile::Save() {
         fs::create_directories(target.parent_path(), ec);
         if (ec) return {false, WriteFailure(path_, ec.message())};
     }
-    const std::string temp = path_ + ".tmp";
-    const std::string text = Render(*current);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            const std::string reason = std::strerror(errno);
-            fs::remove(temp, ec);
-            return {false, WriteFailure(path_, reason)};
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        const std::string reason = ec.message();
-        fs::remove(temp, ec);
-        return {false, WriteFailure(path_, reason)};
-    }
+    // Synced before it replaces the old file, which keeps its permissions and
+    // any symbolic link pointing at it.
+    const std::string failure = ReplaceFileContent(target, Render(*current));
+    if (!failure.empty()) return {false, failure};
     content_ = std::move(*current);
     pending_.clear();
     return {};

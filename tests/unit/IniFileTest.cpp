@@ -196,6 +196,26 @@ TEST(IniFile, SavingKeepsKeysAnotherObjectSavedMeanwhile) {
     EXPECT_EQ(mainWindow.ReadInteger("S", "a", 0), 2);  // took the file's content
 }
 
+TEST(IniFile, SaveThroughALinkKeepsTheLinkAndThePermissions) {
+    IniTempDir dir;
+    namespace fs = std::filesystem;
+    const std::string real = dir.Write("real.INI", "[S]\na=1\n");
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(real, mode);
+    const std::string link = dir.File("link.INI");
+    fs::create_symlink(real, link);
+
+    IniFile ini(link);
+    ini.WriteInteger("S", "a", 2);
+    ASSERT_TRUE(ini.Save().ok);
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(IniTempDir::Read(real), "[S]\na=2\n");
+    EXPECT_EQ(fs::status(real).permissions(), mode);
+    // Nothing but the file and the link is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Folder()), fs::directory_iterator()), 2);
+}
+
 TEST(IniFile, FailedWriteReportsAndLeavesNoPartialFile) {
     IniTempDir dir;
     // The INI's path is taken by a folder, which is never replaced.
