@@ -54,7 +54,9 @@ int main(int argc, char* argv[]) {
         config.imagePath = *image;
         simulator = std::make_unique<SimulatedTarvel>(clock, config);
         if (!simulator->loadError().empty()) {
-            std::fprintf(stderr, "%s\n", simulator->loadError().c_str());
+            std::fprintf(
+                stderr, "%s\nThe image file is left as it is; this run's memories are not saved.\n",
+                simulator->loadError().c_str());
         }
     } else {
 #ifdef TARVEL_HAVE_LIBFTDI
@@ -80,8 +82,10 @@ int main(int argc, char* argv[]) {
     mainWindow.show();
     const int result = QApplication::exec();
 
+    // An image file that did not load is never overwritten.
     std::string error;
-    if (simulator && !simulator->config().imagePath.empty() && !simulator->save(&error)) {
+    if (simulator && !simulator->config().imagePath.empty() && simulator->loadError().empty() &&
+        !simulator->save(&error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
     }
     return result;
