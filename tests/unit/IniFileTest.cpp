@@ -2,12 +2,19 @@
 
 #include <climits>
 #include <filesystem>
+#include <iterator>
 
 #include "IniTempDir.h"
 #include "prefs/IniFile.h"
 #include "prefs/IntegerText.h"
 
 namespace {
+
+// Entries in a folder, to spot a temporary file left behind by a save.
+long EntryCount(const std::string& folder) {
+    return std::distance(std::filesystem::directory_iterator(folder),
+                         std::filesystem::directory_iterator());
+}
 
 TEST(IniIntegerText, ReadsDecimalAndPrefixedHexOnly) {
     struct Case {
@@ -72,6 +79,7 @@ TEST(IniFile, MissingFileReadsDefaultsAndTheFirstSaveCreatesIt) {
 
     EXPECT_EQ(IniTempDir::Read(path), "[Communication]\nUSBTimeOut=250\n[Disassembler]\nXROM=0\n");
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(EntryCount(dir.File("sub/folder")), 1);  // no temporary file left
 }
 
 TEST(IniFile, NamesMatchWithoutRegardToCase) {
@@ -212,8 +220,7 @@ TEST(IniFile, SaveThroughALinkKeepsTheLinkAndThePermissions) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(IniTempDir::Read(real), "[S]\na=2\n");
     EXPECT_EQ(fs::status(real).permissions(), mode);
-    // Nothing but the file and the link is left in the folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Folder()), fs::directory_iterator()), 2);
+    EXPECT_EQ(EntryCount(dir.Folder()), 2);  // the file and the link, nothing left over
 }
 
 TEST(IniFile, FailedWriteReportsAndLeavesNoPartialFile) {
@@ -228,6 +235,7 @@ TEST(IniFile, FailedWriteReportsAndLeavesNoPartialFile) {
     EXPECT_NE(result.message.find(blocked), std::string::npos) << result.message;
     EXPECT_TRUE(std::filesystem::is_directory(blocked));
     EXPECT_FALSE(std::filesystem::exists(blocked + ".tmp"));
+    EXPECT_EQ(EntryCount(dir.Folder()), 1);  // only the folder in the INI's place
 
     // The INI's folder cannot be made: a file stands where it should be.
     dir.Write("plain", "x");
