@@ -2,8 +2,9 @@
 
 #include <bit>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
+
+#include "model/FileIo.h"
 
 namespace {
 
@@ -99,22 +100,6 @@ bool saveSimImage(const std::string& path, const SimImage& image, std::string& e
     putWords(bytes, image.sram);
     putWords(bytes, image.flashCells);
 
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        if (!file.flush()) {
-            error = "cannot write " + temp;
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        error = "cannot replace " + path;
-        return false;
-    }
-    return true;
+    error = ReplaceFileContent(path, std::string(bytes.begin(), bytes.end()));
+    return error.empty();
 }

@@ -30,6 +30,6 @@ struct SimImage {
 // False with a reason in error when the file cannot be read or is not a valid
 // image; image is then untouched.
 bool loadSimImage(const std::string& path, SimImage& image, std::string& error);
-// Writes path + ".tmp" and renames it over path, so a crash never leaves a
-// half-written image behind.
+// Writes a synced temporary file beside path and renames it over path, so a
+// crash never leaves a half-written image behind; error is empty on success.
 bool saveSimImage(const std::string& path, const SimImage& image, std::string& error);
