@@ -14,6 +14,7 @@
 
 #include "QtText.h"
 #include "TFrmROMHandler.h"
+#include "port/UiPort.h"
 #include "prefs/IniFile.h"
 #include "prefs/PreferenceEntries.h"
 #include "prefs/Settings.h"
@@ -197,7 +198,8 @@ void TFrmPreferences::ReadIni() {
 
 void TFrmPreferences::SaveIni() {
     SaveSettings(settings_, ini_);
-    ini_.Save();
+    const IniSaveResult saved = ini_.Save();
+    if (!saved.ok) mainWindow_.ui().error(saved.message);
 }
 
 void TFrmPreferences::FormShow() {

@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,6 +134,21 @@ class PreferencesTest : public QObject {
         app.start();
         QVERIFY(app.child<QRadioButton>("RadioFLASH")->isChecked());
         QVERIFY(!app.settings.Comments);
+    }
+
+    void applyReportsASettingsFileThatCannotBeWritten() {
+        AppHarness app;
+        app.start();
+        openPreferences(app);
+        // A folder in the settings file's place: the file can be neither read
+        // back nor replaced.
+        QFile::remove(QString::fromStdString(app.iniPath));
+        QVERIFY(QDir().mkdir(QString::fromStdString(app.iniPath)));
+
+        QTest::mouseClick(app.child<QPushButton>("BtnApply"), Qt::LeftButton);
+        const std::vector<std::string> errors = app.dialogs.errors();
+        QCOMPARE(errors.size(), std::size_t{1});
+        QVERIFY(errors[0].find(app.iniPath) != std::string::npos);
     }
 
     void cancelReturnsToTheFile() {
