@@ -1,5 +1,7 @@
 #include "handler/SrTree.h"
 
+#include <algorithm>
+
 #include "model/TextHelpers.h"
 #include "prefs/IntegerText.h"
 
@@ -231,7 +233,8 @@ void SrTree::BtnNewClick() {
 }
 
 void SrTree::SetExpanded(int firstNode, int lastNode, bool expanded) {
-    for (int i = firstNode; i <= lastNode && i < static_cast<int>(nodes_.size()); ++i) {
+    for (int i = std::max(firstNode, 0); i <= lastNode && i < static_cast<int>(nodes_.size());
+         ++i) {
         nodes_[static_cast<std::size_t>(i)].expanded = expanded;
     }
 }

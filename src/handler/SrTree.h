@@ -141,7 +141,7 @@ class SrTree {
     void PopSRClick(std::size_t item);
     // The nodes firstNode..lastNode of the flat order expanded or collapsed,
     // as the tree view's own arrows do it to one page; the button keeps its
-    // caption.
+    // caption. Numbers outside the tree are skipped.
     void SetExpanded(int firstNode, int lastNode, bool expanded);
 
   private:

@@ -311,6 +311,13 @@ TEST_F(SrTreeTest, ExpandAndCollapse) {
     tree.PopSRClick(0);  // "Collapse All"
     EXPECT_TRUE(expanded(0, 79, false));
     EXPECT_EQ(tree.panel().expandCaption, "Expand All");
+
+    // Node numbers outside the tree touch nothing.
+    tree.SetExpanded(-3, 1, true);
+    tree.SetExpanded(78, 200, true);
+    EXPECT_TRUE(expanded(0, 1, true));
+    EXPECT_TRUE(expanded(2, 77, false));
+    EXPECT_TRUE(expanded(78, 79, true));
 }
 
 }  // namespace
