@@ -53,7 +53,6 @@ void ConnectionManager::InitDevice() {
     transport_.DisableLoopback();
     protocol_.BeginDeviceAccess();
     connection_.FlashType = FlashTypeOfId(flash_.ReadFlashId());
-    connection_.SramSize = DeviceConnection::kSramUnknown;
     ProbeSramSize();
     protocol_.EndDeviceAccess();
 }
