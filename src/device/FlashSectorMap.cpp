@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "model/MemoryMap.h"
+#include "model/TextHelpers.h"
+
 namespace {
 
 // Each line: first and last word address of the sector, its number, and the
@@ -96,22 +99,14 @@ void FillSectorList(std::vector<std::string>& lines, std::uint8_t flashType) {
 }
 
 std::optional<SectorRange> SectorBounds(const std::string& line) {
-    // "FE000-FFFFF  SECTOR 34 ..."
-    if (line.size() < 11 || line[5] != '-') return std::nullopt;
-    const auto hex = [&](std::size_t at) -> std::optional<std::uint32_t> {
-        std::uint32_t v = 0;
-        for (std::size_t i = at; i < at + 5; ++i) {
-            const char c = line[i];
-            int d = -1;
-            if (c >= '0' && c <= '9') d = c - '0';
-            if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            if (d < 0) return std::nullopt;
-            v = v * 16 + static_cast<std::uint32_t>(d);
-        }
-        return v;
-    };
-    const auto first = hex(0);
-    const auto last = hex(6);
-    if (!first || !last) return std::nullopt;
-    return SectorRange{*first, *last};
+    // "FE000-FFFFF  SECTOR 34 ...": the two addresses are the line's first
+    // two hexadecimal tokens. A line without a valid range (the unknown chip's
+    // error line) gives nothing, so no operation can act on a guessed sector.
+    std::string text = line;
+    const int first = ParseHexToken(text);
+    const int last = ParseHexToken(text);
+    if (first < 0 || last < first || static_cast<std::uint32_t>(last) > AddressMask) {
+        return std::nullopt;
+    }
+    return SectorRange{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)};
 }

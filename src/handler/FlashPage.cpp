@@ -22,16 +22,6 @@ const std::string* FlashPage::selectedLine() const {
     return &Lines[static_cast<std::size_t>(ItemIndex)];
 }
 
-std::optional<SectorRange> FlashPage::rangeOf(const std::string& line) {
-    std::string text = line;
-    const int first = ParseHexToken(text);
-    const int last = ParseHexToken(text);
-    if (first < 0 || last < first || static_cast<std::uint32_t>(last) > AddressMask) {
-        return std::nullopt;
-    }
-    return SectorRange{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)};
-}
-
 std::optional<std::uint32_t> FlashPage::checkSector(const SectorRange& range) {
     DeviceProtocol& protocol = link_.protocol;
     const std::uint32_t span = range.last - range.first;
@@ -64,7 +54,7 @@ void FlashPage::BtnEraseSectorClick() {
     const std::string* line = selectedLine();
     // A line without an address range (the unknown chip's "Error") names no
     // sector, so nothing is offered for erasing.
-    const auto range = line ? rangeOf(*line) : std::nullopt;
+    const auto range = line ? SectorBounds(*line) : std::nullopt;
     if (range && ui_.confirm("Erase " + *line + "?")) {
         ui_.statusText("ERASING SECTOR");
         link_.flash.EraseFlashSector(range->first);
@@ -101,7 +91,7 @@ void FlashPage::BtnCheckEmptySectorClick() {
     link_.protocol.BeginDeviceAccess();
     link_.flash.ResetFlash();
     const std::string* line = selectedLine();
-    const auto range = line ? rangeOf(*line) : std::nullopt;
+    const auto range = line ? SectorBounds(*line) : std::nullopt;
     if (range) {
         ui_.statusText("CHECKING SECTOR");
         const auto notErasedAt = checkSector(*range);
@@ -119,7 +109,7 @@ void FlashPage::BtnCheckEmptyAllClick() {
     link_.flash.ResetFlash();
     ui_.statusText("CHECKING SECTOR");
     for (std::size_t i = 0; i < Lines.size(); ++i) {
-        const auto range = rangeOf(Lines[i]);
+        const auto range = SectorBounds(Lines[i]);
         if (!range) continue;
         ItemIndex = static_cast<int>(i);
         const std::string head = PadRight(Lines[i], kPadWidth).substr(0, kResultColumn);

@@ -60,9 +60,6 @@ class FlashPage {
   private:
     // The selected line, when there is one.
     const std::string* selectedLine() const;
-    // First and last address of a line, read with the shared hex scanner;
-    // empty for a line that does not start with an address range.
-    static std::optional<SectorRange> rangeOf(const std::string& line);
     // Reads the range from FLASH in Blocksize chunks, up to its last word and
     // no further; the address of the first word other than FFFFh, or empty
     // when the sector reads erased.
