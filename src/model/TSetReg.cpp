@@ -35,7 +35,9 @@ std::string SrLocationText(SettingsRegister value) {
 }
 
 std::string SrHexText(SettingsRegister value) {
-    return "$" + Hex3(value);
+    std::string text = "$";
+    text += Hex3(value);
+    return text;
 }
 
 std::string SrBinaryText(SettingsRegister value) {
