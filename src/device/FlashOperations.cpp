@@ -126,6 +126,12 @@ std::optional<std::uint32_t> FlashOperations::EmptyCheckPage(MemoryType memory, 
         const int n = std::min(chunk, kPageWords - done);
         const std::uint32_t at = first + static_cast<std::uint32_t>(done);
         protocol_.ReadBlock(memory, at, n);
+        // A chunk that did not arrive proves nothing: the page counts as not
+        // erased from the chunk's start, so no upload goes ahead on a dead link.
+        if (protocol_.BlockStatus() != 0) {
+            found = at & AddressMask;
+            break;
+        }
         for (int i = 0; i < n; ++i) {
             if (words[static_cast<std::size_t>(i)] != ErasedWord) {
                 found = (at + static_cast<std::uint32_t>(i)) & AddressMask;
@@ -141,6 +147,7 @@ std::optional<std::uint32_t> FlashOperations::EmptyCheckPage(MemoryType memory, 
 
 std::optional<std::uint32_t> FlashOperations::EmptyCheckSR() {
     protocol_.ReadBlock(MemoryType::Flash, SrAreaAddress, kSrAreaWords);
+    if (protocol_.BlockStatus() != 0) return SrAreaAddress;  // nothing read: not proven erased
     const auto& words = protocol_.BlockBuffer();
     for (int i = 0; i < kSrAreaWords; ++i) {
         if (words[static_cast<std::size_t>(i)] != ErasedWord) {

@@ -30,6 +30,8 @@ std::optional<std::uint32_t> FlashPage::checkSector(const SectorRange& range) {
     do {
         const std::uint32_t count = std::min(blocksize, range.last - address + 1);
         protocol.ReadBlock(MemoryType::Flash, address, static_cast<int>(count));
+        // A chunk that did not arrive is reported as not erased from its start.
+        if (protocol.BlockStatus() != 0) return address;
         const auto& words = protocol.BlockBuffer();
         const auto end = words.begin() + count;
         const auto found =

@@ -276,6 +276,18 @@ TEST(FlashEmptyCheck, SettingsRegisterArea) {
     EXPECT_EQ(s.link.flash.EmptyCheckSR(), 0xFFF41u);
 }
 
+TEST(FlashEmptyCheck, AChunkThatNeverArrivesIsNotProofOfErasure) {
+    FlashSim s;
+    s.link.protocol.SetBlocksize(256);
+    // The buffer still holds an erased chunk from a good read...
+    EXPECT_EQ(s.link.flash.EmptyCheckPage(MemoryType::Flash, 7, false), std::nullopt);
+    // ...then the device stops answering: the first chunk that times out is
+    // where the page stops counting as erased.
+    s.sim.faults().silent = true;
+    EXPECT_EQ(s.link.flash.EmptyCheckPage(MemoryType::Flash, 7, false), 7u * 4096);
+    EXPECT_EQ(s.link.flash.EmptyCheckSR(), 0xFFF00u);
+}
+
 // --- Type and sector maps ---------------------------------------------------
 
 TEST(FlashSectorMaps, BothMapsCoverTheChipContiguouslyWithTheirBootSectors) {

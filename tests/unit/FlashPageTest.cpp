@@ -133,6 +133,17 @@ TEST(FlashPageCheck, AProgrammedWordAtASectorsLastAddressIsFound) {
     EXPECT_EQ(s.ui.statuses().back(), "NOT ERASED @ $FDFFF");
 }
 
+TEST(FlashPageCheck, ASilentDeviceIsNeverReportedErased) {
+    PageHost s;
+    s.page.ItemIndex = 32;
+    s.page.BtnCheckEmptySectorClick();  // a good read leaves an erased chunk behind
+    s.sim.faults().silent = true;
+    s.page.BtnCheckEmptySectorClick();
+    EXPECT_EQ(s.ui.statuses(),
+              (std::vector<std::string>{"CHECKING SECTOR", "SECTOR ERASED", "CHECKING SECTOR",
+                                        "NOT ERASED @ $FC000"}));
+}
+
 TEST(FlashPageCheck, ReadsStopAtTheSectorsEnd) {
     // A block size that does not divide the sector: the last chunk is cut at
     // the sector's end, so a word of the next sector is never reported.
