@@ -17,20 +17,23 @@ QtUiPort::QtUiPort(QWidget* owner, QLabel* status, QProgressBar* gauge, QPlainTe
                    UiPort* dialogs)
     : owner_(owner), status_(status), gauge_(gauge), report_(report), dialogs_(dialogs) {}
 
-bool QtUiPort::confirm(const std::string& text) {
-    if (dialogs_ != nullptr) return dialogs_->confirm(text);
-    return QMessageBox::question(owner_, "Confirm", ToQt(text),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+bool QtUiPort::ask(const Question& question) {
+    if (dialogs_ != nullptr) return dialogs_->ask(question);
+    QMessageBox box(QMessageBox::Question, "Confirm", ToQt(question.text),
+                    QMessageBox::Yes | QMessageBox::No, owner_);
+    box.setInformativeText(ToQt(question.detail));
+    box.setDefaultButton(question.defaultAnswer == Default::No ? QMessageBox::No
+                                                               : QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
 }
 
-void QtUiPort::warning(const std::string& text) {
-    if (dialogs_ != nullptr) return dialogs_->warning(text);
-    QMessageBox::warning(owner_, "Warning", ToQt(text));
-}
-
-void QtUiPort::error(const std::string& text) {
-    if (dialogs_ != nullptr) return dialogs_->error(text);
-    QMessageBox::critical(owner_, "Error", ToQt(text));
+void QtUiPort::notify(Severity severity, const std::string& text, const std::string& detail) {
+    if (dialogs_ != nullptr) return dialogs_->notify(severity, text, detail);
+    const bool isError = severity == Severity::Error;
+    QMessageBox box(isError ? QMessageBox::Critical : QMessageBox::Warning,
+                    isError ? "Error" : "Warning", ToQt(text), QMessageBox::Ok, owner_);
+    box.setInformativeText(ToQt(detail));
+    box.exec();
 }
 
 std::optional<std::string> QtUiPort::openFile(const FileDialog& dialog) {

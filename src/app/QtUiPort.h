@@ -21,9 +21,8 @@ class QtUiPort : public UiPort {
     QtUiPort(QWidget* owner, QLabel* status, QProgressBar* gauge, QPlainTextEdit* report,
              UiPort* dialogs = nullptr);
 
-    bool confirm(const std::string& text) override;
-    void warning(const std::string& text) override;
-    void error(const std::string& text) override;
+    bool ask(const Question& question) override;
+    void notify(Severity severity, const std::string& text, const std::string& detail) override;
     std::optional<std::string> openFile(const FileDialog& dialog) override;
     std::optional<std::string> saveFile(const FileDialog& dialog) override;
     void statusText(const std::string& text) override;

@@ -11,18 +11,16 @@ std::string Shown(const std::string& text) {
 
 }  // namespace
 
-bool ConsoleUi::confirm(const std::string& text) {
-    err_ << Shown(text) << " - answered No\n";
+bool ConsoleUi::ask(const Question& question) {
+    err_ << Shown(question.text) << " - answered No\n";
     return false;
 }
 
-void ConsoleUi::warning(const std::string& text) {
-    err_ << "Warning: " << Shown(text) << '\n';
-}
-
-void ConsoleUi::error(const std::string& text) {
-    hadError_ = true;
-    err_ << "Error: " << Shown(text) << '\n';
+void ConsoleUi::notify(Severity severity, const std::string& text, const std::string& detail) {
+    if (severity == Severity::Error) hadError_ = true;
+    err_ << (severity == Severity::Error ? "Error: " : "Warning: ") << Shown(text);
+    if (!detail.empty()) err_ << " (" << Shown(detail) << ')';
+    err_ << '\n';
 }
 
 void ConsoleUi::reportLine(const std::string& line) {

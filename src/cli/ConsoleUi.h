@@ -12,9 +12,8 @@ class ConsoleUi : public UiPort {
   public:
     ConsoleUi(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
-    bool confirm(const std::string& text) override;
-    void warning(const std::string& text) override;
-    void error(const std::string& text) override;
+    bool ask(const Question& question) override;
+    void notify(Severity severity, const std::string& text, const std::string& detail) override;
     std::optional<std::string> openFile(const FileDialog&) override { return std::nullopt; }
     std::optional<std::string> saveFile(const FileDialog&) override { return std::nullopt; }
     void statusText(const std::string&) override {}

@@ -6,9 +6,8 @@
 // file dialog with a cancel: for benchmarks and unattended runs.
 class SilentUi final : public UiPort {
   public:
-    bool confirm(const std::string&) override { return true; }
-    void warning(const std::string&) override {}
-    void error(const std::string&) override {}
+    bool ask(const Question&) override { return true; }
+    void notify(Severity, const std::string&, const std::string&) override {}
     std::optional<std::string> openFile(const FileDialog&) override { return std::nullopt; }
     std::optional<std::string> saveFile(const FileDialog&) override { return std::nullopt; }
     void statusText(const std::string&) override {}

@@ -1,16 +1,23 @@
 #include "ScriptedUi.h"
 
-bool ScriptedUi::confirm(const std::string& text) {
-    events.push_back({Event::Confirm, text});
+bool ScriptedUi::ask(const Question& question) {
+    events.push_back(
+        {Event::Confirm, question.text, 0, 0, question.detail, question.defaultAnswer});
     if (answers.empty()) return defaultAnswer;
     const bool answer = answers.front();
     answers.pop_front();
     return answer;
 }
 
-void ScriptedUi::warning(const std::string& text) { events.push_back({Event::Warning, text}); }
+void ScriptedUi::notify(Severity severity, const std::string& text, const std::string& detail) {
+    events.push_back(
+        {severity == Severity::Error ? Event::Error : Event::Warning, text, 0, 0, detail});
+}
 
-void ScriptedUi::error(const std::string& text) { events.push_back({Event::Error, text}); }
+void ScriptedUi::processPendingEvents() {
+    ++pendingEventCalls;
+    if (onPendingEvents) onPendingEvents();
+}
 
 std::optional<std::string> ScriptedUi::openFile(const FileDialog& dialog) {
     dialogs.push_back(dialog);
@@ -30,13 +37,17 @@ std::optional<std::string> ScriptedUi::saveFile(const FileDialog& dialog) {
     return name;
 }
 
-void ScriptedUi::statusText(const std::string& text) { events.push_back({Event::Status, text}); }
+void ScriptedUi::statusText(const std::string& text) {
+    events.push_back({Event::Status, text});
+}
 
 void ScriptedUi::progress(int position, int maximum) {
     events.push_back({Event::Progress, {}, position, maximum});
 }
 
-void ScriptedUi::reportLine(const std::string& line) { events.push_back({Event::Report, line}); }
+void ScriptedUi::reportLine(const std::string& line) {
+    events.push_back({Event::Report, line});
+}
 
 std::vector<std::string> ScriptedUi::texts(Event::Kind kind) const {
     std::vector<std::string> out;
@@ -52,4 +63,11 @@ int ScriptedUi::progressSteps() const {
         if (e.kind == Event::Progress && e.position > 0) ++steps;
     }
     return steps;
+}
+
+const ScriptedUi::Event* ScriptedUi::last(Event::Kind kind) const {
+    for (auto it = events.rbegin(); it != events.rend(); ++it) {
+        if (it->kind == kind) return &*it;
+    }
+    return nullptr;
 }
