@@ -58,8 +58,8 @@ struct ContentsLink {
 void BM_ContentsListing(benchmark::State& state) {
     ContentsLink b(static_cast<int>(state.range(0)), 4);
     ContentsList list;
-    ContentsListing listing(b.link.protocol, b.ui, b.busy, list);
-    for (auto _ : state) listing.BtnContentsClick();
+    ContentsListing listing(b.link, b.busy, list);
+    for (auto _ : state) listing.BtnContentsClick(b.ui);
     b.report(state);
     state.counters["rows"] = static_cast<double>(list.Count());
 }
@@ -68,8 +68,8 @@ void BM_ContentsListing(benchmark::State& state) {
 void BM_FreeRomSearchFlash(benchmark::State& state) {
     ContentsLink b(static_cast<int>(state.range(0)), 0);
     RomHandler handler(b.ui);
-    FreeRomSearch search(b.link.protocol, b.ui, b.busy, b.link.connection, handler);
-    for (auto _ : state) search.FindFreeROM(MemoryType::Flash);
+    FreeRomSearch search(b.link, b.busy, handler);
+    for (auto _ : state) search.FindFreeROM(b.ui, MemoryType::Flash);
     b.report(state);
     state.counters["found"] = handler.SelectedRomNumber;
 }

@@ -56,7 +56,7 @@ void BM_SramPageWrite(benchmark::State& state) {
     b.link.protocol.SetBlocksize(static_cast<int>(state.range(0)));
     b.link.protocol.BlockBuffer().fill(0x2A5);
     for (auto _ : state) {
-        b.link.protocol.WriteBlock(MemoryType::Sram, kPageStart, kPageWords);
+        b.link.protocol.WriteSramBlock(kPageStart, kPageWords);
     }
     ReportTraffic(state, b);
 }
@@ -72,7 +72,7 @@ void BM_FlashPageProgram(benchmark::State& state) {
             b.sim.setFlash(a, 0xFFFF);
         }
         state.ResumeTiming();
-        b.link.protocol.WriteBlock(MemoryType::Flash, kPageStart, kPageWords);
+        b.link.WriteBlock(MemoryType::Flash, kPageStart, kPageWords);
     }
     if (b.link.flash.FlashStatus() != 0) state.SkipWithError("programming timed out");
     ReportTraffic(state, b);

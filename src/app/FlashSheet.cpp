@@ -21,7 +21,7 @@ struct Command {
     const char* name;
     const char* caption;
     const char* hint;
-    void (FlashPage::*action)();
+    WorkResult (FlashPage::*action)(UiPort&);
 };
 
 constexpr Command kButtons[] = {
@@ -47,7 +47,8 @@ constexpr int kButtonMargin = 24;
 
 }  // namespace
 
-FlashSheet::FlashSheet(FlashPage& page, QWidget* parent) : QWidget(parent), page_(page) {
+FlashSheet::FlashSheet(FlashPage& page, UiPort& ui, QWidget* parent)
+    : QWidget(parent), page_(page), ui_(ui) {
     setObjectName("FLASHSheet");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
@@ -111,8 +112,8 @@ QWidget* FlashSheet::buildButtons() {
     return panel;
 }
 
-void FlashSheet::run(void (FlashPage::*action)()) {
-    (page_.*action)();
+void FlashSheet::run(WorkResult (FlashPage::*action)(UiPort&)) {
+    (page_.*action)(ui_);
     render();
 }
 

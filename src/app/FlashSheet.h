@@ -3,6 +3,8 @@
 #include <QWidget>
 
 class FlashPage;
+class UiPort;
+struct WorkResult;
 class QAction;
 class QLabel;
 class QListWidget;
@@ -17,7 +19,8 @@ class FlashSheet : public QWidget {
     Q_OBJECT
 
   public:
-    FlashSheet(FlashPage& page, QWidget* parent = nullptr);
+    // The page's actions report to ui (the main window's port).
+    FlashSheet(FlashPage& page, UiPort& ui, QWidget* parent = nullptr);
 
     // Lines (replaced in place, so the selection stays), selection and labels
     // from the page. Cheap enough to run between the steps of a long check.
@@ -29,10 +32,11 @@ class FlashSheet : public QWidget {
 
   private:
     QWidget* buildButtons();
-    void run(void (FlashPage::*action)());
+    void run(WorkResult (FlashPage::*action)(UiPort&));
     void ShowPopup(const QPoint& position);
 
     FlashPage& page_;
+    UiPort& ui_;
     QListWidget* LstFLASHErase = nullptr;
     QLabel* LblType = nullptr;
     QLabel* LblSRAMType = nullptr;

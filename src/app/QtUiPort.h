@@ -30,6 +30,11 @@ class QtUiPort : public UiPort {
     void reportLine(const std::string& line) override;
     void clearReport() override;
     void processPendingEvents() override;
+    bool stopRequested() const override { return stop_; }
+
+    // The window's Stop button and Esc; cleared when the next work starts.
+    void requestStop() { stop_ = true; }
+    void clearStop() { stop_ = false; }
 
     // "Text|*.a;*.b|Other|*.c" as the name filters of a Qt file dialog:
     // "Text (*.a *.b)", "Other (*.c)".
@@ -47,4 +52,5 @@ class QtUiPort : public UiPort {
     QProgressBar* gauge_;
     QPlainTextEdit* report_;
     UiPort* dialogs_;
+    bool stop_ = false;
 };

@@ -1,7 +1,8 @@
 #include "SignalCloser.h"
 
 #include <QSocketNotifier>
-#include <QWidget>
+
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,14 +12,14 @@ namespace {
 int g_pipe[2] = {-1, -1};
 }
 
-SignalCloser::SignalCloser(QWidget& window) : window_(window) {
+SignalCloser::SignalCloser(std::function<void()> close) : close_(std::move(close)) {
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     notifier_ = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         char byte;
         while (::read(g_pipe[0], &byte, 1) == 1) {
         }
-        window_.close();
+        close_();
     });
     struct sigaction action {};
     action.sa_handler = &SignalCloser::handle;

@@ -2,24 +2,25 @@
 
 #include <QObject>
 
-class QSocketNotifier;
-class QWidget;
+#include <functional>
 
-// Turns SIGINT and SIGTERM into closing `window`, so an interrupted run (Ctrl+C
-// in the terminal that started it) still writes the INI file and whatever the
-// program saves after its event loop. The signal handler only writes a byte
-// to a pipe; the window is closed from the event loop. One instance per
-// process.
+class QSocketNotifier;
+
+// Turns SIGINT and SIGTERM into a call of `close` from the event loop, so an
+// interrupted run (Ctrl+C in the terminal that started it, SIGTERM at logout)
+// still writes the INI file and whatever the program saves after its event
+// loop. `close` must not wait on a dialog. The signal handler only writes a
+// byte to a pipe. One instance per process.
 class SignalCloser : public QObject {
     Q_OBJECT
 
   public:
-    explicit SignalCloser(QWidget& window);
+    explicit SignalCloser(std::function<void()> close);
     ~SignalCloser() override;
 
   private:
     static void handle(int signal);
 
-    QWidget& window_;
+    std::function<void()> close_;
     QSocketNotifier* notifier_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "TFrmPreferences.h"
 
+#include <cstdio>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include "QtText.h"
-#include "TFrmROMHandler.h"
 #include "port/UiPort.h"
 #include "prefs/IniFile.h"
 #include "prefs/PreferenceEntries.h"
@@ -55,9 +56,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
 
 }  // namespace
 
-TFrmPreferences::TFrmPreferences(IniFile& ini, Settings& settings, TFrmROMHandler& mainWindow,
-                                 QWidget* parent)
-    : QDialog(parent), ini_(ini), settings_(settings), mainWindow_(mainWindow) {
+TFrmPreferences::TFrmPreferences(IniFile& ini, Settings& settings, QWidget* parent)
+    : QDialog(parent), ini_(ini), settings_(settings) {
     setObjectName("FrmPreferences");
     setWindowTitle("Preferences");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -72,7 +72,9 @@ TFrmPreferences::TFrmPreferences(IniFile& ini, Settings& settings, TFrmROMHandle
 
 TFrmPreferences::~TFrmPreferences() {
     WriteWindowPosition(ini_, AppWindow::Pref, {x(), y(), -1, -1});
-    ini_.Save();
+    // At termination no window is left to show a box.
+    const IniSaveResult saved = ini_.Save();
+    if (!saved.ok) std::fprintf(stderr, "%s\n", saved.message.c_str());
 }
 
 void TFrmPreferences::buildControls() {
@@ -199,7 +201,7 @@ void TFrmPreferences::ReadIni() {
 void TFrmPreferences::SaveIni() {
     SaveSettings(settings_, ini_);
     const IniSaveResult saved = ini_.Save();
-    if (!saved.ok) mainWindow_.ui().error(saved.message);
+    if (!saved.ok) emit saveFailed(ToQt(saved.message));
 }
 
 void TFrmPreferences::FormShow() {
@@ -255,13 +257,13 @@ void TFrmPreferences::BtnApplyClick() {
     settings_.ConfirmDownload = ChkConfDown->isChecked();
 
     settings_.AutoFindROM = ChkAutoFind->isChecked();
-    mainWindow_.SetAutoFind(settings_.AutoFindROM);
+    emit autoFindApplied(settings_.AutoFindROM);
     settings_.MemoryTypeSRAM = ChkSRAMDefault->isChecked();
-    mainWindow_.SelectMemory(settings_.MemoryTypeSRAM ? MemoryType::Sram : MemoryType::Flash);
-    mainWindow_.FindFreeRomWhenAuto();
+    emit memoryApplied(settings_.MemoryTypeSRAM);
+    emit freeRomSearchRequested();
 
     settings_.CommSpeed = DivisorOrDefault(rawCommSpeed_, kDefaultCommSpeed);
-    mainWindow_.ReopenDevice();
+    emit reopenRequested();
     settings_.JTAGSpeed = DivisorOrDefault(rawJTAGSpeed_, kDefaultJTAGSpeed);
 
     const Settings defaults;
@@ -272,7 +274,7 @@ void TFrmPreferences::BtnApplyClick() {
     settings_.Blocksize = BlocksizeFromItem(CmbBlockSize->currentIndex());
 
     SaveIni();
-    mainWindow_.ApplySettingsToDevice();
+    emit linkSettingsChanged();
 }
 
 void TFrmPreferences::BtnOKClick() {
@@ -282,6 +284,6 @@ void TFrmPreferences::BtnOKClick() {
 
 void TFrmPreferences::BtnCancelClick() {
     ReadIni();
-    mainWindow_.ApplySettingsToDevice();
+    emit linkSettingsChanged();
     close();
 }

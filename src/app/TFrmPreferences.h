@@ -4,7 +4,6 @@
 
 class IniFile;
 struct Settings;
-class TFrmROMHandler;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -15,13 +14,13 @@ class QPushButton;
 // The preferences window: every setting of the INI file, edited and applied.
 // It is shown without blocking the main window and hidden, not destroyed,
 // when closed; it keeps its place in the INI file from creation to
-// destruction.
+// destruction. Apply tells the main window what changed through its signals,
+// in the order the settings are applied.
 class TFrmPreferences : public QDialog {
     Q_OBJECT
 
   public:
-    TFrmPreferences(IniFile& ini, Settings& settings, TFrmROMHandler& mainWindow,
-                    QWidget* parent = nullptr);
+    TFrmPreferences(IniFile& ini, Settings& settings, QWidget* parent = nullptr);
     ~TFrmPreferences() override;
 
     static constexpr QSize kDesignSize{580, 309};
@@ -29,6 +28,20 @@ class TFrmPreferences : public QDialog {
     void BtnApplyClick();
     void BtnOKClick();
     void BtnCancelClick();
+
+  signals:
+    // The "Auto" box's new state.
+    void autoFindApplied(bool checked);
+    // The default memory: SRAM when true.
+    void memoryApplied(bool sram);
+    // The free-page search when "Auto" is on.
+    void freeRomSearchRequested();
+    // The clock divisor may have changed: re-open the device.
+    void reopenRequested();
+    // The settings the device link uses changed.
+    void linkSettingsChanged();
+    // The settings file could not be written; the message names it.
+    void saveFailed(const QString& message);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -44,7 +57,6 @@ class TFrmPreferences : public QDialog {
 
     IniFile& ini_;
     Settings& settings_;
-    TFrmROMHandler& mainWindow_;
     // The two divisors as typed; -1 when the entry was refused.
     int rawCommSpeed_ = -1;
     int rawJTAGSpeed_ = -1;

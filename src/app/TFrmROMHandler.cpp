@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,9 +15,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "FlashSheet.h"
@@ -28,16 +31,9 @@
 #include "UpDownEdit.h"
 #include "WidgetStyle.h"
 #include "device/ConnectionStatus.h"
-#include "device/DeviceLink.h"
-#include "handler/ContentsList.h"
-#include "handler/ContentsListing.h"
 #include "handler/ContentsTreeLink.h"
-#include "handler/FlashPage.h"
-#include "handler/FreeRomSearch.h"
-#include "handler/LinkSettings.h"
-#include "handler/ListPopup.h"
-#include "handler/RomHandler.h"
-#include "handler/TransferWorkflows.h"
+#include "handler/DeviceSession.h"
+#include "handler/Workbench.h"
 #include "prefs/IniFile.h"
 #include "prefs/Settings.h"
 #include "prefs/WindowPositions.h"
@@ -68,9 +64,8 @@ QLabel* makePanel(QWidget* parent, const char* name, int width, const char* hint
 
 }  // namespace
 
-TFrmROMHandler::TFrmROMHandler(IniFile& ini, Settings& settings, FtDriver& driver, Clock& clock,
-                               UiPort* dialogs, QWidget* parent)
-    : QMainWindow(parent), ini_(ini), settings_(settings) {
+TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* parent)
+    : QMainWindow(parent), ini_(ini), bench_(bench), settings_(bench.settings) {
     setObjectName("FrmROMHandler");
     setWindowTitle("Tarvel Manager");
     // System menu and minimise only: the window is not maximised.
@@ -79,7 +74,7 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Settings& settings, FtDriver& drive
                    Qt::WindowCloseButtonHint);
 
     // The widgets the UiPort writes to come first; the tabs that show the
-    // handler's state come after the objects they show.
+    // handler's state come after the port they report to.
     QWidget* topBar = buildTopBar();
     QWidget* bottom = buildBottomPanels();
     QWidget* romSheet = buildRomSheet();
@@ -87,21 +82,7 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Settings& settings, FtDriver& drive
     buildMenus();
 
     ui_ = std::make_unique<QtUiPort>(this, PnlStatus, GaugeProgress, MemoROM, dialogs);
-    link_ = std::make_unique<DeviceLink>(driver, clock, *ui_);
-    handler_ = std::make_unique<RomHandler>(*ui_);
-    autoFind_ =
-        std::make_unique<FreeRomSearch>(link_->protocol, *ui_, busy_, link_->connection, *handler_);
-    transfers_ = std::make_unique<TransferWorkflows>(*link_, *ui_, busy_, *handler_, handler_->Tree,
-                                                     settings_);
-    transfers_->AutoFindAfterUpload = [this] { autoFind_->AutoFindStep(); };
-    contents_ = std::make_unique<ContentsList>();
-    AttachContentsList(handler_->Tree, *contents_);
-    listing_ = std::make_unique<ContentsListing>(link_->protocol, *ui_, busy_, *contents_);
-    listing_->RefreshSrTree = [this] { handler_->Tree.RefreshSrTree(); };
-    listPopup_ = std::make_unique<ListPopup>(link_->protocol, *ui_, busy_, *contents_, *handler_,
-                                             *autoFind_, handler_->Tree);
-    listPopup_->BtnDownloadClick = [this] { transfers_->BtnDownloadClick(); };
-    flashPage_ = std::make_unique<FlashPage>(*link_, *ui_, busy_);
+    bench_.handler.BindUi(*ui_);
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -115,7 +96,11 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Settings& settings, FtDriver& drive
     setMinimumSize(kMinimumSize);
     resize(kDesignSize);
 
-    busy_.OnChange = [this](bool) { UpdateControlStates(); };
+    bench_.busy.OnChange = [this](bool busy) {
+        UpdateControlStates();
+        // A close that waited for the work to stop goes ahead now.
+        if (!busy && closePending_) QTimer::singleShot(0, this, [this] { close(); });
+    };
     // A long check rewrites the sector lines step by step; they are shown as
     // they change.
     ui_->BeforePendingEvents = [this] { FLASHSheet->render(); };
@@ -124,8 +109,8 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Settings& settings, FtDriver& drive
 
 TFrmROMHandler::~TFrmROMHandler() {
     // The widgets go first: their last signals may still reach the handler
-    // objects, which are destroyed after this body.
-    busy_.OnChange = nullptr;
+    // objects. The workbench outlives this window and must not call it.
+    bench_.busy.OnChange = nullptr;
     delete takeCentralWidget();
 }
 
@@ -210,8 +195,8 @@ QWidget* TFrmROMHandler::buildPages(QWidget* romSheet) {
     PageControl->setObjectName("PageControl");
 
     ROMSheet = romSheet;
-    SRSheet = new SrSheet(handler_->Tree, *contents_, PageControl);
-    FLASHSheet = new FlashSheet(*flashPage_, PageControl);
+    SRSheet = new SrSheet(bench_.handler.Tree, bench_.contents, PageControl);
+    FLASHSheet = new FlashSheet(bench_.flashPage, *ui_, PageControl);
     MODSheet = new QWidget(PageControl);
     MODSheet->setObjectName("MODSheet");
 
@@ -271,6 +256,11 @@ QWidget* TFrmROMHandler::buildBottomPanels() {
         row->addWidget(w);
     }
     row->addWidget(GaugeProgress, 1);
+    BtnStop = new QPushButton("Stop", bottom);
+    BtnStop->setObjectName("BtnStop");
+    BtnStop->setToolTip("Stop the running Tarvel operation after its current step (Esc)");
+    BtnStop->setEnabled(false);
+    row->addWidget(BtnStop);
     return bottom;
 }
 
@@ -342,6 +332,9 @@ void TFrmROMHandler::connectEvents() {
     connect(Disconnect, &QAction::triggered, this, &TFrmROMHandler::DisconnectClick);
     connect(MainPreferences, &QAction::triggered, this, &TFrmROMHandler::PreferencesClick);
     connect(MainAbout, &QAction::triggered, this, &TFrmROMHandler::AboutClick);
+    connect(BtnStop, &QPushButton::clicked, this, &TFrmROMHandler::StopClick);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TFrmROMHandler::StopClick);
     connect(SRSheet, &SrSheet::contentsClicked, this, &TFrmROMHandler::BtnContentsClick);
     connect(SRSheet, &SrSheet::contentsDoubleClicked, this, &TFrmROMHandler::ContentsDoubleClick);
     connect(SRSheet, &SrSheet::downloadClicked, this,
@@ -361,29 +354,68 @@ void TFrmROMHandler::showEvent(QShowEvent* event) {
 }
 
 void TFrmROMHandler::closeEvent(QCloseEvent* event) {
-    SaveMainIni();
+    if (bench_.busy.IsBusy()) {
+        // Quitting in the middle of an erase or a programming run would leave
+        // the device half written: the work stops at its next step first.
+        event->ignore();
+        if (!closePending_ &&
+            !ui_->confirmDestructive("Tarvel operation running. Stop it and exit?",
+                                     "The operation ends after its current step; what it "
+                                     "wrote so far stays written.")) {
+            return;
+        }
+        closePending_ = true;
+        ui_->requestStop();
+        return;
+    }
+    if (!saved_) {
+        saved_ = true;
+        SaveMainIni();
+    }
     event->accept();
     // Closing the main window ends the program, whatever else is open.
     QCoreApplication::quit();
+}
+
+void TFrmROMHandler::CloseWithoutQuestions() {
+    if (bench_.busy.IsBusy()) {
+        closePending_ = true;
+        ui_->requestStop();
+        return;
+    }
+    close();
+}
+
+void TFrmROMHandler::StopClick() {
+    if (bench_.busy.IsBusy()) ui_->requestStop();
+}
+
+template <class Work>
+void TFrmROMHandler::runDeviceWork(Work&& work) {
+    if (!bench_.busy.IsBusy()) ui_->clearStop();
+    work();
+    if (!bench_.busy.IsBusy()) ShowConnectionTexts();
+    render();
 }
 
 void TFrmROMHandler::InitForm() {
     ReadMainIni();
 
     StatusPanels[0]->setText("Tarvel DISCONNECTED");
-    link_->transport.SetShowFtErrors(true);
-    link_->connection.Connected = false;
+    bench_.link.transport.SetShowFtErrors(true);
+    bench_.link.connection.Connected = false;
     ConnectAndIdentify();
 
-    handler_->InitState();
+    bench_.handler.InitState();
     MemoROM->clear();
     ChkAuto->setChecked(settings_.AutoFindROM);
-    ChkAuto->setEnabled(link_->connection.Connected);
-    autoFind_->Checked = ChkAuto->isChecked();
-    if (autoFind_->Checked && link_->connection.Connected) {
-        if (DeviceBusy::Hold hold = busy_.TryAcquire()) {
-            autoFind_->FindFreeROM(handler_->SelectedMemory);
-        }
+    ChkAuto->setEnabled(bench_.link.connection.Connected);
+    bench_.autoFind.Checked = ChkAuto->isChecked();
+    if (bench_.autoFind.Checked && bench_.link.connection.Connected) {
+        runDeviceWork([this] {
+            const DeviceSession session(bench_.busy, bench_.link.transport, *ui_);
+            if (session) bench_.autoFind.FindFreeROM(*ui_, bench_.handler.SelectedMemory);
+        });
     }
     render();
 }
@@ -409,26 +441,32 @@ void TFrmROMHandler::SaveMainIni() {
 }
 
 void TFrmROMHandler::ConnectAndIdentify() {
-    const ConnectionManager::Identification found = link_->manager.ConnectAndIdentify();
+    ui_->clearStop();
+    ConnectionManager::Identification found;
+    bench_.Connect(*ui_, found);
     if (found.connected) {
-        flashPage_->ShowFlashType(found.flashType);
-        flashPage_->SramLabel = found.sramLabel;
+        bench_.flashPage.ShowFlashType(found.flashType);
+        bench_.flashPage.SramLabel = found.sramLabel;
     }
     UpdateConnectionStatus();
     FLASHSheet->render();
 }
 
-void TFrmROMHandler::UpdateConnectionStatus() {
-    const auto texts = ConnectionStatusTexts(link_->connection);
+void TFrmROMHandler::ShowConnectionTexts() {
+    const auto texts = ConnectionStatusTexts(bench_.link.connection);
     for (int i = 0; i < kStatusPanelCount; ++i) StatusPanels[i]->setText(ToQt(texts[i]));
+}
+
+void TFrmROMHandler::UpdateConnectionStatus() {
+    ShowConnectionTexts();
     ChkAuto->setChecked(settings_.AutoFindROM);
-    autoFind_->Checked = settings_.AutoFindROM;
+    bench_.autoFind.Checked = settings_.AutoFindROM;
     UpdateControlStates();
 }
 
 void TFrmROMHandler::UpdateControlStates() {
-    const bool connected = link_->connection.Connected;
-    const bool idle = !busy_.IsBusy();
+    const bool connected = bench_.link.connection.Connected;
+    const bool idle = !bench_.busy.IsBusy();
     const bool device = connected && idle;
     Connect->setEnabled(!connected && idle);
     Disconnect->setEnabled(connected && idle);
@@ -444,7 +482,8 @@ void TFrmROMHandler::UpdateControlStates() {
     }
     for (QAction* item : {MainOpen, MainSaveAs, MainPreferences}) item->setEnabled(idle);
     if (preferences_ != nullptr) preferences_->setEnabled(idle);
-    UpDnNumber->setEnabled(idle && autoFind_->NumberFieldEnabled);
+    UpDnNumber->setEnabled(idle && bench_.autoFind.NumberFieldEnabled);
+    BtnStop->setEnabled(!idle);
 }
 
 void TFrmROMHandler::ConnectClick() {
@@ -452,39 +491,38 @@ void TFrmROMHandler::ConnectClick() {
 }
 
 void TFrmROMHandler::DisconnectClick() {
-    link_->manager.DisconnectAndUpdate();
+    bench_.Disconnect(*ui_);
     UpdateConnectionStatus();
 }
 
 void TFrmROMHandler::EdtROMNumChange() {
-    handler_->EdtROMNumChange(FromQt(EdtROMNum->text()));
+    bench_.handler.EdtROMNumChange(FromQt(EdtROMNum->text()));
     render();
 }
 
 void TFrmROMHandler::PageControlChange(int index) {
     const auto page = static_cast<HandlerPage>(index);
-    handler_->PageControlChange(page);
+    bench_.handler.PageControlChange(page);
     render();
     // The list shows the map of the chip that is connected now.
     if (page == HandlerPage::Flash) {
-        flashPage_->PageActivated();
-        FLASHSheet->render();
+        runDeviceWork([this] { bench_.flashPage.PageActivated(*ui_); });
     }
 }
 
 void TFrmROMHandler::RadioSRAMClick() {
-    handler_->RadioSRAMClick();
+    bench_.handler.RadioSRAMClick();
     AutoFindAfterChange();
 }
 
 void TFrmROMHandler::RadioFLASHClick() {
-    handler_->RadioFLASHClick();
+    bench_.handler.RadioFLASHClick();
     AutoFindAfterChange();
 }
 
 void TFrmROMHandler::SelectMemory(MemoryType memory) {
-    const bool changed = handler_->SelectedMemory != memory;
-    handler_->SelectMemory(memory);
+    const bool changed = bench_.handler.SelectedMemory != memory;
+    bench_.handler.SelectMemory(memory);
     if (changed) {
         AutoFindAfterChange();
     } else {
@@ -498,9 +536,8 @@ void TFrmROMHandler::AutoFindAfterChange() {
 }
 
 void TFrmROMHandler::ChkAutoClick() {
-    autoFind_->Checked = ChkAuto->isChecked();
-    autoFind_->ChkAutoClick();
-    render();
+    bench_.autoFind.Checked = ChkAuto->isChecked();
+    runDeviceWork([this] { bench_.autoFind.ChkAutoClick(*ui_); });
 }
 
 void TFrmROMHandler::SetAutoFind(bool checked) {
@@ -514,60 +551,69 @@ void TFrmROMHandler::FindFreeRomWhenAuto() {
 }
 
 void TFrmROMHandler::BtnUploadClick() {
-    transfers_->BtnUploadClick();
-    render();
+    runDeviceWork([this] { bench_.topBar.BtnUploadClick(*ui_); });
 }
 
 void TFrmROMHandler::BtnDownloadClick() {
-    transfers_->BtnDownloadClick();
-    render();
+    runDeviceWork([this] { bench_.topBar.BtnDownloadClick(*ui_); });
 }
 
 void TFrmROMHandler::BtnVerifyClick() {
-    transfers_->BtnVerifyClick();
-    render();
+    runDeviceWork([this] { bench_.topBar.BtnVerifyClick(*ui_); });
 }
 
 void TFrmROMHandler::BtnContentsClick() {
-    listing_->BtnContentsClick();
-    render();
+    runDeviceWork([this] { bench_.listing.BtnContentsClick(*ui_); });
 }
 
 void TFrmROMHandler::ContentsDoubleClick() {
     // The double click asks the device whether it still answers.
-    if (DeviceBusy::Hold hold = busy_.TryAcquire()) {
-        ContentsClick(*contents_, handler_->Tree, link_->manager);
-    }
-    render();
+    runDeviceWork([this] {
+        const DeviceSession session(bench_.busy, bench_.link.transport, *ui_);
+        if (session) ContentsClick(bench_.contents, bench_.handler.Tree, bench_.link.manager);
+    });
 }
 
-void TFrmROMHandler::RunListPopup(void (ListPopup::*item)()) {
-    ((*listPopup_).*item)();
-    render();
+void TFrmROMHandler::RunListPopup(WorkResult (ListPopup::*item)(UiPort&)) {
+    runDeviceWork([this, item] { (bench_.listPopup.*item)(*ui_); });
 }
 
 void TFrmROMHandler::ApplySettingsToDevice() {
-    ApplySettingsToLink(settings_, *link_);
+    bench_.ApplySettings();
 }
 
 void TFrmROMHandler::ReopenDevice() {
-    ApplySettingsToDevice();
-    link_->manager.ReopenAfterSettingsChange();
+    bench_.ApplySettings();
+    runDeviceWork([this] { bench_.Reopen(*ui_); });
 }
 
 void TFrmROMHandler::BtnOpenClick() {
-    handler_->BtnOpenClick();
+    bench_.handler.BtnOpenClick();
     render();
 }
 
 void TFrmROMHandler::BtnSaveClick() {
-    handler_->BtnSaveClick();
+    bench_.handler.BtnSaveClick();
     render();
 }
 
 void TFrmROMHandler::ExitClick() {
-    SaveMainIni();
     close();
+}
+
+void TFrmROMHandler::setPreferences(TFrmPreferences* preferences) {
+    preferences_ = preferences;
+    if (preferences_ == nullptr) return;
+    connect(preferences_, &TFrmPreferences::autoFindApplied, this, &TFrmROMHandler::SetAutoFind);
+    connect(preferences_, &TFrmPreferences::memoryApplied, this,
+            [this](bool sram) { SelectMemory(sram ? MemoryType::Sram : MemoryType::Flash); });
+    connect(preferences_, &TFrmPreferences::freeRomSearchRequested, this,
+            &TFrmROMHandler::FindFreeRomWhenAuto);
+    connect(preferences_, &TFrmPreferences::reopenRequested, this, &TFrmROMHandler::ReopenDevice);
+    connect(preferences_, &TFrmPreferences::linkSettingsChanged, this,
+            &TFrmROMHandler::ApplySettingsToDevice);
+    connect(preferences_, &TFrmPreferences::saveFailed, this,
+            [this](const QString& message) { ui_->error(FromQt(message)); });
 }
 
 void TFrmROMHandler::AboutClick() {
@@ -584,7 +630,7 @@ void TFrmROMHandler::PreferencesClick() {
 }
 
 void TFrmROMHandler::render() {
-    const RomHandler& h = *handler_;
+    const RomHandler& h = bench_.handler;
     {
         const QSignalBlocker blockTabs(PageControl);
         PageControl->setCurrentIndex(static_cast<int>(h.ActivePage));
@@ -601,7 +647,7 @@ void TFrmROMHandler::render() {
     PnlMemType->setText(ToQt(h.MemTypePanel));
     RadioSRAM->setChecked(h.SelectedMemory == MemoryType::Sram);
     RadioFLASH->setChecked(h.SelectedMemory == MemoryType::Flash);
-    ChkAuto->setChecked(autoFind_->Checked);
+    ChkAuto->setChecked(bench_.autoFind.Checked);
     SRSheet->render();
     FLASHSheet->render();
     UpdateControlStates();

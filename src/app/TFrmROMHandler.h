@@ -4,28 +4,20 @@
 
 #include <memory>
 
-#include "handler/DeviceBusy.h"
 #include "model/MemoryMap.h"
 
-class Clock;
-class ContentsList;
-class ContentsListing;
-struct DeviceLink;
-class FlashPage;
 class FlashSheet;
-class FreeRomSearch;
-class FtDriver;
 class IniFile;
 class ListPopup;
 class QtUiPort;
-class RomHandler;
-struct Settings;
 class SrSheet;
+struct Settings;
 class TAboutBox;
 class TFrmPreferences;
-class TransferWorkflows;
 class UiPort;
 class UpDownEdit;
+class Workbench;
+struct WorkResult;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -37,17 +29,19 @@ class QRadioButton;
 class QTabWidget;
 
 // The main window: top bar, the four handler tabs, the file/memory/status
-// panels with the progress bar, and the connection status bar. It holds the
-// controls and forwards their events; the handler state and its rules live in
-// RomHandler, the device in the DeviceLink it creates over the given driver.
+// panels with the progress bar and its Stop button, and the connection status
+// bar. It holds the controls and forwards their events to the workbench it
+// shares with every other window: the handler state and its rules, the device
+// and the workflows live there. Device work it starts reports to this
+// window's UI port.
 class TFrmROMHandler : public QMainWindow {
     Q_OBJECT
 
   public:
     // dialogs, when given, answers message boxes and file dialogs in place of
     // Qt's own (tests).
-    TFrmROMHandler(IniFile& ini, Settings& settings, FtDriver& driver, Clock& clock,
-                   UiPort* dialogs = nullptr, QWidget* parent = nullptr);
+    TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs = nullptr,
+                   QWidget* parent = nullptr);
     ~TFrmROMHandler() override;
 
     // Client size as designed and the smallest size the window accepts.
@@ -55,15 +49,18 @@ class TFrmROMHandler : public QMainWindow {
     static constexpr QSize kMinimumSize{747, 603};
 
     void setAboutBox(TAboutBox* about) { about_ = about; }
-    void setPreferences(TFrmPreferences* preferences) { preferences_ = preferences; }
+    // Connects the preferences window's Apply to this window.
+    void setPreferences(TFrmPreferences* preferences);
 
-    DeviceLink& device() { return *link_; }
-    RomHandler& handler() { return *handler_; }
-    ContentsList& contents() { return *contents_; }
-    FlashPage& flashPage() { return *flashPage_; }
+    Workbench& bench() { return bench_; }
     UiPort& ui();
+    // The Stop button and Esc: the running device work ends at its next step.
+    void StopClick();
+    // A close that must not wait on a dialog (SIGTERM at logout): running
+    // work is asked to stop and the window closes when it has ended.
+    void CloseWithoutQuestions();
 
-    // Used by the preferences window's Apply.
+    // Run by the preferences window's Apply.
     // The "Auto" box takes this state; its click behaviour runs on a change.
     void SetAutoFind(bool checked);
     // The memory radio buttons' behaviour, with the free-page search when the
@@ -106,6 +103,9 @@ class TFrmROMHandler : public QMainWindow {
     void SaveMainIni();
     void ConnectAndIdentify();
     void UpdateConnectionStatus();
+    // The status bar's connection facts only (after work that may have lost
+    // the device).
+    void ShowConnectionTexts();
     // Device controls enabled while connected and no device workflow runs;
     // whatever would change a running workflow's target (files, top bar,
     // tabs, preferences) disabled while one runs.
@@ -120,25 +120,25 @@ class TFrmROMHandler : public QMainWindow {
     // The settings register tab's device actions.
     void BtnContentsClick();
     void ContentsDoubleClick();
-    void RunListPopup(void (ListPopup::*item)());
+    void RunListPopup(WorkResult (ListPopup::*item)(UiPort&));
+    // Runs device work started here: the stop request cleared first, the
+    // window rendered afterwards.
+    template <class Work>
+    void runDeviceWork(Work&& work);
     // Shows the handler's state in the top bar, the tabs and the panels.
     void render();
 
     IniFile& ini_;
+    Workbench& bench_;
     Settings& settings_;
     std::unique_ptr<QtUiPort> ui_;
-    std::unique_ptr<DeviceLink> link_;
-    std::unique_ptr<RomHandler> handler_;
-    DeviceBusy busy_;
-    std::unique_ptr<FreeRomSearch> autoFind_;
-    std::unique_ptr<TransferWorkflows> transfers_;
-    std::unique_ptr<ContentsList> contents_;
-    std::unique_ptr<ContentsListing> listing_;
-    std::unique_ptr<ListPopup> listPopup_;
-    std::unique_ptr<FlashPage> flashPage_;
     TAboutBox* about_ = nullptr;
     TFrmPreferences* preferences_ = nullptr;
     bool initialised_ = false;
+    // Set while a close waits for running device work to stop.
+    bool closePending_ = false;
+    // The settings were saved by this close already.
+    bool saved_ = false;
 
     // Top bar
     QPushButton* BtnOpen = nullptr;
@@ -170,6 +170,7 @@ class TFrmROMHandler : public QMainWindow {
     QLabel* PnlMemType = nullptr;
     QLabel* PnlStatus = nullptr;
     QProgressBar* GaugeProgress = nullptr;
+    QPushButton* BtnStop = nullptr;
     QLabel* StatusPanels[5] = {};
 
     // Menu items

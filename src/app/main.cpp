@@ -12,6 +12,7 @@
 #include "TFrmPreferences.h"
 #include "TFrmROMHandler.h"
 #include "device/Clock.h"
+#include "handler/Workbench.h"
 #include "prefs/IniFile.h"
 #include "prefs/IniPath.h"
 #include "prefs/Settings.h"
@@ -72,13 +73,14 @@ int main(int argc, char* argv[]) {
     }
     FtDriver& driver = usb ? *usb : static_cast<FtDriver&>(*simulator);
 
-    TFrmROMHandler mainWindow(ini, settings, driver, clock);
+    Workbench bench(driver, clock, settings);
+    TFrmROMHandler mainWindow(ini, bench);
     TAboutBox aboutBox;
-    TFrmPreferences preferences(ini, settings, mainWindow);
+    TFrmPreferences preferences(ini, settings);
     mainWindow.setAboutBox(&aboutBox);
     mainWindow.setPreferences(&preferences);
 
-    const SignalCloser closeOnSignal(mainWindow);
+    const SignalCloser closeOnSignal([&mainWindow] { mainWindow.CloseWithoutQuestions(); });
     mainWindow.show();
     const int result = QApplication::exec();
 

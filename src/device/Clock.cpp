@@ -2,7 +2,9 @@
 
 #include <thread>
 
-Clock::TimePoint SteadyClock::now() const { return std::chrono::steady_clock::now(); }
+Clock::TimePoint SteadyClock::now() const {
+    return std::chrono::steady_clock::now();
+}
 
 void SteadyClock::sleepMs(int ms) {
     if (ms <= 0) {

@@ -5,7 +5,7 @@
 // Monotonic time source for time-outs and waits. A wall-clock jump must not
 // fake or hide a time-out, so everything measures against a steady clock.
 class Clock {
-public:
+  public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
     virtual ~Clock() = default;
@@ -16,7 +16,7 @@ public:
 
 // The real clock: std::chrono::steady_clock and std::this_thread.
 class SteadyClock final : public Clock {
-public:
+  public:
     TimePoint now() const override;
     void sleepMs(int ms) override;
 };

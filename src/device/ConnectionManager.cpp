@@ -59,19 +59,23 @@ void ConnectionManager::InitDevice() {
 
 void ConnectionManager::ProbeSramSize() {
     connection_.SramSize = DeviceConnection::kSramUnknown;
-    const std::uint16_t a = protocol_.ReadWord(MemoryType::Sram, 0);
-    const std::uint16_t b = protocol_.ReadWord(MemoryType::Sram, kSramMirrorAddress);
-    const auto notA = static_cast<std::uint16_t>(~a);
-    protocol_.WriteWord(MemoryType::Sram, kSramMirrorAddress, a);
+    // The probe writes user words; it only does so with both saved words in
+    // hand, so a device that does not answer keeps its SRAM as it is.
+    const auto a = protocol_.ReadWordChecked(MemoryType::Sram, 0);
+    if (!a) return;
+    const auto b = protocol_.ReadWordChecked(MemoryType::Sram, kSramMirrorAddress);
+    if (!b) return;
+    const auto notA = static_cast<std::uint16_t>(~*a);
+    protocol_.WriteWord(MemoryType::Sram, kSramMirrorAddress, *a);
     protocol_.WriteWord(MemoryType::Sram, 0, notA);
-    const std::uint16_t c = protocol_.ReadWord(MemoryType::Sram, kSramMirrorAddress);
+    const auto c = protocol_.ReadWordChecked(MemoryType::Sram, kSramMirrorAddress);
     if (c == a) {
         connection_.SramSize = DeviceConnection::kSramDouble;
     } else if (c == notA) {
         connection_.SramSize = DeviceConnection::kSramSingle;
     }
-    protocol_.WriteWord(MemoryType::Sram, 0, a);
-    protocol_.WriteWord(MemoryType::Sram, kSramMirrorAddress, b);
+    protocol_.WriteWord(MemoryType::Sram, 0, *a);
+    protocol_.WriteWord(MemoryType::Sram, kSramMirrorAddress, *b);
 }
 
 std::string ConnectionManager::ReadSRAMType() {
@@ -100,8 +104,12 @@ void ConnectionManager::DisconnectDevice() {
 bool ConnectionManager::CheckConnection() {
     flash_.ClearFlashStatus();
     transport_.SetShowFtErrors(false);
-    const bool ok = transport_.GetUsbQueueStatus() == FT_OK;
-    if (!ok) transport_.SetUsbOpen(false);
+    // A silent probe: while it runs the handle does not count as open, so a
+    // failure is not reported as a lost link either.
+    const bool wasOpen = transport_.UsbOpen();
+    transport_.SetUsbOpen(false);
+    const bool ok = !transport_.LinkLost() && transport_.GetUsbQueueStatus() == FT_OK;
+    transport_.SetUsbOpen(wasOpen && ok);
     transport_.SetShowFtErrors(true);
     return ok;
 }

@@ -44,7 +44,9 @@ class ConnectionManager {
     // Silent probe of the open handle; a failure clears UsbOpen only.
     bool CheckConnection();
     // Sets SramSize by writing the complement of word 0 and looking at
-    // 80000h; both words are restored. Runs inside the access bracket.
+    // 80000h; both words are restored. Writes nothing and leaves the size
+    // unknown when the two words cannot be read first. Runs inside the
+    // access bracket.
     void ProbeSramSize();
     // Probes inside its own access bracket and gives the FLASH page's label.
     std::string ReadSRAMType();

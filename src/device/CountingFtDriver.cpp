@@ -1,6 +1,8 @@
 #include "device/CountingFtDriver.h"
 
-FtStatus CountingFtDriver::ListDevices(std::uint32_t& count) { return inner_.ListDevices(count); }
+FtStatus CountingFtDriver::ListDevices(std::uint32_t& count) {
+    return inner_.ListDevices(count);
+}
 
 FtStatus CountingFtDriver::ListDevices(std::uint32_t index, char* buffer, std::uint32_t flags) {
     return inner_.ListDevices(index, buffer, flags);
@@ -10,9 +12,13 @@ FtStatus CountingFtDriver::OpenEx(const char* arg, std::uint32_t flags, FtHandle
     return inner_.OpenEx(arg, flags, handle);
 }
 
-FtStatus CountingFtDriver::Close(FtHandle handle) { return inner_.Close(handle); }
+FtStatus CountingFtDriver::Close(FtHandle handle) {
+    return inner_.Close(handle);
+}
 
-FtStatus CountingFtDriver::ResetDevice(FtHandle handle) { return inner_.ResetDevice(handle); }
+FtStatus CountingFtDriver::ResetDevice(FtHandle handle) {
+    return inner_.ResetDevice(handle);
+}
 
 FtStatus CountingFtDriver::SetBaudRate(FtHandle handle, std::uint32_t baud) {
     return inner_.SetBaudRate(handle, baud);

@@ -6,7 +6,7 @@
 // Passes every call to another driver and counts the writes and reads that
 // moved bytes. Does not own the inner driver.
 class CountingFtDriver final : public FtDriver {
-public:
+  public:
     explicit CountingFtDriver(FtDriver& inner) : inner_(inner) {}
 
     TransferCounter& counter() { return counter_; }
@@ -28,7 +28,7 @@ public:
     FtStatus Write(FtHandle handle, const void* buffer, std::uint32_t count,
                    std::uint32_t& bytesWritten) override;
 
-private:
+  private:
     FtDriver& inner_;
     TransferCounter counter_;
 };

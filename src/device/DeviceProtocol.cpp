@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "device/FlashOperations.h"
 #include "device/MpsseOpcodes.h"
 
 using namespace mpsse;
@@ -26,8 +25,7 @@ std::uint8_t Byte(std::uint32_t value) {
 
 }  // namespace
 
-DeviceProtocol::DeviceProtocol(Transport& transport, FlashOperations& flash)
-    : transport_(transport), flash_(flash) {}
+DeviceProtocol::DeviceProtocol(Transport& transport) : transport_(transport) {}
 
 void DeviceProtocol::SetBlocksize(int words) {
     blocksize_ = std::clamp(words, 1, kMaxBlocksize);
@@ -91,10 +89,15 @@ void DeviceProtocol::AppendWriteFrame(MemoryType memory, std::uint32_t address,
 // --- Words ------------------------------------------------------------------
 
 std::uint16_t DeviceProtocol::ReadWord(MemoryType memory, std::uint32_t address) {
+    return ReadWordChecked(memory, address).value_or(0);
+}
+
+std::optional<std::uint16_t> DeviceProtocol::ReadWordChecked(MemoryType memory,
+                                                             std::uint32_t address) {
     transport_.ClearCommandBuffer();
     AppendReadFrame(memory, address);
     transport_.SendCommandBuffer();
-    if (!transport_.ReadResponse(2)) return 0;
+    if (!transport_.ReadResponse(2)) return std::nullopt;
     const std::uint8_t* r = transport_.ResponseBuffer();
     return static_cast<std::uint16_t>(r[0] | (r[1] << 8));
 }
@@ -135,20 +138,16 @@ void DeviceProtocol::ReadBlock(MemoryType memory, std::uint32_t start, int count
     }
 }
 
-void DeviceProtocol::WriteBlock(MemoryType memory, std::uint32_t start, int count) {
-    flash_.ClearFlashStatus();
+void DeviceProtocol::WriteSramBlock(std::uint32_t start, int count) {
     count = std::clamp(count, 0, kBlockWords);
-    if (memory != MemoryType::Sram) {
-        flash_.ProgramBlock(start, count);
-        return;
-    }
     int done = 0;
     while (done < count && blockStatus_ == kBlockOk) {
         const int n = std::min(blocksize_, count - done);
         transport_.ClearCommandBuffer();
         for (int k = 0; k < n; ++k) {
             const std::size_t j = static_cast<std::size_t>(done + k);
-            AppendWriteFrame(memory, start + static_cast<std::uint32_t>(j), blockBuffer_[j]);
+            AppendWriteFrame(MemoryType::Sram, start + static_cast<std::uint32_t>(j),
+                             blockBuffer_[j]);
         }
         transport_.SendCommandBuffer();
         done += n;

@@ -2,11 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "device/Transport.h"
 #include "model/MemoryMap.h"
-
-class FlashOperations;
 
 // The device's own memory protocol inside the MPSSE stream: serial command
 // frames shifted in over X_DIN with /X_CLK, latched by a /X_STROBE pulse, and
@@ -46,9 +45,7 @@ class DeviceProtocol {
     // /X_STROBE and /X_EN high.
     static constexpr std::uint8_t kIdleLowPins = 0x1A;
 
-    // The FLASH branch of WriteBlock programs through flash, which need not be
-    // constructed yet (it is only used by WriteBlock).
-    DeviceProtocol(Transport& transport, FlashOperations& flash);
+    explicit DeviceProtocol(Transport& transport);
 
     Transport& transport() { return transport_; }
 
@@ -76,6 +73,8 @@ class DeviceProtocol {
     // --- Words -------------------------------------------------------------
     // 0 when the device does not answer in time.
     std::uint16_t ReadWord(MemoryType memory, std::uint32_t address);
+    // The same exchange; nothing when the device does not answer in time.
+    std::optional<std::uint16_t> ReadWordChecked(MemoryType memory, std::uint32_t address);
     // One bus write; for FLASH a command cycle of the chip.
     void WriteWord(MemoryType memory, std::uint32_t address, std::uint16_t data);
 
@@ -88,16 +87,18 @@ class DeviceProtocol {
     // time-out the rest of the block is skipped and those words keep their
     // previous contents.
     void ReadBlock(MemoryType memory, std::uint32_t start, int count);
-    // Writes BlockBuffer[0..count-1] (count at most 4096) from start on. SRAM
-    // goes in batched chunks, and nothing is sent while the last block read
-    // failed; FLASH is programmed word by word. Clears FlashStatus first.
-    void WriteBlock(MemoryType memory, std::uint32_t start, int count);
+    // Writes BlockBuffer[0..count-1] (count at most 4096) to SRAM from start
+    // on, in batched chunks; nothing is sent while the last block read failed.
+    // (FLASH is programmed word by word: DeviceLink::WriteBlock.)
+    void WriteSramBlock(std::uint32_t start, int count);
 
     // --- Access bracket ----------------------------------------------------
     // /X_EN low (the PC holds the memory), CPLD power on.
     void BeginDeviceAccess();
     // /X_EN high, CPLD power on.
     void EndDeviceAccess();
+    // How many DeviceAccess guards are open; only the outermost brackets.
+    int AccessDepth() const { return accessDepth_; }
 
     // --- I/O exchange ------------------------------------------------------
     // Clocks a word in, then strobes; 0 when nothing answers.
@@ -120,8 +121,10 @@ class DeviceProtocol {
     void AppendClockCommand(std::uint8_t opcode, int bytes);
     void StoreResponseWords(int first, int count);
 
+    friend class DeviceAccess;
+
     Transport& transport_;
-    FlashOperations& flash_;
+    int accessDepth_ = 0;
     int blocksize_ = kDefaultBlocksize;
     std::uint16_t commSpeed_ = kDefaultCommSpeed;
     std::uint16_t jtagSpeed_ = kDefaultJtagSpeed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/ChunkLoop.h"
 #include "device/DeviceConnection.h"
 
 namespace {
@@ -77,6 +78,7 @@ void FlashOperations::ProgramFlashWord(std::uint32_t address, std::uint16_t data
 
 void FlashOperations::ProgramBlock(std::uint32_t start, int count) {
     const auto& words = protocol_.BlockBuffer();
+    count = std::clamp(count, 0, DeviceProtocol::kBlockWords);
     EnterUnlockBypass();
     for (int i = 0; i < count && flashStatus_ == kFlashOk; ++i) {
         ProgramFlashWord(start + static_cast<std::uint32_t>(i), words[static_cast<std::size_t>(i)]);
@@ -114,32 +116,38 @@ void FlashOperations::ReportFlashError(const std::string& operation) {
 std::optional<std::uint32_t> FlashOperations::EmptyCheckPage(MemoryType memory, int page,
                                                              bool showProgress) {
     UiPort& ui = transport_.ui();
-    const int chunk = protocol_.Blocksize();
+    ChunkLoop loop(protocol_, ui);
     // A chunk size that does not divide the page gets a shorter last chunk:
     // words beyond the page are never judged.
-    const int steps = (kPageWords + chunk - 1) / chunk;
+    const int steps = loop.Pieces(kPageWords);
     const std::uint32_t first = static_cast<std::uint32_t>(page) * kPageWords;
     const auto& words = protocol_.BlockBuffer();
     std::optional<std::uint32_t> found;
     if (showProgress) ui.progress(0, steps);
-    for (int done = 0, step = 1; done < kPageWords && !found; done += chunk, ++step) {
-        const int n = std::min(chunk, kPageWords - done);
-        const std::uint32_t at = first + static_cast<std::uint32_t>(done);
-        protocol_.ReadBlock(memory, at, n);
-        // A chunk that did not arrive proves nothing: the page counts as not
-        // erased from the chunk's start, so no upload goes ahead on a dead link.
-        if (protocol_.BlockStatus() != 0) {
-            found = at & AddressMask;
-            break;
-        }
-        for (int i = 0; i < n; ++i) {
-            if (words[static_cast<std::size_t>(i)] != ErasedWord) {
-                found = (at + static_cast<std::uint32_t>(i)) & AddressMask;
-                break;
+    const ChunkLoop::End end = loop.Run(
+        first, kPageWords,
+        [&](const ChunkLoop::Chunk& chunk) {
+            protocol_.ReadBlock(memory, chunk.address, chunk.words);
+            // A chunk that did not arrive proves nothing: the page counts as
+            // not erased from the chunk's start, so no upload goes ahead on a
+            // dead link.
+            if (protocol_.BlockStatus() != 0) {
+                found = chunk.address & AddressMask;
+                return false;
             }
-        }
-        if (showProgress) ui.progress(step, steps);
-        ui.processPendingEvents();
+            const auto end = words.begin() + chunk.words;
+            const auto it =
+                std::find_if(words.begin(), end, [](std::uint16_t w) { return w != ErasedWord; });
+            if (it == end) return true;
+            found = (chunk.address + static_cast<std::uint32_t>(it - words.begin())) & AddressMask;
+            return false;
+        },
+        [&](int done, int pieces) {
+            if (showProgress) ui.progress(done, pieces);
+        });
+    // A check cut short proves nothing either.
+    if (end == ChunkLoop::End::Stopped || end == ChunkLoop::End::LinkLost) {
+        if (!found) found = first & AddressMask;
     }
     if (showProgress) ui.progress(0, 100);
     return found;
@@ -164,6 +172,7 @@ void FlashOperations::WaitUntilReady(int timeoutMs, Pace pace) {
     do {
         if (pace == Pace::Spin) {
             transport_.clock().sleepMs(0);
+            transport_.ServiceUiWhileWaiting();
         } else {
             transport_.clock().sleepMs(1);
             transport_.ui().processPendingEvents();
@@ -172,6 +181,8 @@ void FlashOperations::WaitUntilReady(int timeoutMs, Pace pace) {
         // expired deadline still counts as a time-out.
         expired = transport_.DeadlinePassed(deadline);
         pins = transport_.ReadLowPins();
+        // A device that went away will never show ready: fail now.
+        if (transport_.LinkLost()) expired = true;
     } while ((pins & DeviceProtocol::kPinBusy) == 0 && !expired);
     if (expired) {
         flashStatus_ = kFlashTimedOut;

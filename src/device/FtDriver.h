@@ -16,7 +16,7 @@ inline constexpr int kFtListBufferSize = 64;
 // hardware and the simulated device. No method blocks longer than its own
 // work: Read is only asked for bytes GetQueueStatus has reported.
 class FtDriver {
-public:
+  public:
     virtual ~FtDriver() = default;
 
     // ListDevices with FT_LIST_NUMBER_ONLY: number of attached devices.

@@ -8,11 +8,27 @@
 
 using namespace mpsse;
 
+namespace {
+
+// Statuses by which the driver says that an open device has gone.
+bool MeansDeviceGone(FtStatus status) {
+    return status == FT_INVALID_HANDLE || status == FT_DEVICE_NOT_FOUND ||
+           status == FT_DEVICE_NOT_OPENED || status == FT_IO_ERROR;
+}
+
+}  // namespace
+
 Transport::Transport(FtDriver& driver, Clock& clock, UiPort& ui)
     : driver_(driver),
       clock_(clock),
-      ui_(ui),
+      ui_(&ui),
       receive_(std::make_unique<std::uint8_t[]>(kReceiveBufferSize)) {}
+
+UiPort& Transport::BindUi(UiPort& ui) {
+    UiPort& previous = *ui_;
+    ui_ = &ui;
+    return previous;
+}
 
 // --- Driver wrappers --------------------------------------------------------
 
@@ -45,17 +61,20 @@ FtStatus Transport::Open_USB_Device_By_Device_Description(const std::string& des
     std::memcpy(nameBuffer_, description.data(), n);
     nameBuffer_[n] = 0;
     const FtStatus status = driver_.OpenEx(nameBuffer_, FT_OPEN_BY_DESCRIPTION, handle_);
+    if (status == FT_OK) linkLost_ = false;
     ReportFtStatus("Open_USB_Device_By_Device_Description", status);
     return status;
 }
 
 FtStatus Transport::CloseUsbDevice() {
+    if (linkLost_) return FT_DEVICE_NOT_FOUND;
     const FtStatus status = driver_.Close(handle_);
     ReportFtStatus("FT_Close", status);
     return status;
 }
 
 FtStatus Transport::ResetUsbDevice() {
+    if (linkLost_) return FT_DEVICE_NOT_FOUND;
     const FtStatus status = driver_.ResetDevice(handle_);
     ReportFtStatus("FT_ResetDevice", status);
     return status;
@@ -63,27 +82,32 @@ FtStatus Transport::ResetUsbDevice() {
 
 FtStatus Transport::SetUsbBaudRate(std::uint32_t baud) {
     baudRate_ = baud;
+    if (linkLost_) return FT_DEVICE_NOT_FOUND;
     const FtStatus status = driver_.SetBaudRate(handle_, baudRate_);
     ReportFtStatus("FT_SetBaudRate", status);
     return status;
 }
 
 FtStatus Transport::SetUsbParameters(std::uint32_t inSize, std::uint32_t outSize) {
+    if (linkLost_) return FT_DEVICE_NOT_FOUND;
     const FtStatus status = driver_.SetUSBParameters(handle_, inSize, outSize);
     ReportFtStatus("FT_SetUSBParameters ", status);
     return status;
 }
 
 FtStatus Transport::SetUsbLatencyTimer(std::uint8_t ms) {
+    if (linkLost_) return FT_DEVICE_NOT_FOUND;
     return driver_.SetLatencyTimer(handle_, ms);
 }
 
 FtStatus Transport::SetUsbBitMode(std::uint8_t mask, std::uint8_t mode) {
+    if (linkLost_) return FT_DEVICE_NOT_FOUND;
     return driver_.SetBitMode(handle_, mask, mode);
 }
 
 FtStatus Transport::GetUsbQueueStatus() {
     rxQueueCount_ = 0;
+    if (linkLost_) return FT_DEVICE_NOT_FOUND;
     const FtStatus status = driver_.GetQueueStatus(handle_, rxQueueCount_);
     if (status != FT_OK) rxQueueCount_ = 0;
     ReportFtStatus("FT_GetQueueStatus", status);
@@ -92,6 +116,7 @@ FtStatus Transport::GetUsbQueueStatus() {
 
 int Transport::WriteUsbBuffer(int n) {
     n = std::clamp(n, 0, CommandBuffer::kCapacity);
+    if (linkLost_) return 0;
     std::uint32_t written = 0;
     const FtStatus status =
         driver_.Write(handle_, commands_.data(), static_cast<std::uint32_t>(n), written);
@@ -101,6 +126,7 @@ int Transport::WriteUsbBuffer(int n) {
 
 int Transport::ReadUsbBuffer(std::uint32_t n) {
     n = std::min<std::uint32_t>(n, kReceiveBufferSize);
+    if (linkLost_) return 0;
     std::uint32_t got = 0;
     const FtStatus status = driver_.Read(handle_, receive_.get(), n, got);
     ReportFtStatus("FT_Read", status);
@@ -108,8 +134,28 @@ int Transport::ReadUsbBuffer(std::uint32_t n) {
 }
 
 void Transport::ReportFtStatus(const std::string& label, FtStatus status) {
-    if (!showFtErrors_ || status == FT_OK) return;
-    ui_.error(label + FtStatusText(status));
+    if (status == FT_OK) return;
+    if (usbOpen_ && MeansDeviceGone(status)) {
+        MarkLinkLost(label, status);
+        return;
+    }
+    if (showFtErrors_) ui_->error(label + FtStatusText(status));
+}
+
+void Transport::MarkLinkLost(const std::string& label, FtStatus status) {
+    if (linkLost_) return;
+    linkLost_ = true;
+    usbOpen_ = false;
+    ui_->error("Tarvel connection lost: " + label + FtStatusText(status),
+               "Check the USB cable, then choose Connect in the Tarvel menu.");
+    if (OnLinkLost) OnLinkLost();
+}
+
+void Transport::ServiceUiWhileWaiting() {
+    const Clock::TimePoint now = clock_.now();
+    if (now - lastService_ < std::chrono::milliseconds(kServiceIntervalMs)) return;
+    lastService_ = now;
+    ui_->processPendingEvents();
 }
 
 // --- Command buffer ---------------------------------------------------------
@@ -161,8 +207,12 @@ Clock::TimePoint Transport::DeadlineAfter(int ms) const {
 FtStatus Transport::WaitForQueue(Clock::TimePoint deadline, bool& expired) {
     for (;;) {
         const FtStatus status = GetUsbQueueStatus();
-        if (rxQueueCount_ == 0) clock_.sleepMs(0);
-        expired = DeadlinePassed(deadline);
+        if (rxQueueCount_ == 0) {
+            clock_.sleepMs(0);
+            ServiceUiWhileWaiting();
+        }
+        // A stop ends the wait as a time-out would; the caller sees no reply.
+        expired = DeadlinePassed(deadline) || (rxQueueCount_ == 0 && ui_->stopRequested());
         if (rxQueueCount_ > 0 || status != FT_OK || expired) return status;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,15 @@
 //
 // The wrappers pass a non-zero status to ReportFtStatus with the call's label
 // and return it; nothing is retried.
+//
+// Messages go to the UI port bound at the time: the one given at construction,
+// or the one of the workflow that holds the device (see BindUi).
+//
+// A failure that means the device is gone while it is open (invalid handle,
+// device not found or not opened, I/O error) marks the link lost: one error
+// box "Tarvel connection lost: ..." whatever ShowFtErrors says, UsbOpen
+// cleared, OnLinkLost told, and every later device call fails at once with
+// FT_DEVICE_NOT_FOUND and without a box until the next open.
 class Transport {
   public:
     static constexpr int kNameBufferSize = 50;          // at most 49 characters + 0
@@ -27,11 +37,21 @@ class Transport {
     static constexpr std::uint8_t kLowDirection = 0x3B;
     static constexpr std::uint8_t kHighDirection = 0x08;
 
+    // Waits on the device let the windows repaint at least this often.
+    static constexpr int kServiceIntervalMs = 50;
+
     Transport(FtDriver& driver, Clock& clock, UiPort& ui);
 
     FtDriver& driver() { return driver_; }
     Clock& clock() { return clock_; }
-    UiPort& ui() { return ui_; }
+    UiPort& ui() { return *ui_; }
+    // Routes messages and waits to ui from now on; returns the port bound
+    // before, which the caller binds again when its work ends.
+    UiPort& BindUi(UiPort& ui);
+
+    bool LinkLost() const { return linkLost_; }
+    // Told once when the link is found lost.
+    std::function<void()> OnLinkLost;
 
     // --- State -------------------------------------------------------------
     bool UsbOpen() const { return usbOpen_; }
@@ -70,8 +90,11 @@ class Transport {
     int ReadUsbBuffer(std::uint32_t n);
 
     // Shows label + status text in an error box when ShowFtErrors is on and
-    // status is not FT_OK.
+    // status is not FT_OK; a status that means the device is gone marks the
+    // link lost instead.
     void ReportFtStatus(const std::string& label, FtStatus status);
+    // Lets the windows repaint when the last time is kServiceIntervalMs ago.
+    void ServiceUiWhileWaiting();
 
     // --- Command buffer ----------------------------------------------------
     // Starts a new command group.
@@ -125,10 +148,13 @@ class Transport {
     FtStatus WaitForQueue(Clock::TimePoint deadline, bool& expired);
     std::uint8_t ReadPins(std::uint8_t opcode);
     void SendGroup(std::uint8_t opcode, std::uint8_t value, std::uint8_t direction);
+    void MarkLinkLost(const std::string& label, FtStatus status);
 
     FtDriver& driver_;
     Clock& clock_;
-    UiPort& ui_;
+    UiPort* ui_;
+    bool linkLost_ = false;
+    Clock::TimePoint lastService_{};
 
     FtHandle handle_ = 0;
     bool usbOpen_ = false;

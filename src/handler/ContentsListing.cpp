@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "device/DeviceProtocol.h"
+#include "device/DeviceAccess.h"
+#include "device/DeviceLink.h"
 #include "handler/ContentsName.h"
-#include "handler/DeviceBusy.h"
+#include "handler/DeviceSession.h"
+#include "handler/ScanSilence.h"
 #include "model/HpCharTables.h"
 #include "model/RomAnalysis.h"
 #include "model/TextHelpers.h"
@@ -29,41 +31,62 @@ constexpr MemoryPages kScanOrder[] = {
 
 }  // namespace
 
-ContentsListing::ContentsListing(DeviceProtocol& protocol, UiPort& ui, DeviceBusy& busy,
-                                 ContentsList& list)
-    : protocol_(protocol), ui_(ui), busy_(busy), list_(list) {}
+ContentsListing::ContentsListing(DeviceLink& link, DeviceBusy& busy, ContentsList& list)
+    : link_(link), busy_(busy), list_(list) {}
 
-void ContentsListing::BtnContentsClick() {
-    const DeviceBusy::Hold hold = busy_.TryAcquire();
-    if (!hold) return;
+bool ContentsListing::read(MemoryType memory, std::uint32_t start, int count,
+                           std::optional<std::uint32_t>& silentAt) {
+    link_.protocol.ReadBlock(memory, start, count);
+    if (link_.protocol.BlockStatus() == DeviceProtocol::kBlockOk) return true;
+    silentAt = start;
+    return false;
+}
 
-    ui_.statusText("READING Tarv CONTENTS");
-    ui_.processPendingEvents();
-    ui_.progress(0, kProgressMaximum);
-    protocol_.BeginDeviceAccess();
+WorkResult ContentsListing::BtnContentsClick(UiPort& ui) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
+
+    ui.statusText("READING Tarv CONTENTS");
+    ui.processPendingEvents();
+    ui.progress(0, kProgressMaximum);
+    const DeviceAccess access(link_.protocol);
     list_.Clear();
 
+    WorkResult result = WorkResult::Done("DONE");
     int step = 0;
     for (const MemoryPages& scan : kScanOrder) {
-        for (int page = 0; page < scan.pages; ++page) {
-            protocol_.ReadBlock(scan.memory, RomAddress(page), PageHeadWords);
+        for (int page = 0; page < scan.pages && result.done(); ++page) {
+            std::optional<std::uint32_t> silentAt;
             std::array<std::uint16_t, PageHeadWords> head;
-            std::copy_n(protocol_.BlockBuffer().begin(), PageHeadWords, head.begin());
-            ui_.progress(std::min(++step, kProgressMaximum), kProgressMaximum);
-            ui_.processPendingEvents();
-            std::optional<ContentsRow> row = rowFor(scan.memory, page, head);
-            if (row) list_.AddRow(std::move(*row));
+            std::optional<ContentsRow> row;
+            if (read(scan.memory, RomAddress(page), PageHeadWords, silentAt)) {
+                std::copy_n(link_.protocol.BlockBuffer().begin(), PageHeadWords, head.begin());
+                row = rowFor(scan.memory, page, head, silentAt);
+            }
+            ui.progress(std::min(++step, kProgressMaximum), kProgressMaximum);
+            ui.processPendingEvents();
+            if (silentAt) {
+                result = ScanSilence(link_, ui, *silentAt);
+            } else {
+                if (row) list_.AddRow(std::move(*row));
+                if (ui.stopRequested() && step < kProgressMaximum + 1)
+                    result = WorkResult::Stopped();
+            }
         }
     }
 
-    ui_.statusText("DONE");
-    ui_.progress(0, 100);
+    ui.statusText(result.outcome == WorkResult::Outcome::Stopped ? "STOPPED" : "DONE");
+    if (result.outcome == WorkResult::Outcome::Stopped) {
+        ui.reportLine("Stopped: the list holds the pages read before the stop");
+    }
+    ui.progress(0, 100);
     if (RefreshSrTree) RefreshSrTree();
-    ui_.processPendingEvents();
-    protocol_.EndDeviceAccess();
+    ui.processPendingEvents();
+    return result;
 }
 
-std::optional<ContentsRow> ContentsListing::rowFor(MemoryType memory, int page, PageHead head) {
+std::optional<ContentsRow> ContentsListing::rowFor(MemoryType memory, int page, PageHead head,
+                                                   std::optional<std::uint32_t>& silentAt) {
     if (IsEmptyHead(head) || IsRandomHead(head)) return std::nullopt;
     const std::uint32_t base = RomAddress(page);
 
@@ -71,23 +94,24 @@ std::optional<ContentsRow> ContentsListing::rowFor(MemoryType memory, int page, 
     row.cells[ContentsRow::Xrom] = Dec3(head[XromWord]);
     row.cells[ContentsRow::Functions] = Dec3(head[FunctionCountWord]);
 
-    protocol_.ReadBlock(memory, base + kRevisionWord, kRevisionWords);
-    const auto& words = protocol_.BlockBuffer();
+    if (!read(memory, base + kRevisionWord, kRevisionWords, silentAt)) return std::nullopt;
+    const auto& words = link_.protocol.BlockBuffer();
     row.cells[ContentsRow::Revision] = {LcdCharToText(words[3]), LcdCharToText(words[2]),
                                         LcdCharToText(words[1]), LcdCharToText(words[0])};
 
     row.cells[ContentsRow::Name] =
-        readName(memory, base, head[FatStartWord], head[FatStartWord + 1]);
+        readName(memory, base, head[FatStartWord], head[FatStartWord + 1], silentAt);
+    if (silentAt) return std::nullopt;
     row.cells[ContentsRow::Location] = RomLocationTag(memory, page);
     return row;
 }
 
 std::string ContentsListing::readName(MemoryType memory, std::uint32_t base, std::uint16_t hi,
-                                      std::uint16_t lo) {
+                                      std::uint16_t lo, std::optional<std::uint32_t>& silentAt) {
     const std::uint32_t entry = FirstEntryOffset(hi, lo);
-    const auto& words = protocol_.BlockBuffer();
+    const auto& words = link_.protocol.BlockBuffer();
     if (IsUserCodeEntry(hi)) {
-        protocol_.ReadBlock(memory, base + entry, kNameWords);
+        if (!read(memory, base + entry, kNameWords, silentAt)) return {};
         return ListedUserCodeName(
             std::span<const std::uint16_t, kNameWords>(words.data(), kNameWords));
     }
@@ -97,6 +121,6 @@ std::string ContentsListing::readName(MemoryType memory, std::uint32_t base, std
     // memory only those from address 0 up exist.
     const std::uint32_t top = base + entry;
     const std::uint32_t count = std::min<std::uint32_t>(top, kNameWords);
-    protocol_.ReadBlock(memory, top - count, static_cast<int>(count));
+    if (!read(memory, top - count, static_cast<int>(count), silentAt)) return {};
     return ListedMcodeName(std::span<const std::uint16_t>(words.data(), count));
 }

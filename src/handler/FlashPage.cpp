@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "device/ChunkLoop.h"
+#include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
-#include "handler/DeviceBusy.h"
+#include "handler/DeviceSession.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
 
@@ -14,138 +16,186 @@ constexpr int kPadWidth = static_cast<int>(FlashPage::kResultColumn) - 1;
 
 }  // namespace
 
-FlashPage::FlashPage(DeviceLink& link, UiPort& ui, DeviceBusy& busy)
-    : link_(link), ui_(ui), busy_(busy) {}
+FlashPage::FlashPage(DeviceLink& link, DeviceBusy& busy) : link_(link), busy_(busy) {}
 
 const std::string* FlashPage::selectedLine() const {
     if (ItemIndex < 0 || ItemIndex >= static_cast<int>(Lines.size())) return nullptr;
     return &Lines[static_cast<std::size_t>(ItemIndex)];
 }
 
-std::optional<std::uint32_t> FlashPage::checkSector(const SectorRange& range) {
+std::optional<std::uint32_t> FlashPage::checkSector(UiPort& ui, const SectorRange& range) {
     DeviceProtocol& protocol = link_.protocol;
     const std::uint32_t span = range.last - range.first;
-    const std::uint32_t blocksize = static_cast<std::uint32_t>(protocol.Blocksize());
-    std::uint32_t address = range.first;
-    do {
-        const std::uint32_t count = std::min(blocksize, range.last - address + 1);
-        protocol.ReadBlock(MemoryType::Flash, address, static_cast<int>(count));
-        // A chunk that did not arrive is reported as not erased from its start.
-        if (protocol.BlockStatus() != 0) return address;
-        const auto& words = protocol.BlockBuffer();
-        const auto end = words.begin() + count;
-        const auto found =
-            std::find_if(words.begin(), end, [](std::uint16_t w) { return w != ErasedWord; });
-        ui_.progress(span == 0 ? 100 : static_cast<int>((address - range.first) * 100ull / span),
-                     100);
-        ui_.processPendingEvents();
-        if (found != end) return address + static_cast<std::uint32_t>(found - words.begin());
-        address += count;
-    } while (address <= range.last);
-    return std::nullopt;
+    const int words = static_cast<int>(span + 1);
+    std::optional<std::uint32_t> found;
+    ChunkLoop loop(protocol, ui);
+    const ChunkLoop::End end = loop.Run(
+        range.first, words,
+        [&](const ChunkLoop::Chunk& chunk) {
+            protocol.ReadBlock(MemoryType::Flash, chunk.address, chunk.words);
+            // A chunk that did not arrive is reported as not erased from its start.
+            if (protocol.BlockStatus() != 0) {
+                found = chunk.address;
+                return false;
+            }
+            const auto& buffer = protocol.BlockBuffer();
+            const auto last = buffer.begin() + chunk.words;
+            const auto it =
+                std::find_if(buffer.begin(), last, [](std::uint16_t w) { return w != ErasedWord; });
+            if (it != last) {
+                found = chunk.address + static_cast<std::uint32_t>(it - buffer.begin());
+                return false;
+            }
+            return true;
+        },
+        [&](int done, int) {
+            // Percent of the sector's span read so far, as the bar always showed.
+            const std::uint32_t at = std::min<std::uint32_t>(
+                static_cast<std::uint32_t>(done - 1) * protocol.Blocksize(), span);
+            ui.progress(span == 0 ? 100 : static_cast<int>(at * 100ull / span), 100);
+        });
+    if (!found && end != ChunkLoop::End::Completed) found = range.first;
+    return found;
 }
 
 std::string FlashPage::resultText(const std::optional<std::uint32_t>& notErasedAt) {
     return notErasedAt ? "NOT ERASED @ $" + Hex5(*notErasedAt) : "ERASED";
 }
 
-void FlashPage::BtnEraseSectorClick() {
-    const DeviceBusy::Hold hold = busy_.TryAcquire();
-    if (!hold) return;
-    link_.protocol.BeginDeviceAccess();
+WorkResult FlashPage::EraseSector(UiPort& ui, const SectorRange& range,
+                                  const std::string& caption) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
+    const DeviceAccess access(link_.protocol);
+    const std::string detail = "Words $" + Hex5(range.first) + " to $" + Hex5(range.last) +
+                               " are erased to FFFFh; the ROMs stored there are lost.";
+    if (!ui.confirmDestructive("Erase " + caption + "?", detail)) return WorkResult::Refused();
+    ui.statusText("ERASING SECTOR");
+    link_.flash.EraseFlashSector(range.first);
+    return reportErase(ui, "Erase Sector ");
+}
+
+WorkResult FlashPage::EraseAll(UiPort& ui) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
+    const DeviceAccess access(link_.protocol);
+    const std::string detail = "Every ROM and settings register set in FLASH is lost.";
+    if (!ui.confirmDestructive("Erase All FLASH? This may take 30 seconds!", detail) ||
+        !ui.confirmDestructive("DO YOU REALLY WANT TO ERASE ALL FLASH?", detail)) {
+        return WorkResult::Refused();
+    }
+    ui.statusText("ERASING ALL FLASH");
+    link_.flash.EraseFlashChip();
+    return reportErase(ui, "Erase All ");
+}
+
+WorkResult FlashPage::reportErase(UiPort& ui, const std::string& operation) {
+    if (link_.flash.FlashStatus() == FlashOperations::kFlashOk) {
+        ui.statusText("ERASING DONE");
+        return WorkResult::Done("ERASING DONE");
+    }
+    ui.statusText("ERASE ERROR");
+    if (link_.transport.LinkLost()) {
+        link_.flash.ClearFlashStatus();
+        return WorkResult::Failed("Tarvel connection lost");
+    }
+    link_.flash.ReportFlashError(operation);
+    return WorkResult::Failed("ERASE ERROR");
+}
+
+WorkResult FlashPage::BtnEraseSectorClick(UiPort& ui) {
     const std::string* line = selectedLine();
     // A line without an address range (the unknown chip's "Error") names no
     // sector, so nothing is offered for erasing.
     const auto range = line ? SectorBounds(*line) : std::nullopt;
-    if (range && ui_.confirm("Erase " + *line + "?")) {
-        ui_.statusText("ERASING SECTOR");
-        link_.flash.EraseFlashSector(range->first);
-        reportErase("Erase Sector ");
-    }
-    link_.protocol.EndDeviceAccess();
+    if (!range) return WorkResult::Refused();
+    return EraseSector(ui, *range, *line);
 }
 
-void FlashPage::BtnEraseAllClick() {
-    const DeviceBusy::Hold hold = busy_.TryAcquire();
-    if (!hold) return;
-    link_.protocol.BeginDeviceAccess();
-    if (ui_.confirm("Erase All FLASH? This may take 30 seconds!") &&
-        ui_.confirm("DO YOU REALLY WANT TO ERASE ALL FLASH?")) {
-        ui_.statusText("ERASING ALL FLASH");
-        link_.flash.EraseFlashChip();
-        reportErase("Erase All ");
-    }
-    link_.protocol.EndDeviceAccess();
-}
-
-void FlashPage::reportErase(const std::string& operation) {
-    if (link_.flash.FlashStatus() != FlashOperations::kFlashOk) {
-        ui_.statusText("ERASE ERROR");
-        link_.flash.ReportFlashError(operation);
-    } else {
-        ui_.statusText("ERASING DONE");
-    }
-}
-
-void FlashPage::BtnCheckEmptySectorClick() {
-    const DeviceBusy::Hold hold = busy_.TryAcquire();
-    if (!hold) return;
-    link_.protocol.BeginDeviceAccess();
+WorkResult FlashPage::CheckSector(UiPort& ui, const SectorRange& range) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
+    const DeviceAccess access(link_.protocol);
     link_.flash.ResetFlash();
+    ui.statusText("CHECKING SECTOR");
+    const auto notErasedAt = checkSector(ui, range);
+    ui.progress(0, 100);
+    if (link_.transport.LinkLost()) return WorkResult::Failed("Tarvel connection lost");
+    if (ui.stopRequested()) {
+        ui.statusText("STOPPED");
+        return WorkResult::Stopped();
+    }
+    const std::string text = notErasedAt ? resultText(notErasedAt) : "SECTOR ERASED";
+    ui.statusText(text);
+    return notErasedAt ? WorkResult::Failed(text) : WorkResult::Done(text);
+}
+
+WorkResult FlashPage::BtnCheckEmptySectorClick(UiPort& ui) {
     const std::string* line = selectedLine();
     const auto range = line ? SectorBounds(*line) : std::nullopt;
-    if (range) {
-        ui_.statusText("CHECKING SECTOR");
-        const auto notErasedAt = checkSector(*range);
-        ui_.statusText(notErasedAt ? resultText(notErasedAt) : "SECTOR ERASED");
+    if (!range) {
+        // The chip is reset all the same, as the button always did.
+        return BtnResetFLASHClick(ui);
     }
-    ui_.progress(0, 100);
-    link_.protocol.EndDeviceAccess();
+    return CheckSector(ui, *range);
 }
 
-void FlashPage::BtnCheckEmptyAllClick() {
-    const DeviceBusy::Hold hold = busy_.TryAcquire();
-    if (!hold) return;
-    link_.protocol.BeginDeviceAccess();
-    ui_.progress(0, 100);
+WorkResult FlashPage::CheckAll(UiPort& ui) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
+    const DeviceAccess access(link_.protocol);
+    ui.progress(0, 100);
     link_.flash.ResetFlash();
-    ui_.statusText("CHECKING SECTOR");
+    ui.statusText("CHECKING SECTOR");
+    WorkResult result = WorkResult::Done("ALL ERASED");
     for (std::size_t i = 0; i < Lines.size(); ++i) {
         const auto range = SectorBounds(Lines[i]);
         if (!range) continue;
         ItemIndex = static_cast<int>(i);
         const std::string head = PadRight(Lines[i], kPadWidth).substr(0, kResultColumn);
         Lines[i] = head + "CHECKING";
-        const auto notErasedAt = checkSector(*range);
+        const auto notErasedAt = checkSector(ui, *range);
+        ui.progress(0, 100);
+        if (link_.transport.LinkLost()) {
+            Lines[i] = head;
+            return WorkResult::Failed("Tarvel connection lost");
+        }
+        if (ui.stopRequested()) {
+            // The interrupted sector has no result.
+            Lines[i] = head;
+            ui.statusText("STOPPED");
+            return WorkResult::Stopped();
+        }
         Lines[i] = head + resultText(notErasedAt);
-        ui_.progress(0, 100);
+        if (notErasedAt) result = WorkResult::Failed("NOT ERASED");
     }
-    link_.protocol.EndDeviceAccess();
+    return result;
 }
 
-void FlashPage::BtnResetFLASHClick() {
-    const DeviceBusy::Hold hold = busy_.TryAcquire();
-    if (!hold) return;
-    link_.protocol.BeginDeviceAccess();
+WorkResult FlashPage::BtnResetFLASHClick(UiPort& ui) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
+    const DeviceAccess access(link_.protocol);
     link_.flash.ResetFlash();
-    link_.protocol.EndDeviceAccess();
+    return WorkResult::Done();
 }
 
-void FlashPage::BtnReadTypeClick() {
-    const DeviceBusy::Hold hold = busy_.TryAcquire();
-    if (!hold) return;
+WorkResult FlashPage::BtnReadTypeClick(UiPort& ui) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
     if (!link_.manager.CheckConnection()) {
-        ui_.warning("Tarv NOT CONNECTED");
-        return;
+        ui.warning("Tarv NOT CONNECTED");
+        return WorkResult::Failed("Tarv NOT CONNECTED");
     }
     ReadFlashType();
     ReadSRAMType();
+    return WorkResult::Done();
 }
 
-void FlashPage::PageActivated() {
+void FlashPage::PageActivated(UiPort& ui) {
     if (!link_.connection.Connected) return;
-    const DeviceBusy::Hold hold = busy_.TryAcquire();
-    if (!hold) return;
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return;
     ReadFlashType();
     ReadSRAMType();
 }

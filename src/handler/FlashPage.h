@@ -7,6 +7,7 @@
 
 #include "device/FlashSectorMap.h"
 #include "device/FlashType.h"
+#include "handler/WorkResult.h"
 
 class DeviceBusy;
 class UiPort;
@@ -14,39 +15,51 @@ struct DeviceLink;
 
 // The "Erase FLASH" page without its widgets: the sector list lines, the
 // selected line and the two labels, and the page's actions. Each sector line
-// starts with the sector's first and last word address ("FE000-FFFFF  ...");
-// the actions take those back out of the line's text, so a line carrying a
-// check result still works. The window renders Lines, ItemIndex and the labels
-// after every call (and between the steps of a long action, when it processes
-// pending events).
+// starts with the sector's first and last word address ("FE000-FFFFF  ...").
+// The click handlers take those back out of the selected line and run the
+// actions with explicit ranges. The window renders Lines, ItemIndex and the
+// labels after every call (and between the steps of a long action, when it
+// processes pending events).
 class FlashPage {
   public:
     // A check result starts at this character index (the 50th character).
     static constexpr std::size_t kResultColumn = 49;
 
-    FlashPage(DeviceLink& link, UiPort& ui, DeviceBusy& busy);
+    FlashPage(DeviceLink& link, DeviceBusy& busy);
 
-    // "ERASE SECTOR": after "Erase <line>?" is answered Yes, erases the
-    // sector of the selected line.
-    void BtnEraseSectorClick();
-    // "ERASE ALL": after two Yes answers, erases the whole chip.
-    void BtnEraseAllClick();
-    // "Chk Sector Empty": resets the chip, then checks the selected sector.
-    void BtnCheckEmptySectorClick();
-    // "Chk All Empty": checks every sector, writing "CHECKING" and then the
-    // result into its line from character 50 on, replacing an earlier one.
-    void BtnCheckEmptyAllClick();
+    // Erases the sector that holds range.first after "Erase <caption>?" is
+    // answered Yes (the question starts on No).
+    WorkResult EraseSector(UiPort& ui, const SectorRange& range, const std::string& caption);
+    // Erases the whole chip after two Yes answers (both questions start on No).
+    WorkResult EraseAll(UiPort& ui);
+    // Resets the chip, then reads the range; Done with "SECTOR ERASED" or
+    // Failed with "NOT ERASED @ $xxxxx".
+    WorkResult CheckSector(UiPort& ui, const SectorRange& range);
+    // Checks every sector, writing "CHECKING" and then the result into its
+    // line from character 50 on, replacing an earlier one. Done when every
+    // sector reads erased.
+    WorkResult CheckAll(UiPort& ui);
+
+    // "ERASE SECTOR" with the selected line.
+    WorkResult BtnEraseSectorClick(UiPort& ui);
+    // "ERASE ALL".
+    WorkResult BtnEraseAllClick(UiPort& ui) { return EraseAll(ui); }
+    // "Chk Sector Empty" with the selected line.
+    WorkResult BtnCheckEmptySectorClick(UiPort& ui);
+    // "Chk All Empty".
+    WorkResult BtnCheckEmptyAllClick(UiPort& ui) { return CheckAll(ui); }
     // "Reset FLASH": the chip back to reading array data.
-    void BtnResetFLASHClick();
+    WorkResult BtnResetFLASHClick(UiPort& ui);
     // "Read FLASH Type": FLASH type and SRAM size again, or the warning
     // "Tarv NOT CONNECTED" when the handle no longer answers.
-    void BtnReadTypeClick();
+    WorkResult BtnReadTypeClick(UiPort& ui);
     // The page became the active tab: refreshes type and size when connected.
-    void PageActivated();
+    void PageActivated(UiPort& ui);
 
-    // Reads the chip's device ID, then shows its sector map and type label.
+    // Reads the chip's device ID, then shows its sector map and type label;
+    // inside the caller's session.
     void ReadFlashType();
-    // Probes the SRAM size and shows its label.
+    // Probes the SRAM size and shows its label; inside the caller's session.
     void ReadSRAMType();
     // Shows a type read made elsewhere (at connection): the lines of its
     // sector map, replaced in place, and its label.
@@ -62,13 +75,13 @@ class FlashPage {
     const std::string* selectedLine() const;
     // Reads the range from FLASH in Blocksize chunks, up to its last word and
     // no further; the address of the first word other than FFFFh, or empty
-    // when the sector reads erased.
-    std::optional<std::uint32_t> checkSector(const SectorRange& range);
+    // when the sector reads erased. A chunk that did not arrive, and a check
+    // cut short, count as not erased from there.
+    std::optional<std::uint32_t> checkSector(UiPort& ui, const SectorRange& range);
     // The erase's closing status, and the error box after a time-out.
-    void reportErase(const std::string& operation);
+    WorkResult reportErase(UiPort& ui, const std::string& operation);
     static std::string resultText(const std::optional<std::uint32_t>& notErasedAt);
 
     DeviceLink& link_;
-    UiPort& ui_;
     DeviceBusy& busy_;
 };

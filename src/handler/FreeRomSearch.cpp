@@ -2,60 +2,86 @@
 
 #include <algorithm>
 
-#include "device/DeviceConnection.h"
-#include "device/DeviceProtocol.h"
-#include "handler/DeviceBusy.h"
+#include "device/DeviceAccess.h"
+#include "device/DeviceLink.h"
+#include "handler/DeviceSession.h"
 #include "handler/RomHandler.h"
+#include "handler/ScanSilence.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
 
-FreeRomSearch::FreeRomSearch(DeviceProtocol& protocol, UiPort& ui, DeviceBusy& busy,
-                             const DeviceConnection& connection, RomHandler& handler)
-    : protocol_(protocol), ui_(ui), busy_(busy), connection_(connection), handler_(handler) {}
+FreeRomSearch::FreeRomSearch(DeviceLink& link, DeviceBusy& busy, RomHandler& handler)
+    : link_(link), busy_(busy), handler_(handler) {}
 
-void FreeRomSearch::FindFreeROM(MemoryType memory) {
+FreeRomSearch::Found FreeRomSearch::NextFreePage(UiPort& ui, MemoryType memory) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return {std::nullopt, WorkResult::Refused()};
+    return SearchFreePage(ui, memory);
+}
+
+FreeRomSearch::Found FreeRomSearch::SearchFreePage(UiPort& ui, MemoryType memory) {
     const int last = memory == MemoryType::Sram ? MaxSramRom : MaxFlashRom;
-    ui_.progress(0, last);
-    handler_.SelectedRomNumber = 0;
-    protocol_.BeginDeviceAccess();
-
-    bool found = false;
-    do {
-        const int n = handler_.SelectedRomNumber;
-        protocol_.ReadBlock(memory, RomAddress(n), PageHeadWords);
-        ui_.progress(std::min(n + 1, last), last);
-        ui_.processPendingEvents();
-        found = IsFreeHead(memory, PageHead(protocol_.BlockBuffer().data(), PageHeadWords));
-        if (!found) ++handler_.SelectedRomNumber;
-    } while (!found && handler_.SelectedRomNumber <= last);
-
-    if (found) {
-        handler_.EdtROMNumChange(DecStr(handler_.SelectedRomNumber));
-    } else {
-        ui_.warning("No empty page found");
+    DeviceProtocol& protocol = link_.protocol;
+    const DeviceAccess access(protocol);
+    ui.progress(0, last);
+    Found found{std::nullopt, WorkResult::Done()};
+    for (int n = 0; n <= last; ++n) {
+        protocol.ReadBlock(memory, RomAddress(n), PageHeadWords);
+        ui.progress(std::min(n + 1, last), last);
+        ui.processPendingEvents();
+        if (protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
+            found.result = ScanSilence(link_, ui, RomAddress(n));
+            break;
+        }
+        if (IsFreeHead(memory, PageHead(protocol.BlockBuffer().data(), PageHeadWords))) {
+            found.page = n;
+            break;
+        }
+        if (ui.stopRequested() && n < last) {
+            found.result = WorkResult::Stopped();
+            break;
+        }
     }
-    ui_.progress(0, 100);
-    protocol_.EndDeviceAccess();
+    if (!found.page && found.result.done()) {
+        ui.warning("No empty page found");
+        found.result = WorkResult::Failed("No empty page found");
+    }
+    ui.progress(0, 100);
+    return found;
 }
 
-void FreeRomSearch::ChkAutoClick() {
-    applyAuto(Hold::Take);
+void FreeRomSearch::FindFreeROM(UiPort& ui, MemoryType memory) {
+    const Found found = SearchFreePage(ui, memory);
+    if (found.page) {
+        // In SR mode the field limits the number to a set; the ROM number
+        // stays the page found.
+        handler_.SelectedRomNumber = *found.page;
+        handler_.EdtROMNumChange(DecStr(*found.page));
+    } else if (found.result.outcome == WorkResult::Outcome::Failed &&
+               found.result.text == "No empty page found") {
+        handler_.SelectedRomNumber = (memory == MemoryType::Sram ? MaxSramRom : MaxFlashRom) + 1;
+    }
 }
 
-void FreeRomSearch::AutoFindStep() {
-    applyAuto(Hold::Held);
+void FreeRomSearch::ChkAutoClick(UiPort& ui) {
+    applyAuto(ui, Hold::Take);
 }
 
-void FreeRomSearch::applyAuto(Hold hold) {
-    if (!connection_.Connected) return;
+void FreeRomSearch::AutoFindStep(UiPort& ui) {
+    applyAuto(ui, Hold::Held);
+}
+
+void FreeRomSearch::applyAuto(UiPort& ui, Hold hold) {
+    if (!link_.connection.Connected) return;
     NumberFieldEnabled = !Checked;
     if (!Checked) return;
-    DeviceBusy::Hold taken;
+    std::optional<DeviceSession> session;
     if (hold == Hold::Take) {
-        taken = busy_.TryAcquire();
-        if (!taken) return;
+        session.emplace(busy_, link_.transport, ui);
+        if (!*session) return;
     }
-    ui_.statusText("CHECKING FREE SPACE");
-    FindFreeROM(handler_.SelectedMemory == MemoryType::Sram ? MemoryType::Sram : MemoryType::Flash);
-    ui_.statusText("CHECKING DONE");
+    ui.statusText("CHECKING FREE SPACE");
+    FindFreeROM(ui,
+                handler_.SelectedMemory == MemoryType::Sram ? MemoryType::Sram : MemoryType::Flash);
+    ui.statusText("CHECKING DONE");
 }

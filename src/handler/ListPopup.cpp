@@ -1,10 +1,13 @@
 #include "handler/ListPopup.h"
 
 #include <algorithm>
+#include <string>
 
-#include "device/DeviceProtocol.h"
+#include "device/DeviceAccess.h"
+#include "device/DeviceLink.h"
 #include "handler/ContentsList.h"
 #include "handler/DeviceBusy.h"
+#include "handler/DeviceSession.h"
 #include "handler/FreeRomSearch.h"
 #include "handler/RomHandler.h"
 #include "handler/SrTree.h"
@@ -19,62 +22,75 @@ constexpr int kFlashUpDownMaximum = 255;
 
 }  // namespace
 
-ListPopup::ListPopup(DeviceProtocol& protocol, UiPort& ui, DeviceBusy& busy, ContentsList& list,
-                     RomHandler& handler, FreeRomSearch& autoFind, SrTree& tree)
-    : protocol_(protocol),
-      ui_(ui),
-      busy_(busy),
-      list_(list),
-      handler_(handler),
-      autoFind_(autoFind),
-      tree_(tree) {}
+ListPopup::ListPopup(DeviceLink& link, DeviceBusy& busy, ContentsList& list, RomHandler& handler,
+                     FreeRomSearch& autoFind)
+    : link_(link), busy_(busy), list_(list), handler_(handler), autoFind_(autoFind) {}
 
-void ListPopup::PopDownloadClick() {
-    downloadSelected();
+WorkResult ListPopup::PopDownloadClick(UiPort& ui) {
+    return downloadSelected(ui);
 }
 
-void ListPopup::PopSaveAsClick() {
-    if (downloadSelected()) handler_.BtnSaveClick();
+WorkResult ListPopup::PopSaveAsClick(UiPort& ui) {
+    WorkResult result = downloadSelected(ui);
+    if (result.done()) handler_.BtnSaveClick();
+    return result;
 }
 
-bool ListPopup::downloadSelected() {
-    if (busy_.IsBusy()) return false;
+WorkResult ListPopup::downloadSelected(UiPort& ui) {
+    if (busy_.IsBusy()) return WorkResult::Refused();
     const auto selected = list_.SelectedRows();
-    if (selected.size() != 1) return false;
+    if (selected.size() != 1) return WorkResult::Refused();
     const auto location = ParseRomLocationTag(list_.Row(selected[0]).Text(ContentsRow::Location));
-    if (!location) return false;
+    if (!location) return WorkResult::Refused();
 
     autoFind_.Checked = false;
-    autoFind_.ChkAutoClick();
+    autoFind_.ChkAutoClick(ui);
     handler_.SelectMemory(location->memory);
     // After the memory change: selecting SRAM limits a number field above 63,
     // which would otherwise overwrite the row's number.
     handler_.SelectedRomNumber = location->number;
     handler_.Top.upDownMaximum =
         location->memory == MemoryType::Sram ? MaxSramRom : kFlashUpDownMaximum;
-    tree_.EdtROMNumberChange(DecStr(location->number));
+    handler_.Tree.EdtROMNumberChange(DecStr(location->number));
     handler_.PageControlChange(HandlerPage::Rom);
-    if (BtnDownloadClick) BtnDownloadClick();
-    return true;
+    if (TargetChosen) TargetChosen();
+    return BtnDownloadClick ? BtnDownloadClick(ui) : WorkResult::Refused();
 }
 
-void ListPopup::PopSRAMWipeClick() {
-    const DeviceBusy::Hold hold = busy_.TryAcquire();
-    if (!hold) return;
+WorkResult ListPopup::PopSRAMWipeClick(UiPort& ui) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
     const auto selected = list_.SelectedRows();
+    std::string notWiped;
     if (!selected.empty()) {
-        ui_.statusText("WIPING SRAM");
-        protocol_.BeginDeviceAccess();
+        ui.statusText("WIPING SRAM");
+        const DeviceAccess access(link_.protocol);
+        auto& words = link_.protocol.BlockBuffer();
         for (std::size_t row : selected) {
             const auto location = ParseRomLocationTag(list_.Row(row).Text(ContentsRow::Location));
             if (!location) continue;
             handler_.SelectedRomNumber = location->number;
             if (location->memory != MemoryType::Sram) continue;
-            auto& words = protocol_.BlockBuffer();
+            const std::uint32_t head = RomAddress(location->number);
             std::fill_n(words.begin(), PageHeadWords, ErasedWord);
-            protocol_.WriteBlock(MemoryType::Sram, RomAddress(location->number), PageHeadWords);
+            link_.WriteBlock(MemoryType::Sram, head, PageHeadWords);
+            // The write sends nothing after a failed read and has no answer
+            // of its own: only reading the head back shows that it took.
+            link_.protocol.ReadBlock(MemoryType::Sram, head, PageHeadWords);
+            const bool wiped = link_.protocol.BlockStatus() == DeviceProtocol::kBlockOk &&
+                               std::all_of(words.begin(), words.begin() + PageHeadWords,
+                                           [](std::uint16_t w) { return w == ErasedWord; });
+            if (!wiped)
+                notWiped += (notWiped.empty() ? "" : ", ") +
+                            RomLocationTag(MemoryType::Sram, location->number);
         }
-        protocol_.EndDeviceAccess();
     }
-    ui_.statusText("DONE");
+    if (!notWiped.empty()) {
+        ui.statusText("WIPE FAILED");
+        if (link_.transport.LinkLost()) return WorkResult::Failed("Tarvel connection lost");
+        ui.warning("SRAM was not wiped", "Pages not wiped: " + notWiped);
+        return WorkResult::Failed("SRAM was not wiped");
+    }
+    ui.statusText("DONE");
+    return WorkResult::Done("DONE");
 }

@@ -2,44 +2,48 @@
 
 #include <functional>
 
+#include "handler/WorkResult.h"
+
 class ContentsList;
 class DeviceBusy;
-class DeviceProtocol;
 class FreeRomSearch;
 class RomHandler;
-class SrTree;
 class UiPort;
+struct DeviceLink;
 
 // The contents list's popup menu: download or save a listed ROM, wipe listed
 // SRAM pages. ("Refresh List" is the listing itself.)
 class ListPopup {
   public:
-    ListPopup(DeviceProtocol& protocol, UiPort& ui, DeviceBusy& busy, ContentsList& list,
-              RomHandler& handler, FreeRomSearch& autoFind, SrTree& tree);
+    ListPopup(DeviceLink& link, DeviceBusy& busy, ContentsList& list, RomHandler& handler,
+              FreeRomSearch& autoFind);
 
     // With exactly one row selected: "Auto" off, the row's memory and ROM
     // number selected in the top bar and in the register editor's number
     // field, the "ROM Handler" tab active, then a ROM download.
-    void PopDownloadClick();
+    WorkResult PopDownloadClick(UiPort& ui);
     // The download, then the ROM file save dialog; nothing without exactly
     // one row selected.
-    void PopSaveAsClick();
+    WorkResult PopSaveAsClick(UiPort& ui);
     // Overwrites the head of every selected SRAM page with FFFFh, which makes
-    // it empty and free; FLASH rows are skipped and the list is not refreshed.
-    void PopSRAMWipeClick();
+    // it empty and free, and reads the heads back: "DONE" only when every one
+    // reads FFFFh, otherwise a warning naming the pages that did not take it.
+    // FLASH rows are skipped and the list is not refreshed.
+    WorkResult PopSRAMWipeClick(UiPort& ui);
 
     // The top bar's "Download" (the ROM download in ROM mode).
-    std::function<void()> BtnDownloadClick;
+    std::function<WorkResult(UiPort&)> BtnDownloadClick;
+    // Runs after the target is set and before the download starts, so the
+    // window can show the page it is about to read.
+    std::function<void()> TargetChosen;
 
   private:
-    // The download's part; false when it did not run.
-    bool downloadSelected();
+    // The download's part; nothing when it did not run.
+    WorkResult downloadSelected(UiPort& ui);
 
-    DeviceProtocol& protocol_;
-    UiPort& ui_;
+    DeviceLink& link_;
     DeviceBusy& busy_;
     ContentsList& list_;
     RomHandler& handler_;
     FreeRomSearch& autoFind_;
-    SrTree& tree_;
 };

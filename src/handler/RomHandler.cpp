@@ -78,7 +78,7 @@ bool IsNegative(const std::string& text) {
 
 }  // namespace
 
-RomHandler::RomHandler(UiPort& ui) : ui_(ui) {
+RomHandler::RomHandler(UiPort& ui) : ui_(&ui) {
     saveDialog_.title = "Save As";
     saveDialog_.filter = kDesignSaveFilter;
 }
@@ -99,8 +99,8 @@ void RomHandler::InitState() {
     MemTypePanel = MemoryTypeName(SelectedMemory);
     Top.upDownMaximum = MaxRom;
 
-    ui_.statusText("OK");
-    ui_.progress(0, 100);
+    ui_->statusText("OK");
+    ui_->progress(0, 100);
     Tree.BuildSrTree();
 }
 
@@ -129,7 +129,7 @@ void RomHandler::PageControlChange(HandlerPage page) {
     for (const PageRule& rule : kPageRules) {
         if (rule.page != page) continue;
         ActivePage = page;
-        ui_.statusText(rule.status);
+        ui_->statusText(rule.status);
         FileNamePanel = rule.fileName ? FileNamePart(this->*rule.fileName) : std::string();
         Top.label = rule.label;
         Mode = rule.mode;
@@ -187,7 +187,7 @@ void RomHandler::BtnOpenClick() {
     dialog.filter = kOpenFilter;
     dialog.defaultExt = "rom";
     dialog.fileName = ModFileName;
-    const auto name = ui_.openFile(dialog);
+    const auto name = ui_->openFile(dialog);
     if (!name) return;
     FileNamePanel = OpenFileByExtension(*name) < 1 ? "Error opening file" : FileNamePart(*name);
 }
@@ -202,7 +202,7 @@ void RomHandler::BtnSaveClick() {
         saveDialog_.defaultExt = "rom";
         saveDialog_.fileName = RomFileName;
     }
-    const auto name = ui_.saveFile(saveDialog_);
+    const auto name = ui_->saveFile(saveDialog_);
     if (!name) return;
     FileNamePanel = SaveHandlerFile(*name) < 1 ? "Error saving file" : FileNamePart(*name);
 }
@@ -210,7 +210,7 @@ void RomHandler::BtnSaveClick() {
 int RomHandler::OpenFileByExtension(const std::string& name) {
     std::error_code ignored;
     if (!std::filesystem::exists(name, ignored)) {
-        ui_.warning("File Nonexistent");
+        ui_->warning("File Nonexistent");
         return 0;
     }
     switch (KindOf(name)) {
@@ -225,7 +225,7 @@ int RomHandler::OpenFileByExtension(const std::string& name) {
         case FileKind::None:
             break;
     }
-    ui_.warning("Wrong Extension");
+    ui_->warning("Wrong Extension");
     return 0;
 }
 
@@ -237,8 +237,8 @@ int RomHandler::openRomFile(const std::string& name) {
     Top.label = "ROM #";
     showRomFields();
     RomFileName = name;
-    ui_.reportLine("");
-    ui_.reportLine("ROM Filename    : " + name);
+    ui_->reportLine("");
+    ui_->reportLine("ROM Filename    : " + name);
     writeRomReport();
     return read.count;
 }
@@ -258,7 +258,7 @@ int RomHandler::openSrFile(const std::string& name) {
 int RomHandler::importHexFile(const std::string& name) {
     const FileResult read = ImportClonixHex(name, CurrentRom);
     if (read.message == kWrongHexFile) {
-        ui_.warning(kWrongHexFile);
+        ui_->warning(kWrongHexFile);
         return 0;
     }
     if (reportFailure(read.message)) return 0;
@@ -281,12 +281,12 @@ int RomHandler::SaveHandlerFile(const std::string& name) {
 
 bool RomHandler::reportFailure(const std::string& message) {
     if (message.empty()) return false;
-    ui_.error(message);
+    ui_->error(message);
     return true;
 }
 
 void RomHandler::writeRomReport() {
     std::vector<std::string> lines;
     RomInfoReport(CurrentRom, lines);
-    for (const std::string& line : lines) ui_.reportLine(line);
+    for (const std::string& line : lines) ui_->reportLine(line);
 }

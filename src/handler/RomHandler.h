@@ -27,7 +27,11 @@ class RomHandler {
 
     static constexpr const char* kNoOpenFile = "no open file";
 
+    // Messages, dialogs and reports go to ui until another port is bound.
     explicit RomHandler(UiPort& ui);
+
+    // The main window binds its own port when it is created.
+    void BindUi(UiPort& ui) { ui_ = &ui; }
 
     // The start-up part of the window's initialisation: ROM mode, numbers and
     // file names reset, the ROM tab active, the memory panel and the up-down
@@ -106,6 +110,6 @@ class RomHandler {
     void showRomFields();
     void showSrFields();
 
-    UiPort& ui_;
+    UiPort* ui_;
     UiPort::FileDialog saveDialog_;
 };

@@ -1,283 +1,364 @@
 #include "handler/TransferWorkflows.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
-#include <vector>
 
+#include "device/ChunkLoop.h"
+#include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
-#include "handler/DeviceBusy.h"
-#include "handler/RomHandler.h"
-#include "handler/SrTree.h"
-#include "model/RomAnalysis.h"
+#include "handler/DeviceSession.h"
+#include "model/SrSet.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
 #include "prefs/Settings.h"
 
 namespace {
 
-constexpr const char* kDownloadedRom = "Downloaded ROM";
-constexpr const char* kDownloadedSr = "Downloaded SR";
 constexpr int kFullProgress = 100;
+constexpr const char* kProgrammingDone = "PROGRAMMING DONE";
+constexpr const char* kProgrammingFailed = "PROGRAMMING FAILED";
+constexpr const char* kDownloadingDone = "DOWNLOADING DONE";
+constexpr const char* kDownloadFailed = "DOWNLOAD FAILED";
+constexpr const char* kVerifyDone = "VERIFY DONE";
+constexpr const char* kConnectionLost = "Tarvel connection lost";
 
 std::string VerifyErrorText(std::uint32_t address) {
     return "VERIFY ERROR at $" + Hex5(address);
 }
 
+std::string AddressDetail(std::uint32_t address) {
+    return "Address $" + Hex5(address);
+}
+
+// The progress bar of one run: a position out of a maximum.
+class Progress {
+  public:
+    explicit Progress(UiPort& ui) : ui_(ui) {}
+    void reset(int maximum) {
+        maximum_ = maximum;
+        set(0);
+    }
+    void set(int position) {
+        position_ = position;
+        ui_.progress(position_, maximum_);
+    }
+    void step() { set(position_ + 1); }
+
+  private:
+    UiPort& ui_;
+    int position_ = 0;
+    int maximum_ = kFullProgress;
+};
+
 }  // namespace
 
-TransferWorkflows::TransferWorkflows(DeviceLink& link, UiPort& ui, DeviceBusy& busy,
-                                     RomHandler& handler, SrTree& tree, const Settings& settings)
-    : link_(link), ui_(ui), busy_(busy), handler_(handler), tree_(tree), settings_(settings) {}
+TransferWorkflows::TransferWorkflows(DeviceLink& link, DeviceBusy& busy, const Settings& settings)
+    : link_(link), busy_(busy), settings_(settings) {}
 
-// --- Helpers ----------------------------------------------------------------
-
-std::uint32_t TransferWorkflows::targetAddress() const {
-    std::string text = handler_.Top.addressText;
-    const int value = ParseHexToken(text);
-    return value < 0 ? 0 : static_cast<std::uint32_t>(value) & AddressMask;
-}
-
-MemoryType TransferWorkflows::memory() const {
-    return handler_.SelectedMemory;
-}
-
-int TransferWorkflows::blockCount() const {
-    const int size = link_.protocol.Blocksize();
-    return (static_cast<int>(RomWords) + size - 1) / size;
-}
-
-int TransferWorkflows::blockWords(int k) const {
-    const int size = link_.protocol.Blocksize();
-    return std::min(size, static_cast<int>(RomWords) - k * size);
-}
-
-void TransferWorkflows::setProgress(int position) {
-    progressPosition_ = position;
-    ui_.progress(progressPosition_, progressMaximum_);
-}
-
-void TransferWorkflows::resetProgress(int maximum) {
-    progressMaximum_ = maximum;
-    setProgress(0);
-}
-
-void TransferWorkflows::stepProgress() {
-    setProgress(progressPosition_ + 1);
+WorkResult TransferWorkflows::cutShort(UiPort& ui, bool stopped, const std::string& doneSoFar) {
+    ui.progress(0, kFullProgress);
+    if (!stopped) return WorkResult::Failed(kConnectionLost);
+    ui.statusText("STOPPED");
+    ui.reportLine("Stopped: " + doneSoFar);
+    return WorkResult::Stopped();
 }
 
 // --- Upload -----------------------------------------------------------------
 
-void TransferWorkflows::BtnUploadClick() {
-    const DeviceBusy::Hold hold = busy_.TryAcquire();
-    if (!hold) return;
-    link_.protocol.BeginDeviceAccess();
-    bool notEmpty = false;
-    setProgress(0);
-    switch (handler_.Mode) {
-        case HandlerMode::SR:
-            uploadSr();
-            break;
-        case HandlerMode::ROM:
-            notEmpty = !uploadRom();
-            break;
-        case HandlerMode::MOD:
-            uploadMod();
-            break;
-        case HandlerMode::FLASH:
-            break;
-    }
-    resetProgress(kFullProgress);
-    ui_.statusText(notEmpty ? "FLASH NOT EMPTY" : "PROGRAMMING DONE");
-    link_.protocol.EndDeviceAccess();
+WorkResult TransferWorkflows::UploadRom(UiPort& ui, const RomImage& image, MemoryType memory,
+                                        std::uint32_t address) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
+    const DeviceAccess access(link_.protocol);
+    ui.progress(0, kFullProgress);
+    return uploadRomSteps(ui, image, memory, address);
 }
 
-void TransferWorkflows::uploadSr() {
-    if (!ui_.confirm("Program Current SR?")) return;
-    tree_.StoreSrTree();
-    ui_.statusText("PROGRAMMING SR");
-    const std::uint32_t address = targetAddress();
-    resetProgress(kFullProgress);
-    auto& buffer = link_.protocol.BlockBuffer();
-    std::copy(handler_.Sr.SrValues.begin(), handler_.Sr.SrValues.end(), buffer.begin());
-    setProgress(kFullProgress);
-    link_.protocol.WriteBlock(memory(), address, SrSetSize);
-    setProgress(0);
-    VerifySr();
-}
-
-bool TransferWorkflows::uploadRom() {
-    const std::uint32_t address = targetAddress();
-    resetProgress(blockCount());
-    if (memory() != MemoryType::Sram) {
-        ui_.statusText("FLASH EMPTY CHECK");
+WorkResult TransferWorkflows::uploadRomSteps(UiPort& ui, const RomImage& image, MemoryType memory,
+                                             std::uint32_t address) {
+    ChunkLoop loop(link_.protocol, ui);
+    Progress progress(ui);
+    progress.reset(loop.Pieces(RomWords));
+    if (memory != MemoryType::Sram) {
+        ui.statusText("FLASH EMPTY CHECK");
         const int page = static_cast<int>(address / RomWords);
-        if (link_.flash.EmptyCheckPage(MemoryType::Flash, page, true)) {
-            ui_.warning("FLASH is not empty");
-            return false;
+        if (const auto at = link_.flash.EmptyCheckPage(MemoryType::Flash, page, true)) {
+            if (link_.transport.LinkLost()) return cutShort(ui, false, {});
+            if (ui.stopRequested()) return cutShort(ui, true, "nothing was written");
+            ui.warning("FLASH is not empty", "The first word that is not erased is at $" +
+                                                 Hex5(*at) + "; erase its sector first.");
+            progress.reset(kFullProgress);
+            ui.statusText("FLASH NOT EMPTY");
+            return WorkResult::Refused("FLASH NOT EMPTY");
         }
     }
-    if (!ui_.confirm("Program Current ROM?")) return true;
-    ui_.statusText("PROGRAMMING ROM");
-    resetProgress(blockCount());
+    if (!ui.confirmDestructive("Program Current ROM?",
+                               RomLocationTag(memory, static_cast<int>(address / RomWords)) +
+                                   " at $" + Hex5(address))) {
+        progress.reset(kFullProgress);
+        ui.statusText(kProgrammingDone);
+        return WorkResult::Refused();
+    }
+    ui.statusText("PROGRAMMING ROM");
+    progress.reset(loop.Pieces(RomWords));
     auto& buffer = link_.protocol.BlockBuffer();
-    const int size = link_.protocol.Blocksize();
-    for (int k = 0; k < blockCount(); ++k) {
-        const int words = blockWords(k);
-        const auto first = handler_.CurrentRom.begin() + k * size;
-        std::copy(first, first + words, buffer.begin());
-        link_.protocol.WriteBlock(memory(), address + static_cast<std::uint32_t>(k * size), words);
-        stepProgress();
-        ui_.processPendingEvents();
-        if (link_.flash.FlashStatus() != FlashOperations::kFlashOk) {
-            ui_.error("FLASH Programming Error");
-            break;
-        }
+    bool programmingFailed = false;
+    const ChunkLoop::End end = loop.Run(address, RomWords, [&](const ChunkLoop::Chunk& chunk) {
+        const auto first = image.begin() + chunk.offset;
+        std::copy(first, first + chunk.words, buffer.begin());
+        link_.WriteBlock(memory, chunk.address, chunk.words);
+        progress.step();
+        if (link_.flash.FlashStatus() == FlashOperations::kFlashOk) return true;
+        if (link_.transport.LinkLost()) return false;
+        programmingFailed = true;
+        ui.error("FLASH Programming Error", "in the block from " + AddressDetail(chunk.address));
+        return false;
+    });
+    if (end == ChunkLoop::End::LinkLost || end == ChunkLoop::End::Stopped) {
+        return cutShort(ui, end == ChunkLoop::End::Stopped, "the ROM was written in part");
     }
-    VerifyRom();
-    if (AutoFindAfterUpload) AutoFindAfterUpload();
-    return true;
+    const WorkResult verified = verifyRomSteps(ui, image, memory, address);
+    if (verified.outcome == WorkResult::Outcome::Failed && link_.transport.LinkLost()) {
+        return verified;
+    }
+    if (AfterRomUpload) AfterRomUpload(ui);
+    progress.reset(kFullProgress);
+    if (programmingFailed) {
+        ui.statusText(kProgrammingFailed);
+        return WorkResult::Failed("FLASH Programming Error");
+    }
+    if (!verified.done()) return verified;
+    ui.statusText(kProgrammingDone);
+    return WorkResult::Done(kProgrammingDone);
 }
 
-void TransferWorkflows::uploadMod() {
-    if (!ModUpload || !ui_.confirm("Auto Program Tarvel?")) return;
-    ModUpload();
-    if (AutoFindAfterUpload) AutoFindAfterUpload();
+WorkResult TransferWorkflows::UploadMod(UiPort& ui,
+                                        const std::function<WorkResult(UiPort&)>& place) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
+    const DeviceAccess access(link_.protocol);
+    ui.progress(0, kFullProgress);
+    WorkResult result = WorkResult::Refused();
+    if (ui.confirmDestructive("Auto Program Tarvel?")) {
+        result = place(ui);
+        if (AfterRomUpload) AfterRomUpload(ui);
+    }
+    ui.progress(0, kFullProgress);
+    if (result.outcome != WorkResult::Outcome::Stopped) ui.statusText(kProgrammingDone);
+    return result;
+}
+
+WorkResult TransferWorkflows::UploadSr(UiPort& ui, const SrWords& values, MemoryType memory,
+                                       std::uint32_t address) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
+    const DeviceAccess access(link_.protocol);
+    ui.progress(0, kFullProgress);
+    return uploadSrSteps(ui, values, memory, address);
+}
+
+WorkResult TransferWorkflows::uploadSrSteps(UiPort& ui, const SrWords& values, MemoryType memory,
+                                            std::uint32_t address) {
+    Progress progress(ui);
+    if (!ui.confirmDestructive("Program Current SR?", "Settings registers at $" + Hex5(address))) {
+        progress.reset(kFullProgress);
+        ui.statusText(kProgrammingDone);
+        return WorkResult::Refused();
+    }
+    ui.statusText("PROGRAMMING SR");
+    progress.reset(kFullProgress);
+    auto& buffer = link_.protocol.BlockBuffer();
+    std::copy(values.begin(), values.end(), buffer.begin());
+    progress.set(kFullProgress);
+    link_.WriteBlock(memory, address, SrSetSize);
+    progress.set(0);
+    if (link_.transport.LinkLost()) return cutShort(ui, false, {});
+    const WorkResult verified = verifySrSteps(ui, values, memory, address);
+    if (!verified.done()) {
+        progress.reset(kFullProgress);
+        return verified;
+    }
+    progress.reset(kFullProgress);
+    ui.statusText(kProgrammingDone);
+    return WorkResult::Done(kProgrammingDone);
 }
 
 // --- Download ---------------------------------------------------------------
 
-void TransferWorkflows::BtnDownloadClick() {
-    const DeviceBusy::Hold hold = busy_.TryAcquire();
-    if (!hold) return;
-    link_.protocol.BeginDeviceAccess();
-    setProgress(0);
-    if (handler_.Mode == HandlerMode::SR) {
-        downloadSr();
-    } else if (handler_.Mode == HandlerMode::ROM) {
-        downloadRom();
-    }
-    resetProgress(kFullProgress);
-    ui_.statusText("DOWNLOADING DONE");
-    link_.protocol.EndDeviceAccess();
+WorkResult TransferWorkflows::DownloadRom(UiPort& ui, MemoryType memory, std::uint32_t address,
+                                          RomImage& image) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
+    const DeviceAccess access(link_.protocol);
+    ui.progress(0, kFullProgress);
+    WorkResult result = downloadRomSteps(ui, memory, address, image);
+    ui.progress(0, kFullProgress);
+    return result;
 }
 
-void TransferWorkflows::downloadSr() {
-    if (settings_.ConfirmDownload && !ui_.confirm("Download SR?")) return;
-    resetProgress(kFullProgress);
-    ui_.statusText("DOWNLOADING SR");
-    const std::uint32_t address = targetAddress();
-    link_.protocol.ReadBlock(memory(), address, SrSetSize);
+WorkResult TransferWorkflows::downloadRomSteps(UiPort& ui, MemoryType memory, std::uint32_t address,
+                                               RomImage& image) {
+    if (settings_.ConfirmDownload && !ui.confirm("Download ROM?", AddressDetail(address))) {
+        ui.statusText(kDownloadingDone);
+        return WorkResult::Refused();
+    }
+    ui.statusText("DOWNLOADING ROM");
+    ChunkLoop loop(link_.protocol, ui);
+    Progress progress(ui);
+    progress.reset(loop.Pieces(RomWords));
+    // Read into a copy so a page that cannot be read whole leaves the image alone.
+    RomImage read = image;
+    const auto& buffer = link_.protocol.BlockBuffer();
+    std::optional<std::uint32_t> failedAt;
+    const ChunkLoop::End end = loop.Run(
+        address, RomWords,
+        [&](const ChunkLoop::Chunk& chunk) {
+            link_.protocol.ReadBlock(memory, chunk.address, chunk.words);
+            if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
+                failedAt = chunk.address;
+                return false;
+            }
+            std::copy(buffer.begin(), buffer.begin() + chunk.words, read.begin() + chunk.offset);
+            return true;
+        },
+        [&](int, int) { progress.step(); });
+    if (end == ChunkLoop::End::Stopped || end == ChunkLoop::End::LinkLost) {
+        ui.statusText(kDownloadFailed);
+        return cutShort(ui, end == ChunkLoop::End::Stopped, "nothing was downloaded");
+    }
+    if (failedAt) {
+        ui.statusText(kDownloadFailed);
+        ui.warning("ROM did not download", "No answer for the block at $" + Hex5(*failedAt));
+        return WorkResult::Failed("ROM did not download");
+    }
+    image = read;
+    if (settings_.AutoVerify) {
+        const WorkResult verified = verifyRomSteps(ui, image, memory, address);
+        if (!verified.done()) return verified;
+    }
+    ui.statusText(kDownloadingDone);
+    return WorkResult::Done(kDownloadingDone);
+}
+
+WorkResult TransferWorkflows::DownloadSr(UiPort& ui, MemoryType memory, std::uint32_t address,
+                                         SrWords& values) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
+    const DeviceAccess access(link_.protocol);
+    ui.progress(0, kFullProgress);
+    WorkResult result = downloadSrSteps(ui, memory, address, values);
+    ui.progress(0, kFullProgress);
+    return result;
+}
+
+WorkResult TransferWorkflows::downloadSrSteps(UiPort& ui, MemoryType memory, std::uint32_t address,
+                                              SrWords& values) {
+    if (settings_.ConfirmDownload && !ui.confirm("Download SR?", AddressDetail(address))) {
+        ui.statusText(kDownloadingDone);
+        return WorkResult::Refused();
+    }
+    Progress progress(ui);
+    progress.reset(kFullProgress);
+    ui.statusText("DOWNLOADING SR");
+    link_.protocol.ReadBlock(memory, address, SrSetSize);
     if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
-        ui_.warning("SR did not download");
-        return;
+        ui.statusText(kDownloadFailed);
+        if (link_.transport.LinkLost()) return WorkResult::Failed(kConnectionLost);
+        ui.warning("SR did not download", "No answer for the words at $" + Hex5(address));
+        return WorkResult::Failed("SR did not download");
     }
     const auto& buffer = link_.protocol.BlockBuffer();
-    std::copy(buffer.begin(), buffer.begin() + SrSetSize, handler_.Sr.SrValues.begin());
-    setProgress(kFullProgress);
-    if (settings_.AutoVerify) VerifySr();
-    handler_.SrFileName = kDownloadedSr;
-    tree_.RefreshSrTree();
-    tree_.UpdateTreeView();
-}
-
-void TransferWorkflows::downloadRom() {
-    if (settings_.ConfirmDownload && !ui_.confirm("Download ROM?")) return;
-    ui_.statusText("DOWNLOADING ROM");
-    const std::uint32_t address = targetAddress();
-    resetProgress(blockCount());
-    // Read into a copy so a page that cannot be read whole leaves CurrentRom alone.
-    RomImage image = handler_.CurrentRom;
-    const auto& buffer = link_.protocol.BlockBuffer();
-    const int size = link_.protocol.Blocksize();
-    for (int k = 0; k < blockCount(); ++k) {
-        const int words = blockWords(k);
-        link_.protocol.ReadBlock(memory(), address + static_cast<std::uint32_t>(k * size), words);
-        if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
-            ui_.warning("ROM did not download");
-            return;
-        }
-        std::copy(buffer.begin(), buffer.begin() + words, image.begin() + k * size);
-        stepProgress();
-        ui_.processPendingEvents();
+    std::copy(buffer.begin(), buffer.begin() + SrSetSize, values.begin());
+    progress.set(kFullProgress);
+    if (settings_.AutoVerify) {
+        const WorkResult verified = verifySrSteps(ui, values, memory, address);
+        if (!verified.done()) return verified;
     }
-    handler_.CurrentRom = image;
-    if (settings_.AutoVerify) VerifyRom();
-    handler_.RomFileName = kDownloadedRom;
-    handler_.FileNamePanel = kDownloadedRom;
-    ui_.clearReport();
-    std::vector<std::string> lines;
-    RomInfoReport(handler_.CurrentRom, lines);
-    for (const std::string& line : lines) ui_.reportLine(line);
+    ui.statusText(kDownloadingDone);
+    return WorkResult::Done(kDownloadingDone);
 }
 
 // --- Verify -----------------------------------------------------------------
 
-void TransferWorkflows::BtnVerifyClick() {
-    const DeviceBusy::Hold hold = busy_.TryAcquire();
-    if (!hold) return;
-    link_.protocol.BeginDeviceAccess();
-    if (handler_.Mode == HandlerMode::ROM) {
-        VerifyRom();
-    } else if (handler_.Mode == HandlerMode::SR) {
-        VerifySr();
-    }
-    link_.protocol.EndDeviceAccess();
+WorkResult TransferWorkflows::VerifyRom(UiPort& ui, const RomImage& image, MemoryType memory,
+                                        std::uint32_t address) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
+    const DeviceAccess access(link_.protocol);
+    return verifyRomSteps(ui, image, memory, address);
 }
 
-bool TransferWorkflows::VerifySr() {
-    link_.protocol.BeginDeviceAccess();
-    const std::uint32_t address = targetAddress();
-    ui_.statusText("VERIFY BUSY");
-    resetProgress(SrSetSize);
-    bool ok = true;
-    for (int i = 0; i < SrSetSize && ok; ++i) {
-        const std::uint32_t at = address + static_cast<std::uint32_t>(i);
-        const std::uint16_t word = link_.protocol.ReadWord(memory(), at);
-        stepProgress();
-        if (handler_.Sr.SrValues[static_cast<std::size_t>(i)] != word) {
-            ui_.statusText(VerifyErrorText(at));
-            ok = false;
-        }
-    }
-    if (!ok) ui_.warning("SR did not verify");
-    resetProgress(kFullProgress);
-    ui_.statusText("VERIFY DONE");
-    link_.protocol.EndDeviceAccess();
-    return ok;
-}
-
-bool TransferWorkflows::VerifyRom() {
-    link_.protocol.BeginDeviceAccess();
-    const std::uint32_t address = targetAddress();
-    bool ok = true;
-    ui_.statusText("VERIFY BUSY");
-    resetProgress(blockCount());
+WorkResult TransferWorkflows::verifyRomSteps(UiPort& ui, const RomImage& image, MemoryType memory,
+                                             std::uint32_t address) {
+    const DeviceAccess access(link_.protocol);
+    ChunkLoop loop(link_.protocol, ui);
+    Progress progress(ui);
+    ui.statusText("VERIFY BUSY");
+    progress.reset(loop.Pieces(RomWords));
     const auto& buffer = link_.protocol.BlockBuffer();
-    const int size = link_.protocol.Blocksize();
-    for (int k = 0; k < blockCount() && ok; ++k) {
-        const int words = blockWords(k);
-        const std::uint32_t start = address + static_cast<std::uint32_t>(k * size);
-        link_.protocol.ReadBlock(memory(), start, words);
-        stepProgress();
-        ui_.processPendingEvents();
+    std::optional<std::uint32_t> first, last;
+    const ChunkLoop::End end = loop.Run(address, RomWords, [&](const ChunkLoop::Chunk& chunk) {
+        link_.protocol.ReadBlock(memory, chunk.address, chunk.words);
+        progress.step();
         if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
             // The buffer still holds older words, which might even match.
-            ui_.statusText(VerifyErrorText(start));
-            ok = false;
-            break;
+            first = last = chunk.address;
+            return false;
         }
         // The whole block is compared, so the panel ends on its last difference.
-        for (int j = 0; j < words; ++j) {
+        for (int j = 0; j < chunk.words; ++j) {
             if (buffer[static_cast<std::size_t>(j)] !=
-                handler_.CurrentRom[static_cast<std::size_t>(k * size + j)]) {
-                ui_.statusText(VerifyErrorText(start + static_cast<std::uint32_t>(j)));
-                ok = false;
+                image[static_cast<std::size_t>(chunk.offset + j)]) {
+                last = chunk.address + static_cast<std::uint32_t>(j);
+                if (!first) first = last;
             }
         }
+        return !first;
+    });
+    if (end == ChunkLoop::End::LinkLost) return cutShort(ui, false, {});
+    if (end == ChunkLoop::End::Stopped) return cutShort(ui, true, "the verify did not finish");
+    progress.reset(kFullProgress);
+    if (first) {
+        const std::string text = VerifyErrorText(*last);
+        ui.statusText(text);
+        ui.warning("ROM did not verify", "First difference at $" + Hex5(*first));
+        return WorkResult::Failed(text);
     }
-    if (!ok) ui_.warning("ROM did not verify");
-    resetProgress(kFullProgress);
-    ui_.statusText("VERIFY DONE");
-    link_.protocol.EndDeviceAccess();
-    return ok;
+    ui.statusText(kVerifyDone);
+    return WorkResult::Done(kVerifyDone);
+}
+
+WorkResult TransferWorkflows::VerifySr(UiPort& ui, const SrWords& values, MemoryType memory,
+                                       std::uint32_t address) {
+    const DeviceSession session(busy_, link_.transport, ui);
+    if (!session) return WorkResult::Refused();
+    const DeviceAccess access(link_.protocol);
+    return verifySrSteps(ui, values, memory, address);
+}
+
+WorkResult TransferWorkflows::verifySrSteps(UiPort& ui, const SrWords& values, MemoryType memory,
+                                            std::uint32_t address) {
+    const DeviceAccess access(link_.protocol);
+    Progress progress(ui);
+    ui.statusText("VERIFY BUSY");
+    progress.reset(SrSetSize);
+    std::optional<std::uint32_t> difference;
+    for (int i = 0; i < SrSetSize && !difference; ++i) {
+        const std::uint32_t at = address + static_cast<std::uint32_t>(i);
+        const auto word = link_.protocol.ReadWordChecked(memory, at);
+        progress.step();
+        if (link_.transport.LinkLost()) return cutShort(ui, false, {});
+        // A word that did not arrive is no proof of a match.
+        if (!word || values[static_cast<std::size_t>(i)] != *word) difference = at;
+    }
+    progress.reset(kFullProgress);
+    if (difference) {
+        const std::string text = VerifyErrorText(*difference);
+        ui.statusText(text);
+        ui.warning("SR did not verify", "First difference at $" + Hex5(*difference));
+        return WorkResult::Failed(text);
+    }
+    ui.statusText(kVerifyDone);
+    return WorkResult::Done(kVerifyDone);
 }

@@ -1,93 +1,95 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
+#include "handler/WorkResult.h"
 #include "model/MemoryMap.h"
+#include "model/RomImage.h"
+#include "model/TSetReg.h"
 
 class DeviceBusy;
-class RomHandler;
-class SrTree;
 class UiPort;
 struct DeviceLink;
 struct Settings;
 
-// The top bar's Upload, Download and Verify: one object at a time moves
-// between the PC and the device, chosen by the handler mode (the ROM image in
-// ROM mode, the settings register set in SR mode, the open MOD file in MOD
-// mode for uploads). The target memory is SelectedMemory, the target address
-// the one the top bar's address field shows.
+// Moving one ROM image or one settings register set between the PC and the
+// device: upload, download and verify, each with explicit arguments and a
+// result. Every public call takes the device lock for its run and reports to
+// the UI port it is given; it is refused while other device work runs.
 //
 // Pages move in blocks of the link's Blocksize; a page of 4096 words takes
 // ceil(4096 / Blocksize) blocks, the last one shorter when the size does not
 // divide 4096, so no word is ever left out. The progress bar steps once per
-// block, and the window processes pending events between blocks.
+// block, and pending events are processed between blocks, where a stop
+// request ends the run ("STOPPED"; blocks already written stay written).
 //
-// The three click handlers take the DeviceBusy hold and do nothing while
-// another device workflow runs; everything they call runs under that hold.
+// Closing status texts: "PROGRAMMING DONE", "DOWNLOADING DONE", "VERIFY DONE"
+// on success; a verify difference leaves "VERIFY ERROR at $xxxxx" standing;
+// a failed programming run ends on "PROGRAMMING FAILED", a failed download on
+// "DOWNLOAD FAILED".
 class TransferWorkflows {
   public:
-    TransferWorkflows(DeviceLink& link, UiPort& ui, DeviceBusy& busy, RomHandler& handler,
-                      SrTree& tree, const Settings& settings);
+    using SrWords = std::array<SettingsRegister, SrSetWords>;
 
-    // SR: asks, stores the tree into the set, writes its 64 words, verifies.
-    // ROM: a FLASH target page must be erased; asks, writes the image block by
-    // block (a FLASH programming time-out ends the loop with an error box),
-    // verifies even after an error, then runs AutoFindAfterUpload. MOD: asks,
-    // then ModUpload and AutoFindAfterUpload. FLASH mode writes nothing. The
-    // status panel ends on "FLASH NOT EMPTY" or "PROGRAMMING DONE".
-    void BtnUploadClick();
-    // SR: the 64 words into the set as read (the comments stay), verify when
-    // AutoVerify, the tree refreshed. ROM: the page into CurrentRom, verify
-    // when AutoVerify, its information report in the text area. Asks first
-    // when ConfirmDownload. A block read that times out stops the download and
-    // leaves the PC's copy as it was.
-    void BtnDownloadClick();
-    // VerifyRom in ROM mode, VerifySr in SR mode, nothing otherwise.
-    void BtnVerifyClick();
+    TransferWorkflows(DeviceLink& link, DeviceBusy& busy, const Settings& settings);
 
-    // Compares the device with CurrentRom block by block and stops after the
-    // first block holding a difference, whose last differing address the
-    // status panel then shows. A block that cannot be read counts as
-    // different from its first word. True when everything matched.
-    bool VerifyRom();
-    // Compares the device with the set's 64 words, one word at a time, and
-    // stops at the first difference. True when everything matched.
-    bool VerifySr();
+    // Asks "Program Current ROM?" (after checking that a FLASH target page is
+    // erased: "FLASH is not empty" refuses), writes the image block by block
+    // (a FLASH programming time-out ends the loop with an error box), verifies
+    // even after an error, then runs AfterRomUpload. `address` is the page's
+    // first word.
+    WorkResult UploadRom(UiPort& ui, const RomImage& image, MemoryType memory,
+                         std::uint32_t address);
+    // Asks "Program Current SR?", writes the 64 words, verifies them.
+    WorkResult UploadSr(UiPort& ui, const SrWords& values, MemoryType memory,
+                        std::uint32_t address);
+    // Asks "Download ROM?" when ConfirmDownload, reads the page into `image`
+    // (left as it was unless every block arrived), verifies it when
+    // AutoVerify.
+    WorkResult DownloadRom(UiPort& ui, MemoryType memory, std::uint32_t address, RomImage& image);
+    // The same for the 64 words of a register set.
+    WorkResult DownloadSr(UiPort& ui, MemoryType memory, std::uint32_t address, SrWords& values);
+    // Compares the device with the image block by block and stops after the
+    // first block holding a difference; the status panel then shows its last
+    // differing address, the warning's detail the first. A block that cannot
+    // be read counts as different from its first word.
+    WorkResult VerifyRom(UiPort& ui, const RomImage& image, MemoryType memory,
+                         std::uint32_t address);
+    // Compares the 64 words one read at a time and stops at the first
+    // difference; a word that does not arrive is a difference.
+    WorkResult VerifySr(UiPort& ui, const SrWords& values, MemoryType memory,
+                        std::uint32_t address);
 
-    // The free-page search that follows ROM and MOD uploads (the "Auto" box's
-    // behaviour). Runs under the upload's hold, so it must not take the hold
-    // itself. Empty: nothing follows.
-    std::function<void()> AutoFindAfterUpload;
-    // Places the open MOD file's pages on the device, under the upload's
-    // hold. Empty: MOD mode uploads nothing and asks nothing.
-    std::function<void()> ModUpload;
+    // Asks "Auto Program Tarvel?", then runs `place` (the open MOD file's
+    // placement) and AfterRomUpload under one session.
+    WorkResult UploadMod(UiPort& ui, const std::function<WorkResult(UiPort&)>& place);
+
+    // Runs inside a ROM upload's session after its verify (the "Auto" box's
+    // free-page search). Empty: nothing follows.
+    std::function<void(UiPort&)> AfterRomUpload;
+
+    // The steps of the calls above, for workflows that already hold a session.
+    WorkResult uploadRomSteps(UiPort& ui, const RomImage& image, MemoryType memory,
+                              std::uint32_t address);
+    WorkResult verifyRomSteps(UiPort& ui, const RomImage& image, MemoryType memory,
+                              std::uint32_t address);
+    WorkResult verifySrSteps(UiPort& ui, const SrWords& values, MemoryType memory,
+                             std::uint32_t address);
 
   private:
-    // The address field's hexadecimal digits; 0 when it holds none.
-    std::uint32_t targetAddress() const;
-    MemoryType memory() const;
-    int blockCount() const;
-    // Words in block k of a page.
-    int blockWords(int k) const;
-
-    void uploadSr();
-    // False when the FLASH target page is not erased.
-    bool uploadRom();
-    void uploadMod();
-    void downloadSr();
-    void downloadRom();
-
-    void setProgress(int position);
-    void resetProgress(int maximum);
-    void stepProgress();
+    WorkResult uploadSrSteps(UiPort& ui, const SrWords& values, MemoryType memory,
+                             std::uint32_t address);
+    WorkResult downloadRomSteps(UiPort& ui, MemoryType memory, std::uint32_t address,
+                                RomImage& image);
+    WorkResult downloadSrSteps(UiPort& ui, MemoryType memory, std::uint32_t address,
+                               SrWords& values);
+    // Ends a run cut short by a stop or a lost link: the closing status, and
+    // for a stop a report line naming what was done.
+    WorkResult cutShort(UiPort& ui, bool stopped, const std::string& doneSoFar);
 
     DeviceLink& link_;
-    UiPort& ui_;
     DeviceBusy& busy_;
-    RomHandler& handler_;
-    SrTree& tree_;
     const Settings& settings_;
-    int progressPosition_ = 0;
-    int progressMaximum_ = 100;
 };

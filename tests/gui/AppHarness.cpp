@@ -18,9 +18,10 @@ void AppHarness::writeIni(const std::string& text) {
 void AppHarness::start() {
     iniFile = std::make_unique<IniFile>(iniPath);
     settings = Settings{};
-    window = std::make_unique<TFrmROMHandler>(*iniFile, settings, *sim, clock, &dialogs);
+    bench = std::make_unique<Workbench>(*sim, clock, settings);
+    window = std::make_unique<TFrmROMHandler>(*iniFile, *bench, &dialogs);
     about = std::make_unique<TAboutBox>();
-    preferences = std::make_unique<TFrmPreferences>(*iniFile, settings, *window);
+    preferences = std::make_unique<TFrmPreferences>(*iniFile, settings);
     window->setAboutBox(about.get());
     window->setPreferences(preferences.get());
     window->show();
@@ -32,6 +33,7 @@ void AppHarness::exit() {
     preferences.reset();
     about.reset();
     window.reset();
+    bench.reset();
     iniFile.reset();
 }
 

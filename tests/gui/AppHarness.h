@@ -10,6 +10,7 @@
 #include "TFrmPreferences.h"
 #include "TFrmROMHandler.h"
 #include "device/Clock.h"
+#include "handler/Workbench.h"
 #include "prefs/IniFile.h"
 #include "prefs/Settings.h"
 #include "sim/SimulatedTarvel.h"
@@ -50,6 +51,7 @@ class AppHarness {
     std::unique_ptr<IniFile> iniFile;
     Settings settings;
     ScriptedUi dialogs;
+    std::unique_ptr<Workbench> bench;
     std::unique_ptr<TFrmROMHandler> window;
     std::unique_ptr<TAboutBox> about;
     std::unique_ptr<TFrmPreferences> preferences;

@@ -420,7 +420,8 @@ class MainWindowTest : public QObject {
     void interruptClosesTheWindowAndWritesTheIni() {
         AppHarness app;
         app.start();
-        const SignalCloser closer(*app.window);
+        TFrmROMHandler& window = *app.window;
+        const SignalCloser closer([&window] { window.CloseWithoutQuestions(); });
         std::raise(SIGTERM);
         QTRY_VERIFY(!app.window->isVisible());
         QCOMPARE(app.ini().ReadInteger("WindowsPositions", "ROMHandlerWidth", -1), 747);

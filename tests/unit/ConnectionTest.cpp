@@ -133,13 +133,27 @@ TEST(ConnectionSetup, IdentifiesFlashTypeAndSramSizeAndRestoresTheProbedWords) {
     }
 }
 
-TEST(ConnectionSetup, ADeviceThatNeverAnswersIsUnknownFlashAndDoubleSram) {
+TEST(ConnectionSetup, ADeviceThatNeverAnswersIsUnknownFlashAndUnknownSram) {
     SimLink s(WithDevices({{"Tarvel A", "S1", false}}));
     s.link.transport.SetUSBTimeOut(2);
     ASSERT_TRUE(s.link.manager.ConnectDevice());
     s.link.manager.InitDevice();
     EXPECT_EQ(s.link.connection.FlashType, 0);
-    EXPECT_EQ(s.link.connection.SramSize, 2);
+    EXPECT_EQ(s.link.connection.SramSize, DeviceConnection::kSramUnknown);
+}
+
+TEST(ConnectionSetup, TheSramProbeWritesNothingWhenItsReadsFail) {
+    // Replies are lost while writes still land: the probe must not put back
+    // words it never read.
+    SimLink s;
+    ASSERT_TRUE(s.link.manager.ConnectAndIdentify().connected);
+    s.sim.setSram(0, 0x123);
+    s.sim.setSram(0x80000, 0x2AB);
+    s.link.transport.SetUSBTimeOut(2);
+    s.sim.faults().failAfterWrites = s.sim.writeCount() + 1;
+    EXPECT_EQ(s.link.manager.ReadSRAMType(), "SRAM Size: UNKNOWN");
+    EXPECT_EQ(s.sim.sram(0), 0x123);
+    EXPECT_EQ(s.sim.sram(0x80000), 0x2AB);
 }
 
 // --- Disconnect, probe, re-open ---------------------------------------------

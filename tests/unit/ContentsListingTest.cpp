@@ -24,7 +24,7 @@ struct ListingHost : SimLink {
     }
 
     ContentsList list;
-    ContentsListing listing{link.protocol, ui, busy, list};
+    ContentsListing listing{link, busy, list};
     int refreshes = 0;
 };
 
@@ -47,7 +47,7 @@ TEST(ContentsListing, ErasedFlashAndNonRomSramGiveAnEmptyList) {
     }
     s.list.AddRow(ContentsRow{});  // left over from an earlier listing
 
-    s.listing.BtnContentsClick();
+    s.listing.BtnContentsClick(s.ui);
 
     EXPECT_EQ(s.list.Count(), 0u);
     EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"READING Tarv CONTENTS", "DONE"}));
@@ -88,7 +88,7 @@ TEST(ContentsListing, RowsShowXromNameRevisionFunctionsAndTagInScanOrder) {
     // First entry 1234h: in another page.
     s.putHead(sram, 3, 0x014, 0x001, 0x012, 0x034);
 
-    s.listing.BtnContentsClick();
+    s.listing.BtnContentsClick(s.ui);
 
     struct Expected {
         const char* xrom;
@@ -121,12 +121,12 @@ TEST(ContentsListing, ARefreshStartsFromScanOrderAgain) {
     ListingHost s;
     s.putHead(MemoryType::Flash, 3, 0x001, 0x001, 0x000, 0x000);
     s.putHead(MemoryType::Sram, 1, 0x002, 0x001, 0x000, 0x000);
-    s.listing.BtnContentsClick();
+    s.listing.BtnContentsClick(s.ui);
     s.list.LstContentsColumnClick(ContentsRow::Location);
     s.list.LstContentsColumnClick(ContentsRow::Location);
     ASSERT_EQ(s.tags(), (std::vector<std::string>{"SR-001", "FL-003"}));
 
-    s.listing.BtnContentsClick();
+    s.listing.BtnContentsClick(s.ui);
     EXPECT_EQ(s.tags(), (std::vector<std::string>{"FL-003", "SR-001"}));
 }
 
@@ -142,7 +142,7 @@ TEST(ContentsListing, ReadsOneHeadPerPageAndTwoMoreBlocksPerRom) {
         s.link.protocol.BeginDeviceAccess();
         s.link.protocol.EndDeviceAccess();
     });
-    const auto list = [&s] { s.listing.BtnContentsClick(); };
+    const auto list = [&s] { s.listing.BtnContentsClick(s.ui); };
 
     EXPECT_EQ(writesOf(list), 320 + bracket);
     s.putHead(MemoryType::Flash, 9, 0x001, 0x001, 0x001, 0x000);  // MCODE entry 100h
@@ -156,7 +156,7 @@ TEST(ContentsListing, DoesNothingWhileAnotherWorkflowRuns) {
     s.list.AddRow(ContentsRow{});
     const DeviceBusy::Hold running = s.busy.TryAcquire();
     const int before = s.sim.writeCount();
-    s.listing.BtnContentsClick();
+    s.listing.BtnContentsClick(s.ui);
     EXPECT_EQ(s.sim.writeCount(), before);
     EXPECT_TRUE(s.ui.events.empty());
     EXPECT_EQ(s.list.Count(), 1u);

@@ -9,6 +9,7 @@
 #include "handler/ListPopup.h"
 #include "handler/RomHandler.h"
 #include "handler/SrTree.h"
+#include "handler/TopBarTransfers.h"
 #include "handler/TransferWorkflows.h"
 #include "prefs/Settings.h"
 
@@ -31,7 +32,10 @@ struct PopupHost : SimLink {
             row.cells = {"001", "NAME", "ABCD", "001", tag};
             list.AddRow(row);
         }
-        popup.BtnDownloadClick = [this] { downloads.push_back(snapshot()); };
+        popup.BtnDownloadClick = [this](UiPort&) {
+            downloads.push_back(snapshot());
+            return WorkResult::Done();
+        };
         ui.events.clear();
     }
 
@@ -66,10 +70,10 @@ struct PopupHost : SimLink {
     }
 
     RomHandler handler{ui};
-    SrTree tree{handler.Sr};
+    SrTree& tree = handler.Tree;
     ContentsList list;
-    FreeRomSearch autoFind{link.protocol, ui, busy, link.connection, handler};
-    ListPopup popup{link.protocol, ui, busy, list, handler, autoFind, tree};
+    FreeRomSearch autoFind{link, busy, handler};
+    ListPopup popup{link, busy, list, handler, autoFind};
     std::vector<State> downloads;
 };
 
@@ -90,7 +94,7 @@ TEST(ContentsPopupDownload, ARowSelectsItsMemoryAndNumberThenDownloadsOnTheRomTa
         PopupHost s;
         s.tree.Select(SrTree::BankNode(2, 1));
         s.selectTags({c.tag});
-        s.popup.PopDownloadClick();
+        s.popup.PopDownloadClick(s.ui);
         ASSERT_EQ(s.downloads.size(), 1u) << c.tag;
         EXPECT_EQ(s.downloads[0], c.expected) << c.tag;
         // The selected bank took the row's number.
@@ -103,7 +107,7 @@ TEST(ContentsPopupDownload, TheRowsNumberSurvivesTheSwitchToSram) {
     s.handler.PageControlChange(HandlerPage::Rom);
     s.handler.EdtROMNumChange("200");
     s.selectTags({"SR-005"});
-    s.popup.PopDownloadClick();
+    s.popup.PopDownloadClick(s.ui);
     ASSERT_EQ(s.downloads.size(), 1u);
     EXPECT_EQ(s.downloads[0].romNumber, 5);
     EXPECT_EQ(s.downloads[0].addressText, "$05000");
@@ -112,14 +116,15 @@ TEST(ContentsPopupDownload, TheRowsNumberSurvivesTheSwitchToSram) {
 TEST(ContentsPopupDownload, TheTopBarsDownloadReadsTheRowsPage) {
     PopupHost s;
     Settings settings;
-    TransferWorkflows transfer(s.link, s.ui, s.busy, s.handler, s.tree, settings);
-    s.popup.BtnDownloadClick = [&transfer] { transfer.BtnDownloadClick(); };
+    TransferWorkflows transfers(s.link, s.busy, settings);
+    TopBarTransfers transfer(transfers, s.handler);
+    s.popup.BtnDownloadClick = [&transfer](UiPort& ui) { return transfer.BtnDownloadClick(ui); };
     for (std::uint32_t i = 0; i < RomWords; ++i) {
         s.sim.setSram(RomAddress(5) + i, static_cast<std::uint16_t>(i & 0x3FF));
     }
     s.selectTags({"SR-005"});
 
-    s.popup.PopDownloadClick();
+    s.popup.PopDownloadClick(s.ui);
 
     EXPECT_EQ(s.ui.confirmations(), std::vector<std::string>{"Download ROM?"});
     for (std::uint32_t i = 0; i < RomWords; i += 511) {
@@ -132,15 +137,15 @@ TEST(ContentsPopupDownload, TheTopBarsDownloadReadsTheRowsPage) {
 TEST(ContentsPopupDownload, NeedsExactlyOneRowAndAnIdleDevice) {
     PopupHost s;
     const PopupHost::State before = s.snapshot();
-    s.popup.PopDownloadClick();  // no row
+    s.popup.PopDownloadClick(s.ui);  // no row
     s.selectTags({"SR-005", "SR-002"});
-    s.popup.PopDownloadClick();
-    s.popup.PopSaveAsClick();
+    s.popup.PopDownloadClick(s.ui);
+    s.popup.PopSaveAsClick(s.ui);
     s.selectTags({"SR-005"});
     {
         const DeviceBusy::Hold running = s.busy.TryAcquire();
-        s.popup.PopDownloadClick();
-        s.popup.PopSaveAsClick();
+        s.popup.PopDownloadClick(s.ui);
+        s.popup.PopSaveAsClick(s.ui);
     }
     EXPECT_TRUE(s.downloads.empty());
     EXPECT_EQ(s.snapshot(), before);
@@ -150,7 +155,7 @@ TEST(ContentsPopupDownload, NeedsExactlyOneRowAndAnIdleDevice) {
 TEST(ContentsPopupSaveAs, DownloadsThenOffersTheRomFileDialog) {
     PopupHost s;
     s.selectTags({"SR-002"});
-    s.popup.PopSaveAsClick();
+    s.popup.PopSaveAsClick(s.ui);
     ASSERT_EQ(s.downloads.size(), 1u);
     EXPECT_EQ(s.downloads[0].romNumber, 2);
     ASSERT_EQ(s.ui.dialogs.size(), 1u);
@@ -164,7 +169,7 @@ TEST(ContentsPopupWipe, OnlyTheHeadsOfSelectedSramPagesAreErased) {
     s.putHead(MemoryType::Flash, 1, 1, 1, 0, 0);
     s.selectTags({"FL-001", "SR-002", "SR-006"});
 
-    s.popup.PopSRAMWipeClick();
+    s.popup.PopSRAMWipeClick(s.ui);
 
     for (int page : {2, 6}) {
         for (std::uint32_t i = 0; i < PageHeadWords; ++i) {
@@ -180,7 +185,7 @@ TEST(ContentsPopupWipe, OnlyTheHeadsOfSelectedSramPagesAreErased) {
 
     s.ui.events.clear();
     s.selectTags({});
-    s.popup.PopSRAMWipeClick();
+    s.popup.PopSRAMWipeClick(s.ui);
     EXPECT_EQ(s.ui.statuses(), std::vector<std::string>{"DONE"});
 }
 

@@ -34,7 +34,7 @@ TEST(DeviceProtocolSim, SramPageWrittenInBlocksReadsBackIdentically) {
         const std::uint32_t start = 0xFF000;  // last page, up to the top address
         s.sim.setSram(start - 1, 0x5555);
         buffer = page;
-        protocol.WriteBlock(MemoryType::Sram, start, 4096);
+        protocol.WriteSramBlock(start, 4096);
         buffer.fill(0);
         protocol.ReadBlock(MemoryType::Sram, start, 4096);
         EXPECT_EQ(protocol.BlockStatus(), 0);

@@ -165,14 +165,14 @@ TEST_F(DeviceProtocolTest, TimedOutChunkStopsTheBlockAndBlocksSramWritesUntilNex
     EXPECT_EQ(buffer[299], 0xEEEE);
 
     driver.writes.clear();
-    protocol.WriteBlock(MemoryType::Sram, 0, 16);
+    protocol.WriteSramBlock(0, 16);
     EXPECT_TRUE(driver.writes.empty());
 
     protocol.ReadBlock(MemoryType::Sram, 0, 300);
     EXPECT_EQ(protocol.BlockStatus(), 0);
     EXPECT_EQ(buffer[299], 0x1111);
     driver.writes.clear();
-    protocol.WriteBlock(MemoryType::Sram, 0, 16);
+    protocol.WriteSramBlock(0, 16);
     EXPECT_EQ(driver.writes.size(), 1u);
 }
 
@@ -180,7 +180,7 @@ TEST_F(DeviceProtocolTest, SramWriteBlockBatchesFramesOfConsecutiveWords) {
     auto& buffer = protocol.BlockBuffer();
     for (int i = 0; i < 4096; ++i)
         buffer[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i);
-    protocol.WriteBlock(MemoryType::Sram, 0x3F000, 4096);
+    protocol.WriteSramBlock(0x3F000, 4096);
     ASSERT_EQ(driver.writes.size(), 16u);
     for (const auto& w : driver.writes) EXPECT_EQ(w.size(), 6656u);
     // Word 4095 (0xFFF) goes to 0x3FFFF, last frame of the last chunk.

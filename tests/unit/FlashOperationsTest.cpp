@@ -86,7 +86,7 @@ TEST_F(FlashProgramTest, BlockProgramRunsInsideTheUnlockBypass) {
     auto& buffer = link.protocol.BlockBuffer();
     buffer[0] = 0x111;
     buffer[1] = 0x222;
-    link.protocol.WriteBlock(MemoryType::Flash, 0x8000, 2);
+    link.WriteBlock(MemoryType::Flash, 0x8000, 2);
     EXPECT_EQ(cycles(),
               (std::vector<BusWrite>{
                   FlashCycle(0x555, 0xAA), FlashCycle(0x2AA, 0x55), FlashCycle(0x555, 0x20),
@@ -98,7 +98,7 @@ TEST_F(FlashProgramTest, BlockProgramStopsAtTheFirstWordThatStaysBusy) {
     readyPrograms = 3;
     auto& buffer = link.protocol.BlockBuffer();
     for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<std::uint16_t>(i);
-    link.protocol.WriteBlock(MemoryType::Flash, 0x40000, 4096);
+    link.WriteBlock(MemoryType::Flash, 0x40000, 4096);
 
     EXPECT_EQ(programs, 4);  // three programmed, the fourth timed out
     EXPECT_EQ(link.flash.FlashStatus(), FlashOperations::kFlashTimedOut);
@@ -113,7 +113,7 @@ TEST_F(FlashProgramTest, BlockProgramStopsAtTheFirstWordThatStaysBusy) {
 
     // The next block clears the status and programs again.
     readyPrograms = 1 << 30;
-    link.protocol.WriteBlock(MemoryType::Flash, 0x40000, 1);
+    link.WriteBlock(MemoryType::Flash, 0x40000, 1);
     EXPECT_EQ(link.flash.FlashStatus(), 0);
 }
 
@@ -214,14 +214,14 @@ TEST(FlashRoundTrip, ErasedPageProgramsAndReadsBackAndProgrammingOnlyClearsBits)
     std::array<std::uint16_t, 4096> page{};
     for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint16_t>(i * 7 + 3);
     protocol.BlockBuffer() = page;
-    protocol.WriteBlock(MemoryType::Flash, start, 4096);
+    s.link.WriteBlock(MemoryType::Flash, start, 4096);
     EXPECT_EQ(s.link.flash.FlashStatus(), 0);
     protocol.BlockBuffer().fill(0);
     protocol.ReadBlock(MemoryType::Flash, start, 4096);
     EXPECT_EQ(protocol.BlockBuffer(), page);
 
     protocol.BlockBuffer()[0] = 0x0F0F;
-    protocol.WriteBlock(MemoryType::Flash, start, 1);
+    s.link.WriteBlock(MemoryType::Flash, start, 1);
     EXPECT_EQ(s.sim.flash(start), page[0] & 0x0F0F);
 }
 

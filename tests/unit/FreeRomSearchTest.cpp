@@ -7,6 +7,7 @@
 #include "handler/FreeRomSearch.h"
 #include "handler/RomHandler.h"
 #include "handler/SrTree.h"
+#include "handler/TopBarTransfers.h"
 #include "handler/TransferWorkflows.h"
 #include "prefs/Settings.h"
 
@@ -25,7 +26,7 @@ struct SearchHost : SimLink {
     }
 
     RomHandler handler{ui};
-    FreeRomSearch search{link.protocol, ui, busy, link.connection, handler};
+    FreeRomSearch search{link, busy, handler};
 };
 
 TEST(FreeRomSearch, AutoWithFlashSelectedFindsThePageAfterTheProgrammedOnes) {
@@ -34,7 +35,7 @@ TEST(FreeRomSearch, AutoWithFlashSelectedFindsThePageAfterTheProgrammedOnes) {
     s.programHeads(MemoryType::Flash, 0, 9);
 
     s.search.Checked = true;
-    s.search.ChkAutoClick();
+    s.search.ChkAutoClick(s.ui);
 
     EXPECT_EQ(s.handler.SelectedRomNumber, 10);
     EXPECT_EQ(s.handler.Top.numberText, "10");
@@ -45,7 +46,7 @@ TEST(FreeRomSearch, AutoWithFlashSelectedFindsThePageAfterTheProgrammedOnes) {
     EXPECT_TRUE(s.ui.warnings().empty());
 
     s.search.Checked = false;
-    s.search.ChkAutoClick();
+    s.search.ChkAutoClick(s.ui);
     EXPECT_TRUE(s.search.NumberFieldEnabled);
 }
 
@@ -56,7 +57,7 @@ TEST(FreeRomSearch, NoFreeFlashPageWarnsAndTheNextTabChangeShowsTheLimit) {
     s.programHeads(MemoryType::Flash, 0, MaxFlashRom);
 
     s.search.Checked = true;
-    s.search.ChkAutoClick();
+    s.search.ChkAutoClick(s.ui);
 
     EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"No empty page found"});
     EXPECT_EQ(s.handler.SelectedRomNumber, MaxFlashRom + 1);
@@ -77,13 +78,13 @@ TEST(FreeRomSearch, SramPagesAreFreeWhenNoHeadWordIsAnHp41Word) {
     }
     s.put(MemoryType::Sram, RomAddress(2) + 7, {0x3FF});
 
-    s.search.FindFreeROM(MemoryType::Sram);
+    s.search.FindFreeROM(s.ui, MemoryType::Sram);
     EXPECT_EQ(s.handler.SelectedRomNumber, 3);
     EXPECT_EQ(s.handler.Top.numberText, "3");
 
     // With every SRAM page taken the search stops above 63.
     s.programHeads(MemoryType::Sram, 0, MaxSramRom);
-    s.search.FindFreeROM(MemoryType::Sram);
+    s.search.FindFreeROM(s.ui, MemoryType::Sram);
     EXPECT_EQ(s.handler.SelectedRomNumber, MaxSramRom + 1);
     EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"No empty page found"});
 }
@@ -94,7 +95,7 @@ TEST(FreeRomSearch, InSrModeTheFoundNumberIsReadAsASetNumber) {
     s.handler.PageControlChange(HandlerPage::Sr);
     s.programHeads(MemoryType::Flash, 0, 9);
     s.search.Checked = true;
-    s.search.ChkAutoClick();
+    s.search.ChkAutoClick(s.ui);
     EXPECT_EQ(s.handler.SelectedRomNumber, 10);
     EXPECT_EQ(s.handler.Top.numberText, "3");
     EXPECT_EQ(s.handler.SrSetNumber, 3);
@@ -106,7 +107,7 @@ TEST(FreeRomSearch, AutoActsOnlyWhenConnectedAndSearchesOnlyWhenTheDeviceIsFree)
     s.search.Checked = true;
 
     s.link.connection.Connected = false;
-    s.search.ChkAutoClick();
+    s.search.ChkAutoClick(s.ui);
     EXPECT_TRUE(s.search.NumberFieldEnabled);
     EXPECT_TRUE(s.ui.events.empty());
 
@@ -115,25 +116,25 @@ TEST(FreeRomSearch, AutoActsOnlyWhenConnectedAndSearchesOnlyWhenTheDeviceIsFree)
     s.link.connection.Connected = true;
     s.programHeads(MemoryType::Sram, 0, 4);
     const DeviceBusy::Hold running = s.busy.TryAcquire();
-    s.search.ChkAutoClick();
+    s.search.ChkAutoClick(s.ui);
     EXPECT_FALSE(s.search.NumberFieldEnabled);
     EXPECT_TRUE(s.ui.events.empty());
-    s.search.AutoFindStep();
+    s.search.AutoFindStep(s.ui);
     EXPECT_EQ(s.handler.SelectedRomNumber, 5);
 }
 
 TEST(FreeRomSearch, AnUploadMovesTheTopBarOnThroughTheAutoStep) {
     SearchHost s;
-    SrTree tree(s.handler.Sr);
     Settings settings;
-    TransferWorkflows transfer(s.link, s.ui, s.busy, s.handler, tree, settings);
-    transfer.AutoFindAfterUpload = [&s] { s.search.AutoFindStep(); };
+    TransferWorkflows transfers(s.link, s.busy, settings);
+    TopBarTransfers transfer(transfers, s.handler);
+    transfers.AfterRomUpload = [&s](UiPort& ui) { s.search.AutoFindStep(ui); };
     s.search.Checked = true;
-    s.search.ChkAutoClick();
+    s.search.ChkAutoClick(s.ui);
     ASSERT_EQ(s.handler.Top.numberText, "0");
 
     s.handler.CurrentRom.fill(0x001);
-    transfer.BtnUploadClick();
+    transfer.BtnUploadClick(s.ui);
 
     EXPECT_EQ(s.sim.sram(RomAddress(0)), 0x001);
     EXPECT_EQ(s.handler.SelectedRomNumber, 1);

@@ -6,12 +6,7 @@
 
 #include "ScriptedUi.h"
 #include "StepClock.h"
-#include "device/DeviceLink.h"
-#include "handler/DeviceBusy.h"
-#include "handler/LinkSettings.h"
-#include "handler/RomHandler.h"
-#include "handler/SrTree.h"
-#include "handler/TransferWorkflows.h"
+#include "handler/Workbench.h"
 #include "model/TextHelpers.h"
 #include "prefs/Settings.h"
 #include "sim/SimulatedTarvel.h"
@@ -44,17 +39,18 @@ class TransferTest : public ::testing::Test {
     TransferTest() {
         settings.USBTimeOut = 40;
         settings.FLASHTimeout = 20;
-        ApplySettingsToLink(settings, link);
+        bench.ApplySettings();
+        handler.BindUi(ui);
         EXPECT_TRUE(link.manager.ConnectAndIdentify().connected);
         handler.InitState();
         tree.BuildSrTree();
-        transfer.AutoFindAfterUpload = [this] { ++autoFinds; };
+        bench.transfers.AfterRomUpload = [this](UiPort&) { ++autoFinds; };
         ui.events.clear();
     }
 
     void setBlocksize(int words) {
         settings.Blocksize = words;
-        ApplySettingsToLink(settings, link);
+        bench.ApplySettings();
     }
     // The ROM tab with memory and ROM number n in the top bar.
     void targetRom(MemoryType memory, int n) {
@@ -120,12 +116,13 @@ class TransferTest : public ::testing::Test {
     StepClock clock;
     SimulatedTarvel sim{clock};
     ClickingUi ui;
-    DeviceLink link{sim, clock, ui};
     Settings settings;
-    DeviceBusy busy;
-    RomHandler handler{ui};
-    SrTree tree{handler.Sr};
-    TransferWorkflows transfer{link, ui, busy, handler, tree, settings};
+    Workbench bench{sim, clock, settings};
+    DeviceLink& link = bench.link;
+    DeviceBusy& busy = bench.busy;
+    RomHandler& handler = bench.handler;
+    SrTree& tree = bench.handler.Tree;
+    TopBarTransfers& transfer = bench.topBar;
     int autoFinds = 0;
 };
 
@@ -134,7 +131,7 @@ class TransferTest : public ::testing::Test {
 TEST_F(TransferTest, RomUploadToSramAsksOnceWritesVerifiesAndSearchesOn) {
     handler.CurrentRom = Pattern(1);
     targetRom(MemoryType::Sram, 5);
-    transfer.BtnUploadClick();
+    transfer.BtnUploadClick(ui);
     EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"Program Current ROM?"});
     EXPECT_TRUE(ui.warnings().empty());
     EXPECT_TRUE(ui.errors().empty());
@@ -157,7 +154,7 @@ TEST_F(TransferTest, PagesMoveInBlocksOfTheBlocksize) {
         setBlocksize(c.blocksize);
         handler.CurrentRom = Pattern(c.blocksize);
         targetRom(MemoryType::Sram, 9);
-        transfer.BtnUploadClick();
+        transfer.BtnUploadClick(ui);
         EXPECT_EQ(devicePage(MemoryType::Sram, 9), handler.CurrentRom);
         EXPECT_EQ(progressMaximumAfter("PROGRAMMING ROM"), c.blocks);
         EXPECT_EQ(progressStepsBetween("PROGRAMMING ROM", "VERIFY BUSY"), c.blocks);
@@ -167,7 +164,7 @@ TEST_F(TransferTest, PagesMoveInBlocksOfTheBlocksize) {
         ui.events.clear();
         ui.pendingEventCalls = 0;
         handler.CurrentRom = RomImage{};
-        transfer.BtnDownloadClick();
+        transfer.BtnDownloadClick(ui);
         EXPECT_EQ(handler.CurrentRom, Pattern(c.blocksize));
         EXPECT_EQ(progressStepsBetween("DOWNLOADING ROM", "VERIFY BUSY"), c.blocks);
     }
@@ -176,7 +173,7 @@ TEST_F(TransferTest, PagesMoveInBlocksOfTheBlocksize) {
 TEST_F(TransferTest, RomUploadToFlashChecksThePageFirst) {
     handler.CurrentRom = Pattern(2);
     targetRom(MemoryType::Flash, 12);
-    transfer.BtnUploadClick();
+    transfer.BtnUploadClick(ui);
     EXPECT_EQ(devicePage(MemoryType::Flash, 12), handler.CurrentRom);
     EXPECT_EQ(ui.statuses().front(), "FLASH EMPTY CHECK");
     EXPECT_EQ(ui.statuses().back(), "PROGRAMMING DONE");
@@ -185,7 +182,7 @@ TEST_F(TransferTest, RomUploadToFlashChecksThePageFirst) {
     // The same page again is no longer erased: nothing is asked or written.
     ui.events.clear();
     handler.CurrentRom = Pattern(3);
-    transfer.BtnUploadClick();
+    transfer.BtnUploadClick(ui);
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"FLASH is not empty"});
     EXPECT_TRUE(ui.confirmations().empty());
     EXPECT_EQ(ui.statuses().back(), "FLASH NOT EMPTY");
@@ -197,7 +194,7 @@ TEST_F(TransferTest, RomUploadToFlashChecksThePageFirst) {
 TEST_F(TransferTest, OneProgrammedWordInTheLastBlockBlocksAFlashUpload) {
     sim.setFlash(RomAddress(30) + 4095, 0x0000);
     targetRom(MemoryType::Flash, 30);
-    transfer.BtnUploadClick();
+    transfer.BtnUploadClick(ui);
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"FLASH is not empty"});
     EXPECT_EQ(ui.statuses().back(), "FLASH NOT EMPTY");
 }
@@ -206,15 +203,16 @@ TEST_F(TransferTest, FlashTimeOutStopsTheUploadAndTheVerifyShowsTheFirstBadBlock
     handler.CurrentRom = Pattern(4);
     targetRom(MemoryType::Flash, 20);
     sim.faults().stuckBusy = true;
-    transfer.BtnUploadClick();
+    transfer.BtnUploadClick(ui);
     EXPECT_EQ(ui.errors(), std::vector<std::string>{"FLASH Programming Error"});
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not verify"});
     // Programming stopped in block 0; the verify stops after that block, whose
     // last word is its last difference.
     EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $140FF");
     EXPECT_EQ(progressStepsBetween("PROGRAMMING ROM", "VERIFY BUSY"), 1);
-    EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY DONE"), 1);
-    EXPECT_EQ(ui.statuses().back(), "PROGRAMMING DONE");
+    EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY ERROR at $140FF"), 1);
+    // A run that failed never closes on "DONE".
+    EXPECT_EQ(ui.statuses().back(), "PROGRAMMING FAILED");
     EXPECT_EQ(device(MemoryType::Flash, RomAddress(20) + 256), ErasedWord);
 }
 
@@ -227,26 +225,26 @@ TEST_F(TransferTest, RomVerifyShowsTheLastDifferenceOfTheFirstDifferingBlock) {
         sim.setSram(RomAddress(3) + offset, 0x3FF ^ handler.CurrentRom[offset]);
     }
     targetRom(MemoryType::Sram, 3);
-    EXPECT_FALSE(transfer.VerifyRom());
-    EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"VERIFY BUSY", "VERIFY ERROR at $0312C",
-                                                       "VERIFY ERROR at $03136",
-                                                       "VERIFY ERROR at $03140", "VERIFY DONE"}));
+    EXPECT_FALSE(transfer.BtnVerifyClick(ui).done());
+    // The panel is left on the block's last difference, the warning names the first.
+    EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"VERIFY BUSY", "VERIFY ERROR at $03140"}));
     EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $03140");
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not verify"});
-    EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY DONE"), 2);
+    EXPECT_EQ(ui.last(Kind::Warning)->detail, "First difference at $0312C");
+    EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY ERROR at $03140"), 2);
 }
 
 TEST_F(TransferTest, VerifyButtonFollowsTheHandlerMode) {
     handler.CurrentRom = Pattern(6);
     fillSram(0, handler.CurrentRom);
     targetRom(MemoryType::Sram, 0);
-    transfer.BtnVerifyClick();
+    transfer.BtnVerifyClick(ui);
     EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"VERIFY BUSY", "VERIFY DONE"}));
     EXPECT_TRUE(ui.warnings().empty());
 
     handler.PageControlChange(HandlerPage::Flash);
     ui.events.clear();
-    transfer.BtnVerifyClick();
+    transfer.BtnVerifyClick(ui);
     EXPECT_TRUE(ui.events.empty());
 }
 
@@ -255,7 +253,7 @@ TEST_F(TransferTest, ABlockThatCannotBeReadNeverVerifies) {
     fillSram(3, RomImage{});
     targetRom(MemoryType::Sram, 3);
     sim.faults().silent = true;
-    EXPECT_FALSE(transfer.VerifyRom());
+    EXPECT_FALSE(transfer.BtnVerifyClick(ui).done());
     EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $03000");
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not verify"});
 }
@@ -275,7 +273,7 @@ TEST_F(TransferTest, RomDownloadFollowsConfirmDownloadAndAutoVerify) {
         fillSram(7, Pattern(7));
         handler.CurrentRom = RomImage{};
         targetRom(MemoryType::Sram, 7);
-        transfer.BtnDownloadClick();
+        transfer.BtnDownloadClick(ui);
         EXPECT_EQ(handler.CurrentRom, Pattern(7));
         EXPECT_EQ(ui.confirmations(), c.confirm ? std::vector<std::string>{"Download ROM?"}
                                                 : std::vector<std::string>{});
@@ -298,11 +296,11 @@ TEST_F(TransferTest, ARomDownloadThatTimesOutKeepsThePcCopy) {
     handler.CurrentRom = Pattern(8);
     targetRom(MemoryType::Sram, 2);
     sim.faults().silent = true;
-    transfer.BtnDownloadClick();
+    transfer.BtnDownloadClick(ui);
     EXPECT_EQ(handler.CurrentRom, Pattern(8));
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not download"});
     EXPECT_EQ(handler.RomFileName, RomHandler::kNoOpenFile);
-    EXPECT_EQ(ui.statuses().back(), "DOWNLOADING DONE");
+    EXPECT_EQ(ui.statuses().back(), "DOWNLOAD FAILED");
 }
 
 // --- Settings register sets -------------------------------------------------------
@@ -313,7 +311,7 @@ TEST_F(TransferTest, SrUploadWritesWhatTheTreeShows) {
     tree.RadioClick(SrTree::ChkEnable, true);
     tree.EdtROMNumberChange("12");
     ui.events.clear();
-    transfer.BtnUploadClick();
+    transfer.BtnUploadClick(ui);
     EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"Program Current SR?"});
     for (int i = 0; i < SrSetSize; ++i) {
         EXPECT_EQ(sim.sram(SrSetAddress(2) + static_cast<std::uint32_t>(i)),
@@ -329,7 +327,7 @@ TEST_F(TransferTest, SrUploadWritesWhatTheTreeShows) {
 
 TEST_F(TransferTest, SrSetFromErasedFlashVerifiesUntilTheTreeStoresItBack) {
     targetSrSet(MemoryType::Flash, 0);
-    transfer.BtnDownloadClick();
+    transfer.BtnDownloadClick(ui);
     EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"Download SR?"});
     EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"DOWNLOADING SR", "VERIFY BUSY",
                                                        "VERIFY DONE", "DOWNLOADING DONE"}));
@@ -339,15 +337,15 @@ TEST_F(TransferTest, SrSetFromErasedFlashVerifiesUntilTheTreeStoresItBack) {
     EXPECT_EQ(tree.Nodes()[SrTree::BankNode(0, 0)].caption.substr(0, 14), "Bank 0 [$FFF] ");
 
     ui.events.clear();
-    transfer.BtnVerifyClick();
+    transfer.BtnVerifyClick(ui);
     EXPECT_TRUE(ui.warnings().empty());
 
     tree.Select(SrTree::BankNode(0, 0));
     ui.events.clear();
-    transfer.BtnVerifyClick();
+    transfer.BtnVerifyClick(ui);
     EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $FFF00");
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"SR did not verify"});
-    EXPECT_EQ(ui.statuses().back(), "VERIFY DONE");
+    EXPECT_EQ(ui.statuses().back(), "VERIFY ERROR at $FFF00");
 }
 
 TEST_F(TransferTest, SrDownloadKeepsCommentsAndRefreshesTheTree) {
@@ -356,7 +354,7 @@ TEST_F(TransferTest, SrDownloadKeepsCommentsAndRefreshesTheTree) {
     settings.ConfirmDownload = false;
     settings.AutoVerify = false;
     targetSrSet(MemoryType::Sram, 1);
-    transfer.BtnDownloadClick();
+    transfer.BtnDownloadClick(ui);
     EXPECT_TRUE(ui.confirmations().empty());
     EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"DOWNLOADING SR", "DOWNLOADING DONE"}));
     EXPECT_EQ(handler.Sr.SrValues[SrIndex(3, 0)], 0x105);
@@ -373,7 +371,7 @@ TEST_F(TransferTest, UploadOnTheEraseFlashTabWritesNothing) {
     ui.events.clear();
     sim.clearWritten();
     const RomImage before = devicePage(MemoryType::Sram, 4);
-    transfer.BtnUploadClick();
+    transfer.BtnUploadClick(ui);
     EXPECT_TRUE(ui.confirmations().empty());
     EXPECT_EQ(ui.statuses(), std::vector<std::string>{"PROGRAMMING DONE"});
     EXPECT_EQ(devicePage(MemoryType::Sram, 4), before);
@@ -385,15 +383,14 @@ TEST_F(TransferTest, NoLeavesDeviceAndPcUnchanged) {
     struct Case {
         const char* name;
         HandlerPage page;
-        void (TransferWorkflows::*click)();
+        WorkResult (TopBarTransfers::*click)(UiPort&);
         const char* closing;
     };
     const Case cases[] = {
-        {"ROM upload", HandlerPage::Rom, &TransferWorkflows::BtnUploadClick, "PROGRAMMING DONE"},
-        {"SR upload", HandlerPage::Sr, &TransferWorkflows::BtnUploadClick, "PROGRAMMING DONE"},
-        {"ROM download", HandlerPage::Rom, &TransferWorkflows::BtnDownloadClick,
-         "DOWNLOADING DONE"},
-        {"SR download", HandlerPage::Sr, &TransferWorkflows::BtnDownloadClick, "DOWNLOADING DONE"},
+        {"ROM upload", HandlerPage::Rom, &TopBarTransfers::BtnUploadClick, "PROGRAMMING DONE"},
+        {"SR upload", HandlerPage::Sr, &TopBarTransfers::BtnUploadClick, "PROGRAMMING DONE"},
+        {"ROM download", HandlerPage::Rom, &TopBarTransfers::BtnDownloadClick, "DOWNLOADING DONE"},
+        {"SR download", HandlerPage::Sr, &TopBarTransfers::BtnDownloadClick, "DOWNLOADING DONE"},
     };
     fillSram(0, Pattern(10));
     for (std::uint32_t i = 0; i < SrSetWords; ++i) sim.setSram(SrSetAddress(0) + i, 0x105);
@@ -406,7 +403,7 @@ TEST_F(TransferTest, NoLeavesDeviceAndPcUnchanged) {
         handler.EdtROMNumChange("0");
         ui.events.clear();
         ui.answers = {false};
-        (transfer.*c.click)();
+        std::invoke(c.click, transfer, ui);
         EXPECT_EQ(ui.confirmations().size(), 1u);
         EXPECT_EQ(ui.statuses(), std::vector<std::string>{c.closing});
         EXPECT_EQ(devicePage(MemoryType::Sram, 0), Pattern(10));
@@ -424,9 +421,9 @@ TEST_F(TransferTest, AWorkflowStartedWhileAnotherRunsDoesNothing) {
     {
         const DeviceBusy::Hold held = busy.TryAcquire();
         ui.events.clear();
-        transfer.BtnUploadClick();
-        transfer.BtnDownloadClick();
-        transfer.BtnVerifyClick();
+        transfer.BtnUploadClick(ui);
+        transfer.BtnDownloadClick(ui);
+        transfer.BtnVerifyClick(ui);
         EXPECT_TRUE(ui.events.empty());
     }
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
@@ -434,8 +431,8 @@ TEST_F(TransferTest, AWorkflowStartedWhileAnotherRunsDoesNothing) {
     // A click let through between two blocks of a running upload.
     handler.CurrentRom = Pattern(12);
     targetRom(MemoryType::Sram, 6);
-    ui.onPending = [this] { transfer.BtnDownloadClick(); };
-    transfer.BtnUploadClick();
+    ui.onPending = [this] { transfer.BtnDownloadClick(ui); };
+    transfer.BtnUploadClick(ui);
     EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"Program Current ROM?"});
     EXPECT_EQ(devicePage(MemoryType::Sram, 6), Pattern(12));
     EXPECT_EQ(handler.RomFileName, RomHandler::kNoOpenFile);
@@ -444,17 +441,18 @@ TEST_F(TransferTest, AWorkflowStartedWhileAnotherRunsDoesNothing) {
 
 TEST_F(TransferTest, ModUploadAsksAndRunsThePlacementUnderTheHold) {
     int placements = 0;
-    transfer.ModUpload = [&] {
+    transfer.ModUpload = [&](UiPort&) {
         EXPECT_TRUE(busy.IsBusy());
         ++placements;
+        return WorkResult::Done();
     };
     handler.PageControlChange(HandlerPage::Mod);
     ui.events.clear();
     ui.answers = {false, true};
-    transfer.BtnUploadClick();
+    transfer.BtnUploadClick(ui);
     EXPECT_EQ(placements, 0);
     EXPECT_EQ(autoFinds, 0);
-    transfer.BtnUploadClick();
+    transfer.BtnUploadClick(ui);
     EXPECT_EQ(placements, 1);
     EXPECT_EQ(autoFinds, 1);
     EXPECT_EQ(ui.confirmations(),

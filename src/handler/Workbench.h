@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "device/ConnectionManager.h"
+#include "device/DeviceLink.h"
+#include "handler/ContentsList.h"
+#include "handler/ContentsListing.h"
+#include "handler/DeviceBusy.h"
+#include "handler/FlashPage.h"
+#include "handler/FreeRomSearch.h"
+#include "handler/ListPopup.h"
+#include "handler/RomHandler.h"
+#include "handler/TopBarTransfers.h"
+#include "handler/TransferWorkflows.h"
+#include "handler/WorkResult.h"
+#include "port/SilentUi.h"
+
+class Clock;
+class FtDriver;
+struct Settings;
+
+// Everything the windows and the command line share: the one device link and
+// its lock, the connection state, the main window's handler state, the
+// contents list and the workflows. The application creates one; every window
+// and command holds a reference to it; tests create a fresh one each.
+//
+// The driver, clock and settings belong to the caller and outlive this.
+// Not copyable or movable: the parts refer to each other.
+class Workbench {
+  public:
+    Workbench(FtDriver& driver, Clock& clock, Settings& settings);
+    Workbench(const Workbench&) = delete;
+    Workbench& operator=(const Workbench&) = delete;
+
+    // The start-up and "Connect" path: discovery, set-up, identification;
+    // the firmware text comes from ReadFirmwareId when it is set. Refused
+    // while other device work runs.
+    WorkResult Connect(UiPort& ui, ConnectionManager::Identification& found);
+    // Releases the pins and closes the device.
+    WorkResult Disconnect(UiPort& ui);
+    // Hands the communication settings to the link.
+    void ApplySettings();
+    // After a change of CommSpeed: an open device is closed, opened and set
+    // up again, under the lock.
+    WorkResult Reopen(UiPort& ui);
+
+    // Reads the CPLD's firmware text after a connect. Empty: unknown.
+    std::function<std::string(UiPort&)> ReadFirmwareId;
+
+    Settings& settings;
+
+  private:
+    // Where the link reports while no work holds it.
+    SilentUi idleUi_;
+
+  public:
+    DeviceLink link;
+    DeviceBusy busy;
+    RomHandler handler;
+    ContentsList contents;
+    FreeRomSearch autoFind;
+    TransferWorkflows transfers;
+    TopBarTransfers topBar;
+    ContentsListing listing;
+    ListPopup listPopup;
+    FlashPage flashPage;
+};
