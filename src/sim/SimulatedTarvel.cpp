@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
+#include "model/FileIo.h"
 #include "sim/SimBoard.h"
 #include "sim/SimImageFile.h"
 
@@ -23,7 +23,7 @@ SimulatedTarvel::~SimulatedTarvel() {
 
 std::unique_ptr<SimBoard> SimulatedTarvel::buildBoard() {
     SimImage image;
-    const bool loaded = !config_.imagePath.empty() && std::filesystem::exists(config_.imagePath) &&
+    const bool loaded = !config_.imagePath.empty() && !FileIsMissing(config_.imagePath) &&
                         loadSimImage(config_.imagePath, image, loadError_);
     if (loaded) {
         config_.flash = image.flash;
