@@ -1,7 +1,6 @@
 #include "model/ClonixHex.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "model/TextHelpers.h"
 
@@ -23,21 +22,24 @@ unsigned NextByte(std::string& record) {
 FileResult ImportClonixHex(const std::filesystem::path& name, RomImage& image) {
     std::string text;
     FileResult result;
-    result.message = ReadFileBytes(name, SIZE_MAX, text);
+    result.message = ReadWholeFile(name, MaxTextFileBytes, text);
     if (!result.ok()) return result;
-    const std::vector<std::string> lines = SplitLines(text);
-    const auto marker = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find(Marker) != std::string::npos;
-    });
-    if (marker == lines.end()) {
+    std::string_view rest = text;
+    std::string_view line;
+    bool marked = false;
+    while (!marked && !rest.empty()) {
+        line = TakeLine(rest);
+        marked = line.find(Marker) != std::string_view::npos;
+    }
+    if (!marked) {
         result.message = "Wrong HEX file";
         return result;
     }
     RomImage loaded{};
-    const std::size_t available = static_cast<std::size_t>(lines.end() - marker);
-    for (std::size_t n = 0; n < std::min(available, RomWords / WordsPerLine); ++n) {
-        std::string record = marker[static_cast<std::ptrdiff_t>(n)];
-        record.erase(0, RecordPrefix);
+    for (std::size_t n = 0; n < RomWords / WordsPerLine; ++n) {
+        if (n > 0 && rest.empty()) break;
+        if (n > 0) line = TakeLine(rest);
+        std::string record(line.substr(std::min(RecordPrefix, line.size())));
         for (std::size_t j = 0; j < WordsPerLine; ++j) {
             const unsigned high = NextByte(record);
             loaded[n * WordsPerLine + j] = static_cast<std::uint16_t>(high << 8 | NextByte(record));

@@ -13,5 +13,7 @@
 
 // Fills the whole image from the file; bytes missing from short lines or after
 // the end of the file count as 0. Without the marker line the image is left
-// unchanged and the message is "Wrong HEX file". count = 1 on success, else 0.
+// unchanged and the message is "Wrong HEX file". A file larger than
+// MaxTextFileBytes is refused with a message, the image unchanged.
+// count = 1 on success, else 0.
 FileResult ImportClonixHex(const std::filesystem::path& name, RomImage& image);

@@ -2,105 +2,225 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <random>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+// Links followed from a name to the file a write replaces, as many as the
+// kernel follows in one path lookup.
+constexpr int MaxLinkDepth = 40;
 
-std::string Failure(const char* action, const fs::path& name, int error) {
-    return std::string("Cannot ") + action + " file \"" + name.string() +
-           "\": " + std::generic_category().message(error);
-}
+// Owns one open file descriptor.
+class Descriptor {
+  public:
+    Descriptor() = default;
+    ~Descriptor() { Close(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
 
-// The file a write really replaces: the end of a chain of symbolic links.
-fs::path WriteTarget(const fs::path& name) {
-    std::error_code error;
-    if (!fs::is_symlink(name, error)) return name;
-    const fs::path resolved = fs::weakly_canonical(name, error);
-    return error ? name : resolved;
-}
-
-// Creates a new, not yet existing file beside `target`.
-FileHandle CreateTemporary(const fs::path& target, fs::path& temporary, int& error) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target;
-        temporary += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        FileHandle file(std::fopen(temporary.c_str(), "wbx"));
-        if (file) return file;
-        error = errno;
-        if (error != EEXIST) break;
+    int get() const { return fd_; }
+    void reset(int fd) {
+        Close();
+        fd_ = fd;
     }
-    return nullptr;
+    // Closes now; 0 or the error number.
+    int Close() {
+        if (fd_ < 0) return 0;
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+std::string Reason(int error) {
+    return std::generic_category().message(error);
 }
 
-// Writes, flushes and syncs the content; returns 0 or the error number.
-int WriteAll(std::FILE* file, const std::string& content) {
-    if (std::fwrite(content.data(), 1, content.size(), file) != content.size()) return errno;
-    if (std::fflush(file) != 0) return errno;
-    if (::fsync(::fileno(file)) != 0) return errno;
+std::string Failure(const char* action, const fs::path& name, const std::string& reason) {
+    return std::string("Cannot ") + action + " file \"" + name.string() + "\": " + reason;
+}
+
+// Why a file of this type is neither read nor replaced; empty for a regular file.
+std::string NotRegular(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return Reason(EISDIR);
+    return "not a regular file";
+}
+
+std::string OpenForReading(const fs::path& name, Descriptor& file) {
+    // Non-blocking so that opening a FIFO cannot wait for a writer; only a
+    // regular file gets past the check below, and for it the flag changes nothing.
+    file.reset(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) return Failure("open", name, Reason(errno));
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return Failure("open", name, Reason(errno));
+    if (const std::string reason = NotRegular(info.st_mode); !reason.empty()) {
+        return Failure("open", name, reason);
+    }
+    return {};
+}
+
+// Appends up to limit bytes in all; 0 or the error number.
+int ReadUpTo(int fd, std::size_t limit, std::string& bytes) {
+    char chunk[65536];
+    while (bytes.size() < limit) {
+        const std::size_t want = std::min(sizeof chunk, limit - bytes.size());
+        const ssize_t got = ::read(fd, chunk, want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
     return 0;
+}
+
+// The file a write really replaces: the end of a chain of symbolic links,
+// which need not exist yet. 0 or the error number (ELOOP for a loop).
+int FollowLinks(const fs::path& name, fs::path& target) {
+    target = name;
+    for (int depth = 0; depth < MaxLinkDepth; ++depth) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(target, error))) return 0;
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) return error.value();
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return ELOOP;
+}
+
+// Whether the target may be replaced; empty when it may. exists and mode
+// describe what is there now.
+std::string CheckTarget(const fs::path& target, bool& exists, mode_t& mode) {
+    struct stat info {};
+    exists = ::stat(target.c_str(), &info) == 0;
+    if (!exists) return errno == ENOENT ? std::string() : Reason(errno);
+    mode = info.st_mode;
+    if (std::string reason = NotRegular(mode); !reason.empty()) return reason;
+    // A file without any write permission is read-only by intent, also for a
+    // user whom permissions do not bind.
+    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Reason(EACCES);
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Reason(errno);
+    return {};
+}
+
+// Creates a new file ".tarvel-" plus six random letters or digits in folder.
+// The name's length is fixed, so a target of any legal length can be saved.
+int CreateTemporary(const fs::path& folder, fs::path& temporary, Descriptor& file) {
+    static constexpr char Letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string leaf = ".tarvel-";
+        for (int i = 0; i < 6; ++i) leaf += Letters[random() % (sizeof Letters - 1)];
+        temporary = folder / leaf;
+        file.reset(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (file.get() >= 0) return 0;
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+// Writes and syncs the content; 0 or the error number.
+int WriteAll(int fd, const std::string& content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t put = ::write(fd, content.data() + done, content.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return errno;
+        done += static_cast<std::size_t>(put);
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// Makes a rename in the folder durable; 0 or the error number. A file system
+// that cannot sync folders (EINVAL) has nothing more to do.
+int SyncFolder(const fs::path& folder) {
+    Descriptor dir;
+    dir.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) return errno;
+    if (::fsync(dir.get()) != 0 && errno != EINVAL) return errno;
+    return dir.Close();
 }
 
 }  // namespace
 
 std::string ReadFileBytes(const fs::path& name, std::size_t maxBytes, std::string& bytes) {
     bytes.clear();
-    FileHandle file(std::fopen(name.c_str(), "rb"));
-    if (!file) return Failure("open", name, errno);
-    char chunk[65536];
-    while (bytes.size() < maxBytes) {
-        const std::size_t want = std::min(sizeof chunk, maxBytes - bytes.size());
-        const std::size_t got = std::fread(chunk, 1, want, file.get());
-        bytes.append(chunk, got);
-        if (got < want) break;
+    Descriptor file;
+    if (std::string failure = OpenForReading(name, file); !failure.empty()) return failure;
+    if (const int error = ReadUpTo(file.get(), maxBytes, bytes)) {
+        return Failure("read", name, Reason(error));
     }
-    if (std::ferror(file.get())) return Failure("read", name, errno);
     return {};
 }
 
-std::string ReplaceFileContent(const fs::path& name, const std::string& content) {
-    const fs::path target = WriteTarget(name);
-    fs::path temporary;
-    int error = 0;
-    FileHandle file = CreateTemporary(target, temporary, error);
-    if (!file) return Failure("write", name, error);
+std::string ReadWholeFile(const fs::path& name, std::size_t maxBytes, std::string& bytes) {
+    // One byte more than allowed tells a file that is too long (SIZE_MAX,
+    // which cannot grow, stays as it is).
+    const std::string failure = ReadFileBytes(name, std::max(maxBytes, maxBytes + 1), bytes);
+    if (!failure.empty() || bytes.size() <= maxBytes) return failure;
+    bytes.clear();
+    bytes.shrink_to_fit();
+    return Failure("read", name,
+                   "the file is larger than " + std::to_string(maxBytes) + " bytes, too large");
+}
 
-    error = WriteAll(file.get(), content);
-    if (std::fclose(file.release()) != 0 && error == 0) error = errno;
-    std::error_code fsError;
-    if (error == 0) {
-        const fs::file_status old = fs::status(target, fsError);
-        if (fs::exists(old)) fs::permissions(temporary, old.permissions(), fsError);
-        fs::rename(temporary, target, fsError);
-        error = fsError.value();
+bool FileIsMissing(const fs::path& name) {
+    struct stat info {};
+    return ::stat(name.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+std::string ReplaceFileContent(const fs::path& name, const std::string& content) {
+    fs::path target;
+    if (const int error = FollowLinks(name, target)) return Failure("write", name, Reason(error));
+    // Through a link the message also names the file the link leads to.
+    const auto failure = [&](const std::string& reason) {
+        if (target == name) return Failure("write", name, reason);
+        return Failure("write", name, reason + " (it links to \"" + target.string() + "\")");
+    };
+    bool exists = false;
+    mode_t mode = 0;
+    if (std::string refused = CheckTarget(target, exists, mode); !refused.empty()) {
+        return failure(refused);
     }
+
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    fs::path temporary;
+    Descriptor file;
+    if (const int error = CreateTemporary(folder, temporary, file)) return failure(Reason(error));
+    int error = exists && ::fchmod(file.get(), mode & 07777) != 0 ? errno : 0;
+    if (error == 0) error = WriteAll(file.get(), content);
+    const int closeError = file.Close();
+    if (error == 0) error = closeError;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
     if (error != 0) {
-        fs::remove(temporary, fsError);
-        return Failure("write", name, error);
+        ::unlink(temporary.c_str());
+        return failure(Reason(error));
     }
+    if (const int syncError = SyncFolder(folder)) return failure(Reason(syncError));
     return {};
+}
+
+std::string_view TakeLine(std::string_view& text) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    return line;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::size_t length = end - start;
-        if (length > 0 && text[end - 1] == '\r') --length;
-        lines.push_back(text.substr(start, length));
-        start = end + 1;
-    }
+    for (std::string_view rest = text; !rest.empty();) lines.emplace_back(TakeLine(rest));
     return lines;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Outcome of a file operation. `count` is what the operation defines (bytes,
@@ -15,18 +16,46 @@ struct FileResult {
     bool ok() const { return message.empty(); }
 };
 
+// Largest text file (.sr, .hex, INI) read whole. Real ones hold a few
+// kilobytes; anything near this size is not such a file.
+inline constexpr std::size_t MaxTextFileBytes = 4 * 1024 * 1024;
+
+// Every reader opens its file through these two. Only a regular file is read:
+// a folder, a FIFO or a device is refused at once (a FIFO never blocks), and
+// every failure is a message of the form `Cannot open file "<name>": <reason>`
+// (or "read"); nothing throws.
+
 // Reads at most `maxBytes` bytes from the start of a file into `bytes`. On a
 // failure `bytes` holds what was read before it and the message is set.
 std::string ReadFileBytes(const std::filesystem::path& name, std::size_t maxBytes,
                           std::string& bytes);
 
+// Reads a whole file of at most `maxBytes` bytes into `bytes`. A longer file
+// is refused with a message and `bytes` left empty; after a read error `bytes`
+// holds what was read before it.
+std::string ReadWholeFile(const std::filesystem::path& name, std::size_t maxBytes,
+                          std::string& bytes);
+
+// True when nothing is found at name, following symbolic links (a link whose
+// target is missing counts as missing). Any other problem (no permission, a
+// name too long, a loop of links) is not "missing": reading then reports it.
+bool FileIsMissing(const std::filesystem::path& name);
+
 // Replaces a file's content safely: the new content goes to a temporary file in
 // the same folder, is flushed to disk, and only then renamed over the target,
-// so an error at any step leaves the old file as it was. The target keeps its
-// permissions; a symbolic link is followed, not replaced. Returns the error
-// message, empty on success.
+// and the folder is synced, so an error at any step leaves the old file as it
+// was. The temporary name does not grow with the target's, so any legal name
+// can be saved. The target keeps its permissions; a symbolic link is followed,
+// not replaced, and a link to a file not yet there creates that file. A target
+// that is not a regular file, or that cannot be written, is refused (a file
+// nobody may write counts as read-only even for the superuser). Returns the
+// error message, empty on success.
 std::string ReplaceFileContent(const std::filesystem::path& name, const std::string& content);
 
-// Splits text into lines at LF; a CR ending a line is dropped. A last line
-// without a line end counts; nothing follows a final line end.
+// Takes the next line off the front of text: up to LF, a CR ending it dropped.
+// A last line without a line end counts; nothing follows a final line end, so
+// the caller stops once text is empty.
+std::string_view TakeLine(std::string_view& text);
+
+// Splits text into lines the way TakeLine takes them.
 std::vector<std::string> SplitLines(const std::string& text);

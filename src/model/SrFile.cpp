@@ -1,7 +1,6 @@
 #include "model/SrFile.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "model/TextHelpers.h"
 
@@ -27,25 +26,25 @@ std::string CommentOf(const std::string& rest) {
 FileResult ReadSrFile(const std::filesystem::path& name, SrSet& set) {
     std::string text;
     FileResult result;
-    result.message = ReadFileBytes(name, SIZE_MAX, text);
+    result.message = ReadWholeFile(name, MaxTextFileBytes, text);
     // After a read error only complete lines are used, never a cut-off value.
     if (!result.ok()) {
         const std::size_t lastLineEnd = text.rfind('\n');
         text.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd);
     }
-    const std::vector<std::string> lines = SplitLines(text);
-    for (std::size_t n = 0; n < lines.size() && result.count < SrSetSize; ++n) {
-        if (!StartsValueLine(lines[n])) continue;
-        std::string rest = lines[n];
-        const int value = ParseHexToken(rest);
+    std::string_view rest = text;
+    for (std::size_t n = 1; !rest.empty() && result.count < SrSetSize; ++n) {
+        std::string line(TakeLine(rest));
+        if (!StartsValueLine(line)) continue;
+        const int value = ParseHexToken(line);
         if (value < 0) continue;
         if (value > MaxRegisterWord) {
-            result.message = "Value out of range in line " + std::to_string(n + 1) + " of \"" +
-                             name.string() + "\"";
+            result.message =
+                "Value out of range in line " + std::to_string(n) + " of \"" + name.string() + "\"";
             break;
         }
         set.SrValues[result.count] = static_cast<SettingsRegister>(value);
-        set.SrComments[result.count] = CommentOf(rest);
+        set.SrComments[result.count] = CommentOf(line);
         ++result.count;
     }
     return result;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -68,12 +67,9 @@ void IniFile::Reload() {
 }
 
 std::optional<IniFile::Content> IniFile::ReadContent(const std::string& path) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return Content{};
-    std::ifstream in(path, std::ios::binary);
-    if (!fs::is_regular_file(path, ec) || !in) return std::nullopt;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
+    if (FileIsMissing(path)) return Content{};
+    std::string bytes;
+    if (!ReadWholeFile(path, MaxTextFileBytes, bytes).empty()) return std::nullopt;
 
     Content content;
     std::string_view rest = bytes;

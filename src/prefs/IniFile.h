@@ -65,7 +65,8 @@ class IniFile {
     // Writes the keys written since the last Save into the file at path(),
     // creating the file and its folder when missing, and takes the file's
     // current content as this object's. Refuses to replace a file that exists
-    // but cannot be read, since its content would be lost; the keys then stay
+    // but cannot be read (no permission, not a regular file, larger than
+    // MaxTextFileBytes), since its content would be lost; the keys then stay
     // pending.
     IniSaveResult Save();
 

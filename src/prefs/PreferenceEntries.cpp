@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "prefs/IntegerText.h"
+#include "prefs/Settings.h"
 
 namespace {
 
@@ -51,6 +52,5 @@ int BlocksizeFromItem(int item) {
 }
 
 int TimeoutFromEdit(std::string_view text, int defaultValue) {
-    const int value = LeadingDigitsValue(text);
-    return value == 0 ? defaultValue : value;
+    return TimeoutOrDefault(LeadingDigitsValue(text), defaultValue);
 }

@@ -41,5 +41,6 @@ int BlocksizeItemIndex(int blocksize);
 int BlocksizeFromItem(int item);
 
 // A time-out edit: the digits before the first other character, and
-// defaultValue when that gives 0 (empty text, "0", or no leading digit).
+// defaultValue when that gives 0 (empty text, "0", or no leading digit), by
+// the rule the INI file is read with (TimeoutOrDefault).
 int TimeoutFromEdit(std::string_view text, int defaultValue);

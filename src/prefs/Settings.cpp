@@ -34,10 +34,10 @@ constexpr std::array kKeys{
     Number(kDis, "Mnemonics", &Settings::Mnemonics, 0, 0, 3),
     Number(kCom, "CommSpeed", &Settings::CommSpeed, kDefaultCommSpeed, 0, kMaxClockDivisor),
     Number(kCom, "JTAGSpeed", &Settings::JTAGSpeed, kDefaultJTAGSpeed, 0, kMaxClockDivisor),
-    Number(kCom, "USBTimeOut", &Settings::USBTimeOut, 1000),
-    Number(kCom, "FLASHTimeout", &Settings::FLASHTimeout, 1000),
-    Number(kCom, "SectorTimeout", &Settings::SectorTimeout, 5000),
-    Number(kCom, "EraseAllTimeout", &Settings::EraseAllTimeout, 60000),
+    Number(kCom, "USBTimeOut", &Settings::USBTimeOut, 1000, kMinTimeoutMs),
+    Number(kCom, "FLASHTimeout", &Settings::FLASHTimeout, 1000, kMinTimeoutMs),
+    Number(kCom, "SectorTimeout", &Settings::SectorTimeout, 5000, kMinTimeoutMs),
+    Number(kCom, "EraseAllTimeout", &Settings::EraseAllTimeout, 60000, kMinTimeoutMs),
     Number(kCom, "Blocksize", &Settings::Blocksize, 256, 1, 1024),
     Flag(kUi, "AutoVerify", &Settings::AutoVerify, true),
     Flag(kUi, "ConfirmDownload", &Settings::ConfirmDownload, true),
@@ -87,4 +87,8 @@ bool SaveSetting(const Settings& settings, IniFile& ini, std::string_view key) {
 
 int DivisorOrDefault(int value, int defaultValue) {
     return value < 0 || value > kMaxClockDivisor ? defaultValue : value;
+}
+
+int TimeoutOrDefault(int value, int defaultValue) {
+    return value < kMinTimeoutMs ? defaultValue : value;
 }

@@ -13,6 +13,9 @@ inline constexpr int kDefaultCommSpeed = 16;
 inline constexpr int kDefaultJTAGSpeed = 20;
 // Largest clock divisor taken from the file or the dialog.
 inline constexpr int kMaxClockDivisor = 65534;
+// Shortest time-out in milliseconds taken from the file or the dialog: with 0
+// or less every wait would expire at once.
+inline constexpr int kMinTimeoutMs = 1;
 
 // Every setting of the program, each named by its INI key and holding its
 // default until read. One instance lives in the application; the windows read
@@ -44,7 +47,8 @@ struct Settings {
 
 // One INI key of a setting. Exactly one of flag and number is set. A number
 // read outside [minValue, maxValue] is replaced by the default: the clock
-// divisors must lie in 0..65534, and the mnemonic set (0..3) and the block
+// divisors must lie in 0..65534, the time-outs be at least 1 ms (as the
+// dialog rules, see TimeoutOrDefault), and the mnemonic set (0..3) and the block
 // size (1..1024 words, what one command group and one response can carry) are
 // limited the same way so a hand-edited file cannot push a table index or a
 // buffer out of range.
@@ -73,3 +77,7 @@ bool SaveSetting(const Settings& settings, IniFile& ini, std::string_view key);
 // A clock divisor applied from the dialog: value, or defaultValue when it lies
 // outside 0..65534.
 int DivisorOrDefault(int value, int defaultValue);
+
+// A time-out in milliseconds, from the file or applied from the dialog: value,
+// or defaultValue when it is below kMinTimeoutMs.
+int TimeoutOrDefault(int value, int defaultValue);

@@ -41,6 +41,13 @@ struct SimConfig {
 };
 
 // Faults a test switches on at any time through SimulatedTarvel::faults().
+//
+// Faults that start after N exchanges count driver Write calls: each Write
+// carries one command group to the board, and its reply (if any) is what the
+// following Reads collect. Counting Writes rather than Reads keeps N
+// independent of how often the PC polls. The count runs from the simulator's
+// construction (SimulatedTarvel::writeCount()), the writes of connecting and
+// identifying included; a Write refused by an injected failure does not count.
 struct SimFaults {
     bool silent = false;        // the board answers nothing: reads produce no bytes
     int replyChunkBytes = 0;    // > 0: a reply becomes visible in pieces of this size...
@@ -53,6 +60,14 @@ struct SimFaults {
     // after it, counted from 1) and every later one still reach the board, but
     // their replies are lost.
     int failAfterWrites = -1;
+    // >= 0: the first this many Writes work; every later one is taken by the
+    // driver (FT_OK, all bytes written) but neither reaches the board nor
+    // brings a reply, as from a board that has hung.
+    int silentAfterWrites = -1;
+    // >= 0: after this many Writes the device is gone: every call on its handle
+    // returns FT_IO_ERROR (Close too, which still frees the handle), the list
+    // holds no device and opening finds none (FT_DEVICE_NOT_FOUND).
+    int unplugAfterWrites = -1;
     bool stuckBusy = false;  // /X_BSY never rises again after a program or erase command
     // Cells whose value reads back with bit 0 inverted (the stored value stays).
     std::set<std::uint32_t> badFlashCells, badSramCells;

@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <fstream>
 
 #include "model/FileIo.h"
 
@@ -13,13 +12,20 @@ constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kHeaderBytes = 24;
 constexpr std::uint32_t kSingleSramWords = 0x80000;
 constexpr std::uint32_t kWords = 0x100000;
+// A double SRAM and the FLASH: the largest valid image.
+constexpr std::size_t kMaxImageBytes = kHeaderBytes + 2 * (std::size_t{kWords} + kWords);
 
 void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-std::uint32_t getU32(const std::vector<std::uint8_t>& in, std::size_t at) {
-    return in[at] | in[at + 1] << 8 | in[at + 2] << 16 | std::uint32_t{in[at + 3]} << 24;
+std::uint8_t getU8(const std::string& in, std::size_t at) {
+    return static_cast<std::uint8_t>(in[at]);
+}
+
+std::uint32_t getU32(const std::string& in, std::size_t at) {
+    return getU8(in, at) | getU8(in, at + 1) << 8 | getU8(in, at + 2) << 16 |
+           std::uint32_t{getU8(in, at + 3)} << 24;
 }
 
 // Cells are stored little-endian; on a little-endian host that is a plain copy.
@@ -36,14 +42,14 @@ void putWords(std::vector<std::uint8_t>& out, const std::vector<std::uint16_t>& 
     }
 }
 
-std::vector<std::uint16_t> getWords(const std::vector<std::uint8_t>& in, std::size_t at,
-                                    std::uint32_t count) {
+std::vector<std::uint16_t> getWords(const std::string& in, std::size_t at, std::uint32_t count) {
     std::vector<std::uint16_t> words(count);
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(words.data(), in.data() + at, 2 * std::size_t{count});
     } else {
         for (std::uint32_t i = 0; i < count; ++i) {
-            words[i] = static_cast<std::uint16_t>(in[at + 2 * i] | in[at + 2 * i + 1] << 8);
+            words[i] =
+                static_cast<std::uint16_t>(getU8(in, at + 2 * i) | getU8(in, at + 2 * i + 1) << 8);
         }
     }
     return words;
@@ -52,16 +58,9 @@ std::vector<std::uint16_t> getWords(const std::vector<std::uint8_t>& in, std::si
 }  // namespace
 
 bool loadSimImage(const std::string& path, SimImage& image, std::string& error) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
-        error = "cannot open " + path;
-        return false;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.tellg()));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()))) {
-        error = "cannot read " + path;
+    std::string bytes;
+    if (std::string failure = ReadWholeFile(path, kMaxImageBytes, bytes); !failure.empty()) {
+        error = std::move(failure);
         return false;
     }
     if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
@@ -69,8 +68,8 @@ bool loadSimImage(const std::string& path, SimImage& image, std::string& error) 
         error = path + " is not a simulator image";
         return false;
     }
-    const std::uint8_t flash = bytes[12];
-    const std::uint8_t doubleSram = bytes[13];
+    const std::uint8_t flash = getU8(bytes, 12);
+    const std::uint8_t doubleSram = getU8(bytes, 13);
     const std::uint32_t sramWords = getU32(bytes, 16);
     const std::uint32_t flashWords = getU32(bytes, 20);
     const bool sizesFit = flash <= 2 && doubleSram <= 1 &&

@@ -27,8 +27,8 @@ struct SimImage {
     std::vector<std::uint16_t> flashCells;
 };
 
-// False with a reason in error when the file cannot be read or is not a valid
-// image; image is then untouched.
+// False with a reason in error when the file cannot be read (only a regular
+// file is) or is not a valid image; image is then untouched.
 bool loadSimImage(const std::string& path, SimImage& image, std::string& error);
 // Writes a synced temporary file beside path and renames it over path, so a
 // crash never leaves a half-written image behind; error is empty on success.

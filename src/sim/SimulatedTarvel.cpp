@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
+#include "model/FileIo.h"
 #include "sim/SimBoard.h"
 #include "sim/SimImageFile.h"
 
@@ -23,7 +23,7 @@ SimulatedTarvel::~SimulatedTarvel() {
 
 std::unique_ptr<SimBoard> SimulatedTarvel::buildBoard() {
     SimImage image;
-    const bool loaded = !config_.imagePath.empty() && std::filesystem::exists(config_.imagePath) &&
+    const bool loaded = !config_.imagePath.empty() && !FileIsMissing(config_.imagePath) &&
                         loadSimImage(config_.imagePath, image, loadError_);
     if (loaded) {
         config_.flash = image.flash;
@@ -110,12 +110,21 @@ FtStatus SimulatedTarvel::injected(const char* call) const {
 
 FtStatus SimulatedTarvel::enter(const char* call, FtHandle handle) {
     if (const FtStatus status = injected(call)) return status;
+    if (unplugged()) return FT_IO_ERROR;
     if (!isOpen() || handle != handle_) return FT_INVALID_HANDLE;
     if (!faults_.staleReply.empty()) {
         queue_.push(faults_.staleReply, clock_.now(), 0, {});
         faults_.staleReply.clear();
     }
     return FT_OK;
+}
+
+bool SimulatedTarvel::unplugged() const {
+    return faults_.unplugAfterWrites >= 0 && writeCount_ >= faults_.unplugAfterWrites;
+}
+
+bool SimulatedTarvel::hung() const {
+    return faults_.silentAfterWrites >= 0 && writeCount_ > faults_.silentAfterWrites;
 }
 
 bool SimulatedTarvel::answers() const {
@@ -140,14 +149,14 @@ void SimulatedTarvel::chargeFlashWork() {
 
 FtStatus SimulatedTarvel::ListDevices(std::uint32_t& count) {
     if (const FtStatus status = injected("ListDevices")) return status;
-    count = static_cast<std::uint32_t>(config_.attached.size());
+    count = unplugged() ? 0 : static_cast<std::uint32_t>(config_.attached.size());
     return FT_OK;
 }
 
 FtStatus SimulatedTarvel::ListDevices(std::uint32_t index, char* buffer, std::uint32_t flags) {
     if (const FtStatus status = injected("ListDevices")) return status;
     if (!buffer) return FT_INVALID_PARAMETER;
-    if (index >= config_.attached.size()) return FT_DEVICE_NOT_FOUND;
+    if (unplugged() || index >= config_.attached.size()) return FT_DEVICE_NOT_FOUND;
     const SimUsbDevice& device = config_.attached[index];
     const std::string* text = nullptr;
     if (flags == (FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER)) text = &device.serialNumber;
@@ -161,6 +170,7 @@ FtStatus SimulatedTarvel::ListDevices(std::uint32_t index, char* buffer, std::ui
 
 FtStatus SimulatedTarvel::OpenEx(const char* arg, std::uint32_t flags, FtHandle& handle) {
     if (const FtStatus status = injected("OpenEx")) return status;
+    if (unplugged()) return FT_DEVICE_NOT_FOUND;
     if (!arg || (flags != FT_OPEN_BY_DESCRIPTION && flags != FT_OPEN_BY_SERIAL_NUMBER)) {
         return FT_INVALID_PARAMETER;
     }
@@ -180,12 +190,14 @@ FtStatus SimulatedTarvel::OpenEx(const char* arg, std::uint32_t flags, FtHandle&
 }
 
 FtStatus SimulatedTarvel::Close(FtHandle handle) {
-    if (const FtStatus status = enter("Close", handle)) return status;
+    // The handle of a removed device is released all the same; only the call fails.
+    const bool gone = unplugged() && isOpen() && handle == handle_;
+    if (const FtStatus status = enter("Close", handle); status != FT_OK && !gone) return status;
     openIndex_ = -1;
     handle_ = 0;
     queue_.clear();
     enterBitMode(false);
-    return FT_OK;
+    return gone ? FT_IO_ERROR : FT_OK;
 }
 
 FtStatus SimulatedTarvel::ResetDevice(FtHandle handle) {
@@ -249,8 +261,9 @@ FtStatus SimulatedTarvel::Write(FtHandle handle, const void* buffer, std::uint32
     written_.insert(written_.end(), bytes, bytes + count);
     bytesWritten = count;
     // Outside the MPSSE the bytes go to the serial line, where nothing listens;
-    // a device without a Tarvel behind it never gets them either.
-    if (!mpsse_ || !config_.attached[static_cast<std::size_t>(openIndex_)].isTarvel) {
+    // a device without a Tarvel behind it never gets them either, nor does a
+    // hung board.
+    if (!mpsse_ || !config_.attached[static_cast<std::size_t>(openIndex_)].isTarvel || hung()) {
         timeModel_.addWrite(count, 0, {}, latencyMs_);
         return FT_OK;
     }

@@ -99,10 +99,13 @@ class SimulatedTarvel : public FtDriver {
 
   private:
     // Common entry of every driver call on a handle: the injected failure for
-    // this call, else FT_INVALID_HANDLE when the handle is not the open one,
-    // else FT_OK. Stale bytes from the fault set enter the queue here.
+    // this call, else FT_IO_ERROR once the device is unplugged, else
+    // FT_INVALID_HANDLE when the handle is not the open one, else FT_OK. Stale bytes from the fault
+    // set enter the queue here.
     FtStatus enter(const char* call, FtHandle handle);
     FtStatus injected(const char* call) const;
+    bool unplugged() const;  // the unplug fault has struck
+    bool hung() const;       // the silent fault has struck (checked after counting a Write)
     bool answers() const;
     void enterBitMode(bool mpsse);
     void chargeFlashWork();

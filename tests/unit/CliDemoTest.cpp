@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include "OddFiles.h"
 #include "StepClock.h"
+#include "TempFolder.h"
 #include "cli/CliCommand.h"
 #include "cli/DemoCommand.h"
 
@@ -26,6 +28,18 @@ TEST(CliDemo, IdentifiesTheSimulatedDeviceAndSavesItsImage) {
     EXPECT_NE(out.str().find("FLASH           : Type: 22C4 Top Boot Block\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(image));
     fs::remove(image);
+}
+
+TEST(CliDemo, ImageThatIsNoRegularFileFailsWithAMessage) {
+    TempFolder folder;
+    for (const OddFile& odd : OddFiles(folder.File(""), ".img")) {
+        SCOPED_TRACE(odd.what);
+        std::ostringstream out, err;
+        EXPECT_EQ(DemoCommand({"--simulate=" + odd.path.string()}, out, err), ExitFailure);
+        EXPECT_EQ(err.str(), "tarvel demo: Cannot open file \"" + odd.path.string() +
+                                 "\": " + odd.reason + "\n");
+        EXPECT_EQ(out.str(), "");
+    }
 }
 
 TEST(CliDemo, NeedsTheImageOption) {

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "OddFiles.h"
 #include "cli/CliCommand.h"
 #include "cli/RomInfoCommand.h"
 #include "cli/TerminalText.h"
@@ -119,6 +120,24 @@ TEST_F(CliRomInfo, ReportsBadFilesAndGoesOn) {
         const std::vector<std::string> lines = OutLines();
         ASSERT_EQ(lines.size(), 15u) << c.file;  // the good file alone, no blank line
         EXPECT_EQ(lines[2], "  XROM          : $3E8  999");
+    }
+}
+
+// Nothing that is not a regular file blocks or aborts the command: each is a
+// message naming the file, and the status says something failed.
+TEST_F(CliRomInfo, FilesThatAreNoRegularFilesFailWithAMessage) {
+    RomImage good{};
+    good[0] = 0x3E8;
+    const std::string goodRom = WriteRom("good.rom", good);
+    for (const std::string extension : {".rom", ".hex"}) {
+        for (const OddFile& odd : OddFiles(dir_, extension)) {
+            SCOPED_TRACE(odd.what + extension);
+            EXPECT_EQ(Run({odd.path.string(), goodRom}), ExitFailure);
+            EXPECT_EQ(err_.str(), "tarvel rom-info: " + odd.path.string() +
+                                      ": Cannot open file \"" + odd.path.string() +
+                                      "\": " + odd.reason + "\n");
+            EXPECT_EQ(OutLines().size(), 15u);  // the good file's report
+        }
     }
 }
 

@@ -65,4 +65,20 @@ TEST(ClonixHex, WithoutMarkerImageIsUnchanged) {
     EXPECT_EQ(image, Filled(0x5555));
 }
 
+TEST(ClonixHex, OversizedFileIsRefusedAndImageUnchanged) {
+    TempFolder folder;
+    const std::string records = Records(512);
+    const std::string fits = records + std::string(MaxTextFileBytes - records.size(), '\n');
+    RomImage image = Filled(0x5555);
+    ASSERT_TRUE(ImportClonixHex(folder.Write("fits.hex", fits), image).ok());
+    EXPECT_EQ(image[4095], WordAt(4095));
+
+    image = Filled(0x5555);
+    const FileResult result = ImportClonixHex(folder.Write("big.hex", fits + "\n"), image);
+    EXPECT_EQ(result.count, 0);
+    EXPECT_NE(result.message.find("big.hex"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("too large"), std::string::npos) << result.message;
+    EXPECT_EQ(image, Filled(0x5555));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "IniTempDir.h"
+#include "OddFiles.h"
 #include "prefs/IniFile.h"
 #include "prefs/IntegerText.h"
 
@@ -242,6 +243,23 @@ TEST(IniFile, FailedWriteReportsAndLeavesNoPartialFile) {
     IniFile noFolder(dir.File("plain/prog.INI"));
     noFolder.WriteInteger("S", "k", 1);
     EXPECT_FALSE(noFolder.Save().ok);
+}
+
+// What is not a regular file reads as an empty profile at once (a FIFO does
+// not wait for a writer) and is never replaced by a save.
+TEST(IniFile, OnlyARegularFileIsReadOrReplaced) {
+    IniTempDir dir;
+    for (const OddFile& odd : OddFiles(dir.Folder(), ".INI")) {
+        SCOPED_TRACE(odd.what);
+        IniFile ini(odd.path.string());
+        EXPECT_EQ(ini.Text(), "");
+        ini.WriteInteger("S", "k", 1);
+        const IniSaveResult saved = ini.Save();
+        EXPECT_FALSE(saved.ok);
+        EXPECT_NE(saved.message.find(odd.path.string()), std::string::npos) << saved.message;
+    }
+    EXPECT_EQ(std::filesystem::status(dir.File("fifo.INI")).type(),
+              std::filesystem::file_type::fifo);
 }
 
 }  // namespace

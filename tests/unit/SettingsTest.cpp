@@ -54,7 +54,12 @@ TEST(Settings, NumbersOutsideTheirRangeReadAsTheDefault) {
         {"Blocksize=1024", &Settings::Blocksize, 1024},
         {"Blocksize=0", &Settings::Blocksize, 256},
         {"Blocksize=4096", &Settings::Blocksize, 256},
-        {"USBTimeOut=0", &Settings::USBTimeOut, 0},
+        // A time-out below 1 ms would end every wait at once.
+        {"USBTimeOut=0", &Settings::USBTimeOut, 1000},
+        {"USBTimeOut=1", &Settings::USBTimeOut, 1},
+        {"FLASHTimeout=-1", &Settings::FLASHTimeout, 1000},
+        {"SectorTimeout=0", &Settings::SectorTimeout, 5000},
+        {"EraseAllTimeout=-60000", &Settings::EraseAllTimeout, 60000},
         {"EraseAllTimeout=0x100", &Settings::EraseAllTimeout, 256},
         {"Mnemonics=3", &Settings::Mnemonics, 3},
         {"Mnemonics=4", &Settings::Mnemonics, 0},

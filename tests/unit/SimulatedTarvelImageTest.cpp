@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "OddFiles.h"
 #include "StepClock.h"
 #include "TempFolder.h"
 #include "sim/SimulatedTarvel.h"
@@ -86,6 +87,23 @@ TEST(SimulatedTarvelImage, DamagedImageStartsFreshAndIsReplacedOnSave) {
         SimulatedTarvel sim(clock, imageAt(path));
         EXPECT_TRUE(sim.save());
         EXPECT_EQ(std::filesystem::file_size(path), good.size());
+    }
+}
+
+// A path that leads to no regular file is a load error, left alone on
+// destruction, never a hang or an exception.
+TEST(SimulatedTarvelImage, ImageThatIsNoRegularFileIsALoadError) {
+    TempFolder folder;
+    StepClock clock;
+    for (const OddFile& odd : OddFiles(folder.File(""), ".img")) {
+        SCOPED_TRACE(odd.what);
+        {
+            SimulatedTarvel sim(clock, imageAt(odd.path.string()));
+            EXPECT_EQ(sim.loadError(),
+                      "Cannot open file \"" + odd.path.string() + "\": " + odd.reason);
+        }
+        std::error_code ignored;
+        EXPECT_FALSE(std::filesystem::is_regular_file(odd.path, ignored));
     }
 }
 

@@ -86,6 +86,23 @@ TEST(SrFile, ValueAboveFFFFStopsAtThatLine) {
     EXPECT_EQ(set.SrComments[1], "old 1");
 }
 
+// A file beyond any set's size (blank lines that cost memory when split) is
+// refused whole; one just within the limit still reads.
+TEST(SrFile, OversizedFileIsRefusedAndFillsNothing) {
+    TempFolder folder;
+    const std::string values = "0C5  -- a\r\n1C5  -- b\r\n";
+    const std::string fits = values + std::string(MaxTextFileBytes - values.size(), '\n');
+    SrSet set = OldSet();
+    EXPECT_EQ(ReadSrFile(folder.Write("fits.sr", fits), set).count, 2);
+
+    set = OldSet();
+    const FileResult read = ReadSrFile(folder.Write("big.sr", fits + "\n"), set);
+    EXPECT_EQ(read.count, 0);
+    EXPECT_NE(read.message.find("big.sr"), std::string::npos) << read.message;
+    EXPECT_NE(read.message.find("too large"), std::string::npos) << read.message;
+    EXPECT_EQ(set.SrValues, OldSet().SrValues);
+}
+
 TEST(SrFile, MissingFileIsReported) {
     TempFolder folder;
     SrSet set = OldSet();
