@@ -59,8 +59,9 @@ void XsvfRun::TraceAndLog(const std::string& line) {
     Log(line);
 }
 
-void XsvfRun::Fail(const std::string& reason) {
+void XsvfRun::Fail(const std::string& reason, bool withLine) {
     if (failed_) return;
+    if (withLine) TraceAndLog(reason);
     failed_ = true;
     reason_ = reason;
 }
@@ -72,9 +73,7 @@ const std::uint8_t* XsvfRun::Take(std::size_t n, std::uint8_t code) {
     const std::size_t at = player_.bytesRead_;
     if (bytes.size() - at < n) {
         player_.bytesRead_ = bytes.size();
-        const std::string reason = xsvf::CommandName(code) + ": FILE ENDS INSIDE THE COMMAND";
-        TraceAndLog(reason);
-        Fail(reason);
+        Fail(xsvf::CommandName(code) + ": FILE ENDS INSIDE THE COMMAND");
         return nullptr;
     }
     player_.bytesRead_ += n;
@@ -144,14 +143,8 @@ void XsvfRun::Execute(std::uint8_t code) {
         default:
             break;
     }
-    if (code > xsvf::kLastCode) {
-        TraceAndLog(xsvf::CommandName(code));
-        Fail(xsvf::CommandName(code));
-        return;
-    }
-    const std::string reason = xsvf::CommandName(code) + ": COMMAND NOT SUPPORTED";
-    TraceAndLog(reason);
-    Fail(reason);
+    if (code > xsvf::kLastCode) return Fail(xsvf::CommandName(code));
+    Fail(xsvf::CommandName(code) + ": COMMAND NOT SUPPORTED");
 }
 
 // --- Commands ---------------------------------------------------------------
@@ -187,15 +180,12 @@ void XsvfRun::Sir() {
     for (std::size_t i = 0; i < n; ++i) logLine += " $" + Hex2(bytes[i]);
     Log(logLine);
     if (options_.simulate) return;
-    if (bits == 0) {
-        const std::string reason = "XSIR: A SHIFT OF 0 BITS IS NOT POSSIBLE";
-        Trace(reason);
-        Log(reason);
-        return Fail(reason);
-    }
+    if (bits == 0) return Fail("XSIR: A SHIFT OF 0 BITS IS NOT POSSIBLE");
     std::vector<std::uint8_t> data(bytes, bytes + n);
     std::reverse(data.begin(), data.end());
-    port_.ShiftOut(false, bits, data.data(), ShiftEndState(context_.EndIrState));
+    if (!port_.ShiftOut(false, bits, data.data(), ShiftEndState(context_.EndIrState))) {
+        return Fail("XSIR: SHIFT NOT POSSIBLE");
+    }
     if (context_.RunTestTime != 0) port_.Wait(context_.RunTestTime / 1000);
 }
 
@@ -220,10 +210,7 @@ void XsvfRun::SdrSize() {
     TraceAndLog("XSDRSIZE   $" + HexBytes(bytes, 4));
     // Vectors of XTDOMASK and XSDRTDO must fit the buffers.
     if (VectorBytes(bits) > static_cast<std::size_t>(JtagContext::kBufferBytes)) {
-        const std::string reason =
-            "XSDRSIZE: MORE THAN " + DecStr(JtagPort::kMaxShiftBits) + " BITS";
-        TraceAndLog(reason);
-        return Fail(reason);
+        return Fail("XSDRSIZE: MORE THAN " + DecStr(JtagPort::kMaxShiftBits) + " BITS");
     }
     player_.sdrSize_ = bits;
 }
@@ -239,11 +226,7 @@ void XsvfRun::SdrTdo() {
     TraceAndLog("XSDRTDO    $" + HexBytes(tdi, n));
     TraceAndLog("           $" + HexBytes(expected, n));
     if (options_.simulate) return;
-    if (bits == 0) {
-        const std::string reason = "XSDRTDO: A SHIFT OF 0 BITS IS NOT POSSIBLE (XSDRSIZE 0)";
-        TraceAndLog(reason);
-        return Fail(reason);
-    }
+    if (bits == 0) return Fail("XSDRTDO: A SHIFT OF 0 BITS IS NOT POSSIBLE (XSDRSIZE 0)");
     std::reverse_copy(tdi, tdi + n, context_.TdiBuffer.begin());
     const JtagPort::CompareResult result =
         port_.ShiftDrAndCompare(static_cast<int>(bits), ShiftEndState(context_.EndDrState), [&] {
@@ -254,7 +237,7 @@ void XsvfRun::SdrTdo() {
     const bool critical = result.retries > context_.RepeatCount;
     Trace(DecStr(result.retries) + " ERROR(S) FOUND" + (critical ? "  CRITICAL!!" : ""));
     if (critical) {
-        Fail("XSDRTDO: TDO MISMATCH AFTER " + DecStr(context_.RepeatCount) + " RETRIES");
+        Fail("XSDRTDO: TDO MISMATCH AFTER " + DecStr(context_.RepeatCount) + " RETRIES", false);
     }
 }
 
@@ -263,11 +246,7 @@ void XsvfRun::State() {
     if (!state) return;
     Trace("XSTATE     $" + Hex2(*state));
     Log("XSTATE     $" + Hex2(*state), false);
-    if (!tap::IsKnown(*state)) {
-        const std::string reason = "XSTATE: ILLEGAL STATE $" + Hex2(*state);
-        TraceAndLog(reason);
-        return Fail(reason);
-    }
+    if (!tap::IsKnown(*state)) return Fail("XSTATE: ILLEGAL STATE $" + Hex2(*state));
     if (!options_.simulate) port_.GotoState(*state);
 }
 
@@ -282,8 +261,9 @@ void XsvfRun::EndState(bool dr) {
     if (p > 1) {
         Trace(head + "        Illegal Parameter");
         Log(head + (dr ? "         Illegal Parameter" : "        Illegal Parameter"));
-        if (!options_.simulate) (dr ? context_.EndDrState : context_.EndIrState) = tap::kUnknown;
-        return Fail(xsvf::CommandName(code) + ": ILLEGAL PARAMETER $" + Hex2(p));
+        // The end state in force stays: the next run must not inherit an
+        // unknown one.
+        return Fail(xsvf::CommandName(code) + ": ILLEGAL PARAMETER $" + Hex2(p), false);
     }
     const char* pause = dr ? "        Pause-DR" : "        Pause-IR";
     TraceAndLog(head + (p == 0 ? "        Run-Test/Idle" : pause));
@@ -301,9 +281,7 @@ void XsvfRun::Wait() {
                 tap::StateName(waitState) + " " + tap::StateName(endState) + " $" +
                 HexBytes(bytes + 2, 4));
     if (!tap::IsKnown(waitState) || !tap::IsKnown(endState)) {
-        const std::string reason = "XWAIT: ILLEGAL STATE";
-        TraceAndLog(reason);
-        return Fail(reason);
+        return Fail("XWAIT: ILLEGAL STATE");
     }
     if (!options_.simulate) port_.WaitInState(waitState, endState, Number(bytes + 2));
 }

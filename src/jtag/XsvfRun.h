@@ -39,7 +39,9 @@ class XsvfRun {
     bool TraceOn() const;
     void Trace(const std::string& line);
     void TraceAndLog(const std::string& line);
-    void Fail(const std::string& reason);
+    // Ends the run as failed; the reason is the warning's detail and, unless
+    // the command's own lines already tell it, a trace and log line.
+    void Fail(const std::string& reason, bool withLine = true);
     void PublishProgress();
     std::uint8_t ShiftEndState(std::uint8_t endState) const;
 
