@@ -296,6 +296,16 @@ TEST(XsvfRun, ShiftsEndInTheEndStatesUnlessARunTestTimeIsSet) {
     }
 }
 
+TEST(XsvfRun, EndStatesStartAtRunTestIdleAndSurviveAnIllegalParameter) {
+    PlayerSim p{Xsvf().endIr(1).endDr(1).endIr(2)};
+    EXPECT_EQ(p.s.context.EndIrState, tap::kIdle);
+    EXPECT_EQ(p.s.context.EndDrState, tap::kIdle);
+    EXPECT_FALSE(p.play().done());
+    // The next run must not inherit an unknown end state.
+    EXPECT_EQ(p.s.context.EndIrState, tap::kIrPause);
+    EXPECT_EQ(p.s.context.EndDrState, tap::kDrPause);
+}
+
 TEST(XsvfRun, ASimulationNeverTouchesTheDeviceButTracesAndLogsEverything) {
     PlayerSim p{Xsvf()
                     .state(0)
