@@ -65,7 +65,7 @@ IdCodeRead ReadIdCode(DeviceProtocol& protocol, JtagPort& port, bool firmwareRea
     return read;
 }
 
-// Selects a row (the address goes out low byte first) and reads it.
+// Reads the selected row's 507 bits, counting its retries and errors.
 cpldtext::Row ReadRow(JtagPort& port, FirmwareRead& read) {
     JtagContext& c = port.context();
     LoadVector(c, {0x7F}, cpldtext::kRowBytes);
@@ -77,6 +77,7 @@ cpldtext::Row ReadRow(JtagPort& port, FirmwareRead& read) {
     return row;
 }
 
+// Shifts a row address in, low byte first.
 void SelectRow(JtagPort& port, std::uint16_t row, std::uint8_t endState) {
     LoadVector(port.context(),
                {static_cast<std::uint8_t>(row & 0xFF), static_cast<std::uint8_t>(row >> 8)}, 2);

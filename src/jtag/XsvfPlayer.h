@@ -32,9 +32,9 @@ struct XsvfRunOptions {
 // Executed: XCOMPLETE (traced only; reading goes on), XTDOMASK, XSIR,
 // XRUNTEST, XREPEAT, XSDRSIZE, XSDRTDO, XSTATE, XENDIR, XENDDR, XWAIT. Every
 // other code stops the run as failed, and so do a command cut off by the end
-// of the file, a shift of 0 bits or a state above 15 outside simulation, an
-// illegal XENDIR/XENDDR parameter, an XSDRSIZE beyond the vector buffers and
-// an XSDRTDO compare that still fails after RepeatCount retries.
+// of the file, a state above 15, an illegal XENDIR/XENDDR parameter, an
+// XSDRSIZE beyond the vector buffers, and outside simulation a shift of 0
+// bits or an XSDRTDO compare that still fails after RepeatCount retries.
 //
 // The window's error panel is the port's status text ("BUSY", "Errors: n",
 // "DONE"), the trace goes to its report lines.
