@@ -16,4 +16,13 @@ inline constexpr std::uint8_t kLoopbackOff = 0x85;
 inline constexpr std::uint8_t kClockDivisor = 0x86;  // divisor lo, hi
 inline constexpr std::uint8_t kSendImmediate = 0x87;
 
+// JTAG: data driven on the falling edge, TDO sampled on the rising edge, LSB
+// first. The TMS commands clock 1..7 bits of their data byte out on TMS while
+// bit 7 is held on TDI.
+inline constexpr std::uint8_t kClockBytesInOut = 0x39;  // length-1 (lo, hi), then the bytes
+inline constexpr std::uint8_t kClockBitsOut = 0x1B;     // bit count-1, then the byte
+inline constexpr std::uint8_t kClockBitsInOut = 0x3B;   // bit count-1, then the byte
+inline constexpr std::uint8_t kClockTmsOut = 0x4B;      // clock count-1, then the byte
+inline constexpr std::uint8_t kClockTmsInOut = 0x6B;    // as 0x4B, answers 1 byte
+
 }  // namespace mpsse

@@ -7,11 +7,11 @@ constexpr std::uint8_t kStrobe = 0x08;
 
 }  // namespace
 
-SimBoard::SimBoard(Clock& clock, const SimConfig& config, const SimFaults& faults)
+SimBoard::SimBoard(Clock& clock, const SimConfig& config, SimFaults& faults)
     : faults_(faults),
       sram_(config.doubleSram),
       flash_(clock, config, faults),
-      jtag_(config.firmwareText) {}
+      jtag_(config.firmwareText, config.cpldIdCode, faults) {}
 
 void SimBoard::setLowLines(std::uint8_t levels) {
     const bool clockRises = !(lines_ & kClk) && (levels & kClk);

@@ -28,7 +28,8 @@
 //    sampled, the word offered to the PC has been taken and the next one moves up.
 class SimBoard {
   public:
-    SimBoard(Clock& clock, const SimConfig& config, const SimFaults& faults);
+    // The JTAG port counts down faults.jtagFlippedCaptures.
+    SimBoard(Clock& clock, const SimConfig& config, SimFaults& faults);
 
     // The levels of the low lines changed (undriven lines read high).
     void setLowLines(std::uint8_t levels);

@@ -33,6 +33,8 @@ struct SimConfig {
     int chipEraseMs = 2;
     // The identification text the CPLD firmware carries (at most 54 bytes).
     std::string firmwareText = "Tarvel firmware V1.0 (simulated)";
+    // What the CPLD's IDCODE instruction captures.
+    std::uint32_t cpldIdCode = 0x0495B093;
     // Empty: memories live only in this object. Otherwise they are loaded from
     // this file at construction when it exists and written back by save() and
     // on destruction. A file that does not load (see loadError()) is left as it
@@ -74,4 +76,10 @@ struct SimFaults {
     // Bytes put into the receive queue, ahead of any later reply, at the next
     // driver call; then cleared.
     std::vector<std::uint8_t> staleReply;
+    // The CPLD's JTAG port. > 0: the next this many data register reads
+    // (Capture-DR followed directly by Shift-DR) shift out every captured bit
+    // inverted; counts down.
+    int jtagFlippedCaptures = 0;
+    // The CPLD does not drive TDO: every bit shifted out reads 1 (pulled up).
+    bool jtagSilent = false;
 };

@@ -33,9 +33,26 @@ constexpr std::uint8_t kIrCapture = 0x01;
 
 }  // namespace
 
-SimJtagTap::SimJtagTap(const std::string& firmwareText)
-    : firmwareRows_{firmwareRow(firmwareText, 0), firmwareRow(firmwareText, 1)} {}
+SimJtagTap::SimJtagTap(const std::string& firmwareText, std::uint32_t idCode, SimFaults& faults)
+    : firmwareRows_{firmwareRow(firmwareText, 0), firmwareRow(firmwareText, 1)},
+      idCode_(idCode),
+      faults_(faults) {}
 
+bool SimJtagTap::freeRegisterSelected() const {
+    switch (instruction_) {
+        case kIdCodeInstruction:
+        case kEnterProgramming:
+        case kRowInstruction:
+        case kInitProgramming:
+        case kLeaveProgramming:
+        case kBypassInstruction:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// Length of the fixed registers; the free register has none.
 int SimJtagTap::shiftLength() const {
     if (state_ == ShiftIr) return kInstructionBits;
     switch (instruction_) {
@@ -51,12 +68,54 @@ int SimJtagTap::shiftLength() const {
 void SimJtagTap::capture() {
     if (state_ == CaptureIr) {
         shift_ = CpldRow(kIrCapture);
+        return;
+    }
+    pausedSinceCapture_ = false;
+    freeIn_.clear();
+    if (freeRegisterSelected()) {
+        freeOut_.assign(freeStored_.begin(), freeStored_.end());
     } else if (instruction_ == kIdCodeInstruction) {
-        shift_ = CpldRow(kIdCode);
-    } else if (instruction_ == kRowInstruction && rowAddress_ - kFirstFirmwareRow < 2) {
+        shift_ = CpldRow(idCode_);
+    } else if (instruction_ == kRowInstruction && programming_ &&
+               rowAddress_ - kFirstFirmwareRow < 2) {
         shift_ = firmwareRows_[rowAddress_ - kFirstFirmwareRow];
     } else {
         shift_.reset();
+    }
+}
+
+void SimJtagTap::invertCapture() {
+    if (freeRegisterSelected()) {
+        for (auto&& bit : freeOut_) bit = !bit;
+    } else {
+        for (int i = 0; i < shiftLength(); ++i) shift_.flip(static_cast<std::size_t>(i));
+    }
+}
+
+bool SimJtagTap::shift(bool tdi) {
+    if (state_ == ShiftDr && freeRegisterSelected()) {
+        const bool out = !freeOut_.empty() && freeOut_.front();
+        if (!freeOut_.empty()) freeOut_.pop_front();
+        freeIn_.push_back(tdi);
+        return out;
+    }
+    const bool out = shift_[0];
+    shift_ >>= 1;
+    shift_[static_cast<std::size_t>(shiftLength() - 1)] = tdi;
+    return out;
+}
+
+void SimJtagTap::update() {
+    if (state_ == UpdateIr) {
+        instruction_ =
+            static_cast<std::uint8_t>(shift_.to_ulong() & ((1u << kInstructionBits) - 1));
+        if (instruction_ == kEnterProgramming) programming_ = true;
+        if (instruction_ == kLeaveProgramming) programming_ = false;
+    } else if (freeRegisterSelected()) {
+        if (!pausedSinceCapture_) freeStored_ = freeIn_;
+    } else if (instruction_ == kRowInstruction) {
+        rowAddress_ =
+            static_cast<unsigned>((shift_ >> (kCpldRowBits - kRowAddressBits)).to_ulong());
     }
 }
 
@@ -69,22 +128,22 @@ bool SimJtagTap::clock(bool tms, bool tdi) {
             break;
         case ShiftDr:
         case ShiftIr:
-            tdo = shift_[0];
-            shift_ >>= 1;
-            shift_[shiftLength() - 1] = tdi;
+            tdo = shift(tdi);
             break;
         default:
             break;
     }
+    const State before = state_;
     state_ = kNext[state_][tms];
-    if (state_ == UpdateIr) {
-        instruction_ =
-            static_cast<std::uint8_t>(shift_.to_ulong() & ((1u << kInstructionBits) - 1));
+    if (before == CaptureDr && state_ == ShiftDr && faults_.jtagFlippedCaptures > 0) {
+        --faults_.jtagFlippedCaptures;
+        invertCapture();
     }
-    if (state_ == UpdateDr && instruction_ == kRowInstruction) {
-        rowAddress_ =
-            static_cast<unsigned>((shift_ >> (kCpldRowBits - kRowAddressBits)).to_ulong());
+    if (state_ == PauseDr) pausedSinceCapture_ = true;
+    if (state_ == UpdateIr || state_ == UpdateDr) update();
+    if (state_ == Reset) {
+        instruction_ = kIdCodeInstruction;
+        programming_ = false;
     }
-    if (state_ == Reset) instruction_ = kIdCodeInstruction;
-    return tdo;
+    return tdo || faults_.jtagSilent;
 }

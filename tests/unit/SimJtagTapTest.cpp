@@ -10,8 +10,14 @@
 
 namespace {
 
+constexpr std::uint32_t kIdCode = 0x0495B093;
+
 // Drives the port bit by bit, the way the MPSSE commands do.
 struct TapDriver {
+    explicit TapDriver(const std::string& text = "", std::uint32_t idCode = kIdCode)
+        : tap(text, idCode, faults) {}
+
+    SimFaults faults;
     SimJtagTap tap;
 
     void tms(const std::string& levels) {
@@ -45,7 +51,7 @@ struct TapDriver {
 };
 
 TEST(SimJtagTap, IdCodeInstructionRegisterAndBypass) {
-    TapDriver d{SimJtagTap("")};
+    TapDriver d;
     d.tms("111110");  // Test-Logic-Reset selects IDCODE; then Run-Test/Idle
     EXPECT_EQ(d.tap.state(), SimJtagTap::Idle);
     EXPECT_EQ(d.shiftDr({}, 32), (std::vector<std::uint8_t>{0x93, 0xB0, 0x95, 0x04}));
@@ -92,8 +98,10 @@ TEST(SimJtagTap, RowReadsCarryTheFirmwareText) {
     const std::string texts[] = {"Tarvel firmware V1.0", everyBit};
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
-        TapDriver d{SimJtagTap(text)};
+        TapDriver d(text);
         d.tms("111110");
+        d.shiftIr(SimJtagTap::kEnterProgramming);
+        EXPECT_TRUE(d.tap.programming());
         d.shiftIr(SimJtagTap::kRowInstruction);
         const auto first = readRow(d, 0x13A);
         const auto second = readRow(d, 0x13B);
@@ -103,6 +111,61 @@ TEST(SimJtagTap, RowReadsCarryTheFirmwareText) {
         const auto other = readRow(d, 0x100);
         EXPECT_EQ(std::count(other.begin(), other.end(), 0), 64);
     }
+}
+
+TEST(SimJtagTap, RowsReadOnlyInProgrammingMode) {
+    TapDriver d("Tarvel");
+    d.tms("111110");
+    d.shiftIr(SimJtagTap::kRowInstruction);
+    readRow(d, 0x13A);
+    EXPECT_EQ(d.tap.rowAddress(), 0x1FFu);  // the row read's last 9 bits were ones
+    auto row = readRow(d, 0x13A);
+    EXPECT_EQ(std::count(row.begin(), row.end(), 0), 64);
+
+    d.shiftIr(SimJtagTap::kEnterProgramming);
+    d.shiftIr(SimJtagTap::kRowInstruction);
+    row = readRow(d, 0x13A);
+    EXPECT_NE(std::count(row.begin(), row.end(), 0), 64);
+    d.shiftIr(SimJtagTap::kLeaveProgramming);
+    EXPECT_FALSE(d.tap.programming());
+    d.shiftIr(SimJtagTap::kEnterProgramming);
+    d.tms("11111");  // Test-Logic-Reset leaves the mode too
+    EXPECT_FALSE(d.tap.programming());
+}
+
+TEST(SimJtagTap, OtherInstructionsShiftOutTheLastCompletedShift) {
+    TapDriver d;
+    d.tms("111110");
+    d.shiftIr(0x02);
+    EXPECT_EQ(d.shiftDr({0xA5, 0x01}, 9), (std::vector<std::uint8_t>{0x00, 0x00}));
+    EXPECT_EQ(d.shiftDr({0x3C}, 6), (std::vector<std::uint8_t>{0x25}));  // first 6 of A5 01
+    EXPECT_EQ(d.shiftDr({0x00, 0x00}, 12), (std::vector<std::uint8_t>{0x3C, 0x00}));
+
+    // A shift through Pause-DR does not complete: the register stays.
+    d.tms("100");
+    d.shift({0xFF}, 3);
+    d.tms("010");  // Pause, Exit2, Shift
+    d.shift({0xFF}, 1);
+    d.tms("10");
+    EXPECT_EQ(d.tap.freeRegister().size(), 12u);
+    EXPECT_EQ(d.shiftDr({}, 12), (std::vector<std::uint8_t>{0x00, 0x00}));
+}
+
+TEST(SimJtagTap, FaultsInvertCapturesOrSilenceTdo) {
+    TapDriver d("", 0x12345678);
+    d.tms("111110");
+    d.faults.jtagFlippedCaptures = 2;
+    // A capture that does not go on to Shift-DR is not counted.
+    d.tms("1010");  // Select, Capture, Exit1, Pause
+    d.tms("110");   // Exit2, Update, Idle
+    EXPECT_EQ(d.faults.jtagFlippedCaptures, 2);
+    EXPECT_EQ(d.shiftDr({}, 32), (std::vector<std::uint8_t>{0x87, 0xA9, 0xCB, 0xED}));
+    EXPECT_EQ(d.shiftDr({}, 32), (std::vector<std::uint8_t>{0x87, 0xA9, 0xCB, 0xED}));
+    EXPECT_EQ(d.shiftDr({}, 32), (std::vector<std::uint8_t>{0x78, 0x56, 0x34, 0x12}));
+    EXPECT_EQ(d.faults.jtagFlippedCaptures, 0);
+
+    d.faults.jtagSilent = true;
+    EXPECT_EQ(d.shiftDr({}, 32), (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 }  // namespace
