@@ -1,5 +1,6 @@
 #include "mod/ModEditor.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -81,7 +82,8 @@ int ModEditor::OpenMODFile(const std::string& name) {
 
     Header = NewModHeader();
     Page = NewModPage();
-    if (!IsModFileSize(size) || DecodeModHeader(bytes).Format != ModFormatTag) {
+    if (!IsModFileSize(size) || bytes.size() < ModHeaderBytes ||
+        DecodeModHeader(bytes).Format != ModFormatTag) {
         ui_.warning("Wrong File Format", name);
         CloseModFile();
         return 0;
@@ -130,8 +132,13 @@ bool ModEditor::ReReadModFile() {
 
     const int count = PageCount(Header);
     List.Clear();
+    // Never more than the file holds, whatever the header claims.
+    std::uint64_t size = 0;
+    error = file_->size(size);
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, RecordsInFile(size)));
     std::string bytes;
-    error = file_->read(PageOffset(1), ModPageBytes * static_cast<std::size_t>(count), bytes);
+    if (error.empty()) error = file_->read(PageOffset(1), ModPageBytes * wanted, bytes);
     const std::size_t present = bytes.size() / ModPageBytes;
     for (std::size_t i = 0; i < present; ++i) {
         const ModPage record = DecodeModPage(std::string_view(bytes).substr(i * ModPageBytes));

@@ -56,9 +56,9 @@ void ModPageOperations::DeleteModPages() {
     SetPageCount(header, count - dropped);
 
     editor_.List.Clear();
-    editor_.ReplaceContent(EncodeModHeader(header) + kept);
+    const bool replaced = editor_.ReplaceContent(EncodeModHeader(header) + kept);
     if (editor_.IsOpen()) editor_.ReReadModFile();
-    ui_.statusText("Done");
+    if (replaced) ui_.statusText("Done");
 }
 
 void ModPageOperations::InsertModPage() {

@@ -47,11 +47,13 @@ std::string ReadModPage(ModFileAccess& file, int n, ModPage& page) {
 std::string ReadModPageBytes(ModFileAccess& file, int count, std::string& bytes) {
     bytes.clear();
     if (count <= 0) return {};
-    const std::size_t want = ModPageBytes * static_cast<std::size_t>(count);
-    std::string error = file.read(PageOffset(1), want, bytes);
+    std::uint64_t size = 0;
+    std::string error = file.size(size);
     if (!error.empty()) return error;
-    if (bytes.size() < want) return MissingPages(file, count, bytes.size() / ModPageBytes);
-    return {};
+    const std::uint64_t present = RecordsInFile(size);
+    if (present < static_cast<std::uint64_t>(count)) return MissingPages(file, count, present);
+    return ReadExactly(file, PageOffset(1), ModPageBytes * static_cast<std::size_t>(count), bytes,
+                       "page " + DecStr(count));
 }
 
 std::string WriteModRecords(ModFileAccess& file, const std::vector<ModRecordWrite>& writes) {

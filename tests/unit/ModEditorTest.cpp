@@ -271,6 +271,18 @@ TEST_F(ModEditorTest, HeaderCountingMissingRecordsListsTheOthersAndWritesNothing
     EXPECT_NE(ui.errors()[0].find(name), std::string::npos);
     EXPECT_EQ(editor.PageView.name, "PA");
     EXPECT_EQ(folder.Read("short.mod"), bytes);
+
+    // A backup count far beyond the file is not taken at its word either.
+    ModFile backup = NewModHeader();
+    backup.Category = BackupCategory;
+    backup.NumPages = 255;
+    backup.CustomHeader = {0xA5, 0xFF, 0xFF};
+    ui.events.clear();
+    EXPECT_EQ(editor.OpenMODFile(Write("huge.mod", ModBytes(backup, NumberedPages(2)))), 1);
+    EXPECT_EQ(editor.List.Count(), 2u);
+    ASSERT_EQ(ui.errors().size(), 1u);
+    EXPECT_NE(ui.errors()[0].find("the header counts 65535 pages, the file holds 2"),
+              std::string::npos);
 }
 
 TEST_F(ModEditorTest, SaveEditsWritesThePageAndHeaderAndReadsBackIdentical) {
@@ -312,7 +324,7 @@ TEST_F(ModEditorTest, SaveEditsPutsTheFileBackWhenAStepFails) {
     const std::string bytes = ModBytes(NumberedPages(2));
     const std::string name = Write("fail.mod", bytes);
     const ModFailure failures[] = {
-        {ModFailure::Size, 2},   // the first size is taken by the .bak copy
+        {ModFailure::Size, 3},   // after the .bak copy and the listing
         {ModFailure::Read, 4},   // after the .bak copy, the header and the listing
         {ModFailure::Write, 1},  // the page record, half written
         {ModFailure::Write, 2},  // the header, half written

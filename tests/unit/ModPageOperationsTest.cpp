@@ -234,6 +234,12 @@ TEST_F(ModPageOperationsTest, AppendsDevicePagesMarkedWithTheirOrigin) {
     EXPECT_EQ(sram.CustomHeader[2], 3);
     EXPECT_EQ(editor.List.Count(), 3u);
     EXPECT_EQ(ui.last(ScriptedUi::Event::Progress)->maximum, 100);
+
+    // A stop request ends the run after the page being appended.
+    ui.onPendingEvents = [this] { ui.stop = ui.pendingEventCalls > 1; };
+    operations.AppendDevicePagesToMod({"SR-003", "FL-017", "SR-003"}, device);
+    EXPECT_EQ(RecordNames(FileBytes()).size(), 4u);
+    EXPECT_EQ(device.ends, 2);
 }
 
 TEST_F(ModPageOperationsTest, DeviceAppendCountsPagesOfABackupAndStopsOnReadErrors) {
