@@ -24,6 +24,13 @@ std::string BackupName(const std::string& name) {
     return std::filesystem::path(name).replace_extension(".bak").string();
 }
 
+// True when the copy's name reaches the file itself (a file named *.bak, or a
+// link): replacing it would swap the file under the open handle.
+bool IsSameFile(const std::string& name, const std::string& other) {
+    std::error_code error;
+    return std::filesystem::equivalent(name, other, error) && !error;
+}
+
 }  // namespace
 
 ModEditor::ModEditor(UiPort& ui)
@@ -73,7 +80,8 @@ int ModEditor::OpenMODFile(const std::string& name) {
     std::string bytes;
     error = file_->size(size);
     if (error.empty()) error = file_->read(0, static_cast<std::size_t>(size), bytes);
-    if (error.empty()) error = ReplaceFileContent(BackupName(name), bytes);
+    const std::string backup = BackupName(name);
+    if (error.empty() && !IsSameFile(name, backup)) error = ReplaceFileContent(backup, bytes);
     if (!error.empty()) {
         ReportError(error);
         CloseModFile();
@@ -88,11 +96,11 @@ int ModEditor::OpenMODFile(const std::string& name) {
         CloseModFile();
         return 0;
     }
-    const bool listed = ReReadModFile();
+    ReReadModFile();
     ShowModHeader();
     if (Header.NumPages == 0) {
         ClearModPageView();
-    } else if (listed || CurrentPageNumber == 1) {
+    } else if (CurrentPageNumber == 1) {
         // Right after opening the caption counts the header's NumPages.
         PageView.caption = PageCaptionText(1, Header.NumPages);
     }

@@ -9,6 +9,7 @@
 #include "TempFolder.h"
 #include "mod/ModEditor.h"
 #include "mod/ModViews.h"
+#include "model/FileIo.h"
 #include "model/RomAnalysis.h"
 #include "model/TextHelpers.h"
 
@@ -89,6 +90,22 @@ TEST_F(ModEditorTest, ReadOnlyOrMissingFilesAreNotOpened) {
         EXPECT_EQ(editor.List.Count(), 0u);
     }
     EXPECT_FALSE(fs::exists(folder.File("locked.bak")));
+}
+
+// A file whose copy would be itself keeps working on the file opened.
+TEST_F(ModEditorTest, FileReachedByItsBackupNameIsNotReplacedByItsCopy) {
+    const std::string mod = Write("self.bak", ModBytes(NumberedPages(1)));
+    const std::string linked = Write("other.mod", ModBytes(NumberedPages(1)));
+    fs::create_symlink(linked, folder.File("other.bak"));
+    for (const std::string& name : {mod, linked}) {
+        ASSERT_EQ(editor.OpenMODFile(name), 1);
+        editor.HeaderView.title = "Saved";
+        ASSERT_TRUE(editor.SaveModEdits());
+        editor.CloseModFile();
+        std::string bytes;
+        ASSERT_EQ(ReadFileBytes(name, 100000, bytes), "");
+        EXPECT_EQ(DecodeModHeader(bytes).Title, "Saved") << name;
+    }
 }
 
 TEST_F(ModEditorTest, ListsTheRecordsAndShowsTheFirstPage) {
