@@ -5,6 +5,11 @@
 
 #include "cli/CliCommand.h"
 #include "cli/DemoCommand.h"
+#include "cli/ModAddCommand.h"
+#include "cli/ModDeleteCommand.h"
+#include "cli/ModExtractCommand.h"
+#include "cli/ModInfoCommand.h"
+#include "cli/ModNewCommand.h"
 #include "cli/RomInfoCommand.h"
 #include "cli/TerminalText.h"
 
@@ -14,6 +19,12 @@ namespace {
 constexpr CliCommand kCommands[] = {
     {"rom-info", "FILE...", "print the ROM information report of .rom and .hex files",
      RomInfoCommand},
+    {"mod-info", "FILE.mod", "print the header and pages of a MOD file", ModInfoCommand},
+    {"mod-extract", "[--yes] FILE.mod POS OUT.rom|OUT.sr",
+     "write one page of a MOD file to a .rom file or four .sr files", ModExtractCommand},
+    {"mod-new", "[--yes] FILE.mod", "write a new MOD file without pages", ModNewCommand},
+    {"mod-add", "FILE.mod ROM...", "append .rom files to a MOD file as pages", ModAddCommand},
+    {"mod-delete", "FILE.mod POS...", "delete pages from a MOD file", ModDeleteCommand},
     {"demo", "--simulate=IMAGE", "connect to a simulated Tarvel kept in IMAGE and identify it",
      DemoCommand},
 };

@@ -1,0 +1,36 @@
+#include "cli/ModNewCommand.h"
+
+#include <filesystem>
+
+#include "cli/CliCommand.h"
+#include "cli/TerminalText.h"
+#include "mod/ModFile.h"
+#include "model/FileIo.h"
+
+namespace {
+
+constexpr std::string_view Usage = "Usage: tarvel mod-new [--yes] FILE.mod\n";
+
+}  // namespace
+
+int ModNewCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << Usage;
+        return ExitOk;
+    }
+    const bool yes = !args.empty() && args[0] == "--yes";
+    if (args.size() != (yes ? 2u : 1u)) {
+        err << Usage;
+        return ExitUsage;
+    }
+    const std::string& name = args.back();
+    std::string problem;
+    if (!yes && std::filesystem::exists(name)) {
+        problem = name + ": the file exists; add --yes to replace it";
+    } else {
+        problem = ReplaceFileContent(name, EncodeModHeader(NewModHeader()));
+    }
+    if (problem.empty()) return ExitOk;
+    err << "tarvel mod-new: " << TerminalText(problem) << '\n';
+    return ExitFailure;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "mod/ModFile.h"
+#include "mod/ModFileAccess.h"
+#include "mod/ModList.h"
+#include "mod/ModPage.h"
+#include "mod/ModRecordIo.h"
+#include "mod/ModViews.h"
+#include "mod/PosixModFile.h"
+#include "model/RomImage.h"
+#include "port/UiPort.h"
+
+// The MOD tab's editor: one MOD file kept open for reading and writing, its
+// header and one page record in memory, the list of its records and the two
+// views. The window renders HeaderView, PageView and List after every call and
+// writes what the person types into the two views before Apply and Save.
+// Messages go to the UiPort; nothing here knows about widgets.
+class ModEditor {
+  public:
+    static constexpr const char* kNoOpenFile = "no open file";
+    static constexpr const char* kNoModFileOpen = "No MODFILE open";
+
+    // How the editor opens files; tests put failing files in their place.
+    using Opener = std::function<std::unique_ptr<ModFileAccess>(
+        const std::string& name, PosixModFile::Mode mode, std::string& error)>;
+
+    explicit ModEditor(UiPort& ui);
+
+    // Opens a MOD file: the open file is closed first; a read-only or missing
+    // file is refused; a ".bak" copy of the file is written beside it; then
+    // the file is listed and its header and first page shown. 1 when the file
+    // is open afterwards, 0 otherwise. Switching to the MOD tab is the
+    // window's part.
+    int OpenMODFile(const std::string& name);
+    // Creates or empties the file and opens it; the header and page in memory
+    // become NewModHeader and NewModPage. Nothing is written yet.
+    bool CreateModFile(const std::string& name);
+    // Closes the file without saving and resets the header, page, views and list.
+    void CloseModFile();
+    // Reads the header, lists every record it counts and shows page 1. A file
+    // that ends before the last counted record lists the records it holds and
+    // then reports the missing one. False when something could not be read.
+    bool ReReadModFile();
+    // Reads page n into memory and shows it.
+    bool LoadModPage(int n);
+    void ShowModHeader();
+    void ShowModPage();
+    void ClearModPageView();
+    void TakeModHeaderEdits();
+    void TakeModPageEdits();
+    // Applies the edits and writes the page record in memory, then the header.
+    bool SaveModEdits();
+
+    // Tab events.
+    void LstMODDblClick();  // click, double click and selection change
+    void LstMODColumnClick(int column) { List.LstMODColumnClick(column); }
+    void MODSelectALLClick() { List.MODSelectALLClick(); }
+    void MODUnselectALLClick() { List.MODUnselectALLClick(); }
+    void BtnApplyEditClick();
+    void BtnCancelEditClick();
+    void BtnSaveEditClick() { SaveModEdits(); }
+    void BtnReReadClick() { ReReadModFile(); }
+    // Closes the open file, asks for a new file's name and creates it.
+    void BtnNewMODClick();
+    // Saves the edits (when a file is open) and closes the file in any case.
+    void BtnCloseMODClick();
+
+    bool IsOpen() const { return file_ != nullptr; }
+    // The open file, or null.
+    ModFileAccess* File() { return file_.get(); }
+    // "No MODFILE open" when no file is open; true when one is.
+    bool RequireOpenFile();
+    // Replaces the open file's whole content safely and reports a failure;
+    // when the file could not be reached again afterwards it is closed.
+    bool ReplaceContent(const std::string& content);
+    // Writes records through WriteModRecords and reports a failure.
+    bool WriteRecords(const std::vector<ModRecordWrite>& writes);
+    // Shows a file error.
+    void ReportError(const std::string& message);
+
+    Opener opener;
+
+    // Editor state. Texts are Windows-1252; ModFileName is the file name as
+    // the system gives it.
+    std::string ModFileName = kNoOpenFile;
+    ModFile Header = NewModHeader();
+    ModPage Page = NewModPage();
+    int CurrentPageNumber = 0;
+    RomImage ModPageWords{};  // the words of Page, unpacked by ShowModPage
+
+    // What the tab shows.
+    ModList List;
+    ModHeaderView HeaderView;
+    ModPageView PageView;
+
+  private:
+    void resetToNew();
+
+    UiPort& ui_;
+    std::unique_ptr<ModFileAccess> file_;
+};
