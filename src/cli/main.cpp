@@ -5,8 +5,12 @@
 
 #include "cli/CliCommand.h"
 #include "cli/DemoCommand.h"
+#include "cli/DisasmCommand.h"
+#include "cli/FatCommand.h"
+#include "cli/RomHeaderCommand.h"
 #include "cli/RomInfoCommand.h"
 #include "cli/TerminalText.h"
+#include "cli/XromTableCommand.h"
 
 namespace {
 
@@ -14,6 +18,10 @@ namespace {
 constexpr CliCommand kCommands[] = {
     {"rom-info", "FILE...", "print the ROM information report of .rom and .hex files",
      RomInfoCommand},
+    {"disasm", "FILE.rom [OPTIONS]", "print the MCODE listing of a ROM image", DisasmCommand},
+    {"fat", "FILE.rom", "print the function address table of a ROM image", FatCommand},
+    {"rom-header", "FILE.rom", "print the ROM header report of a ROM image", RomHeaderCommand},
+    {"xrom-table", "ROM...", "print XROM.TXT lines from the FATs of ROM images", XromTableCommand},
     {"demo", "--simulate=IMAGE", "connect to a simulated Tarvel kept in IMAGE and identify it",
      DemoCommand},
 };
