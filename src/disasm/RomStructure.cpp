@@ -92,13 +92,18 @@ void TagPage(DisasmRun& run, int page) {
     memory.SetLabel(page + ChecksumWord, "CHECKSUM");
 }
 
+bool IsHeaderWord(WordType type) {
+    return type == WordType::Xrom || type == WordType::FatCount || type == WordType::FatEntry ||
+           type == WordType::FatEnd;
+}
+
 // The name of an MCODE function is stored backwards below its entry, the
 // last character marked by bit 7. A name without the mark ends at the start
-// of its page.
+// of its page, or where the header and FAT are, which it never takes over.
 std::string WalkMcodeName(DisasmRun& run, int entry) {
     std::string name;
     const int pageStart = entry & 0xF000;
-    for (int p = entry - 1; p >= pageStart; --p) {
+    for (int p = entry - 1; p >= pageStart && !IsHeaderWord(run.memory.TypeAt(p)); --p) {
         const unsigned word = run.memory.WordAt(p);
         run.memory.SetWordType(WordType::Name, p);
         name += LcdCharToText(word);
