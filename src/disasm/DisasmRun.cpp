@@ -24,7 +24,8 @@ void DisasmRun::Emit(std::string line) {
 std::string DisasmRun::LabelColumn(int address) const {
     const std::string_view label = memory.Label(address);
     if (options.mnemonics != MnemonicSet::Skd41) return std::string(label) + "  ";
-    std::string column = "[" + std::string(label);
+    std::string column(1, '[');
+    column += label;
     const std::size_t blank = column.find(' ');
     if (blank != std::string::npos) column[blank] = ']';
     column += ' ';

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "disasm/DisasmRun.h"
+#include "disasm/DisasmText.h"
 #include "disasm/LabelFiles.h"
 #include "model/HpCharTables.h"
 #include "model/TextHelpers.h"
@@ -151,7 +152,7 @@ std::string DecodeClass0(DisasmRun& run, int& address, unsigned word) {
     if (word == 0x000) return DecodeNop(run, address, text + kNoSecondWords);
     if (word == 0x130) {
         const unsigned value = run.memory.WordAt(address + 1);
-        text += " " + Hex3(value) + " ... ";
+        Append(text, {" ", Hex3(value), " ... "});
         text += run.Mnemonic(MnemonicRow::Ldi);
         text += Hex3(value);
         ++address;
@@ -210,7 +211,7 @@ void DecodeMessageNumber(DisasmRun& run, int& address, const MessageRoutine& rou
     for (const MessageArgument& known : kMessageArguments) {
         if (known.value == value) argument = &known;
     }
-    text += " " + Hex3(value) + " ";
+    Append(text, {" ", Hex3(value), " "});
     text += call;
     text += routine.mnemonic;
     text += argument ? argument->name : kUnknownArgumentName;
@@ -227,7 +228,7 @@ void DecodeQuadJump(DisasmRun& run, int& address, const QuadRoutine& routine, st
     const int quadStart = routine.quad < 0 ? (address & 0xC00) : routine.quad * 0x400;
     const int destination = run.pageBase + static_cast<int>(offset) + quadStart;
     run.SetAutoLabel(destination);
-    text += " " + Hex3(offset) + " ";
+    Append(text, {" ", Hex3(offset), " "});
     text += run.Mnemonic(routine.gosub ? MnemonicRow::QuadGosub : MnemonicRow::QuadGoto);
     text += DestinationLabel(run, destination) + " [" + Hex4(destination) + "]";
     comment = "; " + std::string(call) + Hex4(routine.target) +

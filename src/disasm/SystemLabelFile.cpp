@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "disasm/TrimBlanks.h"
+#include "disasm/DisasmText.h"
 #include "model/FileIo.h"
 #include "model/TextHelpers.h"
 

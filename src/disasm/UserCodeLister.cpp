@@ -1,6 +1,7 @@
 #include "disasm/UserCodeLister.h"
 
 #include "disasm/DisasmRun.h"
+#include "disasm/DisasmText.h"
 #include "disasm/FocalByteTable.h"
 #include "disasm/LabelFiles.h"
 #include "model/HpCharTables.h"
@@ -108,13 +109,13 @@ std::string DecodeUserLine(DisasmRun& run, int& address) {
             break;
         case FocalArgument::Register: {
             const unsigned operand = reader.NextByte();
-            left += " " + Hex3(operand) + " ... ";
+            Append(left, {" ", Hex3(operand), " ... "});
             right += (operand & 0x80 ? "IND " : "") + OperandText(operand);
             break;
         }
         case FocalArgument::Xrom: {
             const unsigned operand = reader.NextByte();
-            left += " " + Hex3(operand) + " ... ";
+            Append(left, {" ", Hex3(operand), " ... "});
             const int x = static_cast<int>((byte - 0xA0) * 4 + ((operand >> 6) & 3));
             const int f = static_cast<int>(operand & 0x3F);
             std::string name;
@@ -133,12 +134,12 @@ std::string DecodeUserLine(DisasmRun& run, int& address) {
             break;
         }
         case FocalArgument::ShortGoto:
-            left += " " + Hex3(reader.NextByte()) + " ... ";
+            Append(left, {" ", Hex3(reader.NextByte()), " ... "});
             break;
         case FocalArgument::GlobalLabel: {
-            left += " " + Hex3(reader.NextWord());
+            Append(left, {" ", Hex3(reader.NextWord())});
             const unsigned text = reader.NextByte();
-            left += " " + Hex3(text);
+            Append(left, {" ", Hex3(text)});
             std::string comment;
             if ((text & 0xF0) == 0xF0) {
                 reader.NextWord();  // key assignment
@@ -157,9 +158,9 @@ std::string DecodeUserLine(DisasmRun& run, int& address) {
             break;
         }
         case FocalArgument::LongGotoXeq: {
-            left += " " + Hex3(reader.NextWord());
+            Append(left, {" ", Hex3(reader.NextWord())});
             const unsigned label = reader.NextByte();
-            left += " " + Hex3(label) + " ";
+            Append(left, {" ", Hex3(label), " "});
             right += OperandText(label & 0x7F);
             break;
         }
@@ -183,7 +184,7 @@ std::string DecodeUserLine(DisasmRun& run, int& address) {
         }
         case FocalArgument::IndirectGoXeq: {
             const unsigned operand = reader.NextByte();
-            left += " " + Hex3(operand) + " ... ";
+            Append(left, {" ", Hex3(operand), " ... "});
             right += (operand & 0x80 ? "XEQ IND " : "GTO IND ") + OperandText(operand & 0x7F);
             break;
         }

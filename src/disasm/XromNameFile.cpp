@@ -1,6 +1,6 @@
 #include "disasm/XromNameFile.h"
 
-#include "disasm/TrimBlanks.h"
+#include "disasm/DisasmText.h"
 #include "model/FileIo.h"
 #include "model/TextHelpers.h"
 
