@@ -40,7 +40,6 @@ class DisasmMemory {
     DisasmMemory();
 
     void SetEightK(bool eightK) { mask_ = eightK ? 0x1FFF : 0x0FFF; }
-    int Mask() const { return mask_; }
 
     // Fills cells page*4096 .. page*4096+4095 with the image's low 10 bits,
     // all of type Code. page is 0 or 1.

@@ -6,6 +6,7 @@
 #include "disasm/DisasmRun.h"
 #include "disasm/InstructionDecoder.h"
 #include "disasm/MnemonicTable.h"
+#include "prefs/Settings.h"
 
 namespace {
 
@@ -112,6 +113,28 @@ TEST(DisasmMnemonics, StoredWidths) {
     EXPECT_EQ(used, (124 - 13) * 4);  // rows 14, 16-23, 65, 69, 72 and 82 are never used
     EXPECT_EQ(Mnemonic(14, MnemonicSet::Jda), "");
     EXPECT_EQ(Mnemonic(MnemonicRow::Count, MnemonicSet::Jda), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DisasmOptions, TakenFromTheSettings) {
+    Settings settings;
+    EXPECT_EQ(DisasmOptionsFromSettings(settings), DisasmOptions{});
+    settings.Comments = false;
+    settings.AutoLabel = false;
+    settings.MainFrame = true;
+    settings.XROM = false;
+    settings.SkipNOPs = false;
+    settings.Mnemonics = 2;
+    const DisasmOptions options = DisasmOptionsFromSettings(settings);
+    EXPECT_FALSE(options.comments || options.autoLabel || options.xromFile || options.skipNops);
+    EXPECT_TRUE(options.mainFrame);
+    EXPECT_EQ(options.mnemonics, MnemonicSet::ZenCode);
+    EXPECT_EQ(options.basePage, 0xA);
+    settings.Mnemonics = 7;  // a hand-edited settings file
+    EXPECT_EQ(DisasmOptionsFromSettings(settings).mnemonics, MnemonicSet::Jda);
 }
 
 }  // namespace
