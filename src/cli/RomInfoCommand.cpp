@@ -1,40 +1,16 @@
 #include "cli/RomInfoCommand.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "cli/CliCommand.h"
+#include "cli/ListingOutput.h"
+#include "cli/RomArgument.h"
 #include "cli/TerminalText.h"
-#include "model/ClonixHex.h"
-#include "model/Cp1252.h"
 #include "model/RomAnalysis.h"
-#include "model/RomFile.h"
 
 namespace {
 
 constexpr std::string_view Usage = "Usage: tarvel rom-info FILE...\n";
-
-std::string LowerExtension(const std::filesystem::path& name) {
-    std::string extension = name.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
-// Loads the image a file holds; returns the problem, empty on success.
-std::string LoadImage(const std::filesystem::path& name, RomImage& image) {
-    const std::string extension = LowerExtension(name);
-    if (extension == ".hex") return ImportClonixHex(name, image).message;
-    if (extension != ".rom") return "Wrong Extension: a ROM image is read from a .rom or .hex file";
-    const FileResult read = ReadRomFile(name, image);
-    if (!read.ok()) return read.message;
-    if (read.count < RomFileBytes) {
-        return "the file holds " + std::to_string(read.count) + " bytes, a ROM image has " +
-               std::to_string(RomFileBytes);
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -51,7 +27,7 @@ int RomInfoCommand(const std::vector<std::string>& files, std::ostream& out, std
     bool first = true;
     for (const std::string& file : files) {
         RomImage image{};
-        const std::string problem = LoadImage(file, image);
+        const std::string problem = LoadRomArgument(file, image);
         if (!problem.empty()) {
             err << "tarvel rom-info: " << TerminalText(file) << ": " << TerminalText(problem)
                 << '\n';
@@ -65,7 +41,7 @@ int RomInfoCommand(const std::vector<std::string>& files, std::ostream& out, std
         out << "ROM Filename    : " << TerminalText(file) << '\n';
         std::vector<std::string> lines;
         RomInfoReport(image, lines);
-        for (const std::string& line : lines) out << TerminalText(Cp1252ToUtf8(line)) << '\n';
+        WriteListing(out, lines);
     }
     return status;
 }

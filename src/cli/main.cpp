@@ -5,13 +5,17 @@
 
 #include "cli/CliCommand.h"
 #include "cli/DemoCommand.h"
+#include "cli/DisasmCommand.h"
+#include "cli/FatCommand.h"
 #include "cli/ModAddCommand.h"
 #include "cli/ModDeleteCommand.h"
 #include "cli/ModExtractCommand.h"
 #include "cli/ModInfoCommand.h"
 #include "cli/ModNewCommand.h"
+#include "cli/RomHeaderCommand.h"
 #include "cli/RomInfoCommand.h"
 #include "cli/TerminalText.h"
+#include "cli/XromTableCommand.h"
 
 namespace {
 
@@ -25,6 +29,10 @@ constexpr CliCommand kCommands[] = {
     {"mod-new", "[--yes] FILE.mod", "write a new MOD file without pages", ModNewCommand},
     {"mod-add", "FILE.mod ROM...", "append .rom files to a MOD file as pages", ModAddCommand},
     {"mod-delete", "FILE.mod POS...", "delete pages from a MOD file", ModDeleteCommand},
+    {"disasm", "FILE.rom [OPTIONS]", "print the MCODE listing of a ROM image", DisasmCommand},
+    {"fat", "FILE.rom", "print the function address table of a ROM image", FatCommand},
+    {"rom-header", "FILE.rom", "print the ROM header report of a ROM image", RomHeaderCommand},
+    {"xrom-table", "ROM...", "print XROM.TXT lines from the FATs of ROM images", XromTableCommand},
     {"demo", "--simulate=IMAGE", "connect to a simulated Tarvel kept in IMAGE and identify it",
      DemoCommand},
 };

@@ -1,0 +1,76 @@
+#include "TFrmLister.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "QtText.h"
+#include "prefs/IniFile.h"
+#include "prefs/WindowPositions.h"
+
+namespace {
+
+// The listing's columns need a fixed-pitch font; the size is the one every
+// window of the program uses.
+QFont ListingFont() {
+    QFont font("Courier New");
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPixelSize(11);
+    return font;
+}
+
+}  // namespace
+
+TFrmLister::TFrmLister(IniFile& ini, QWidget* parent) : QWidget(parent, Qt::Window), ini_(ini) {
+    setObjectName("FrmLister");
+    setWindowTitle("Tarvel Lister");
+
+    EdtList = new QPlainTextEdit(this);
+    EdtList->setObjectName("EdtList");
+    EdtList->setFont(ListingFont());
+    EdtList->setLineWrapMode(QPlainTextEdit::NoWrap);
+    EdtList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    EdtList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    EdtList->setPlainText("EdtList");
+    EdtList->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(EdtList);
+
+    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::Lister);
+    move(position.left, position.top);
+    resize(position.width, position.height);
+}
+
+TFrmLister::~TFrmLister() {
+    WriteWindowPosition(ini_, AppWindow::Lister, {x(), y(), width(), height()});
+    ini_.Save();
+}
+
+void TFrmLister::ShowListing(const std::vector<std::string>& lines) {
+    hide();
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!text.empty() || &line != &lines.front()) text += '\n';
+        text += line;
+    }
+    EdtList->setPlainText(ToQt(text));
+    EdtList->moveCursor(QTextCursor::Start);
+    show();
+    repaint();
+}
+
+bool TFrmLister::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EdtList && event->type() == QEvent::KeyPress &&
+        EdtListKeyDown(static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TFrmLister::EdtListKeyDown(QKeyEvent* event) {
+    if (event->key() != Qt::Key_A || event->modifiers() != Qt::ControlModifier) return false;
+    EdtList->selectAll();
+    return true;
+}

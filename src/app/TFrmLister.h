@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class IniFile;
+class QPlainTextEdit;
+
+// The window that shows a disassembly listing. It exists for the whole run,
+// stays hidden until a listing is shown, and keeps its place and size in the
+// INI file from creation to destruction. The text stays editable; edits are
+// not kept and the next listing replaces them.
+class TFrmLister : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TFrmLister(IniFile& ini, QWidget* parent = nullptr);
+    ~TFrmLister() override;
+
+    // Replaces the text by the lines (Windows-1252), puts the caret at the
+    // start and shows the window at once.
+    void ShowListing(const std::vector<std::string>& lines);
+
+    QPlainTextEdit* EdtList = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // Ctrl+A selects the whole listing; true when the key was that one.
+    bool EdtListKeyDown(QKeyEvent* event);
+
+    IniFile& ini_;
+};

@@ -1,0 +1,36 @@
+#include "cli/FatCommand.h"
+
+#include <string_view>
+
+#include "cli/CliCommand.h"
+#include "cli/ConsoleUi.h"
+#include "cli/ListingOutput.h"
+#include "cli/RomArgument.h"
+#include "cli/TerminalText.h"
+#include "disasm/Disassembler.h"
+
+namespace {
+
+constexpr std::string_view Usage = "Usage: tarvel fat FILE.rom\n";
+
+}  // namespace
+
+int FatCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << Usage;
+        return ExitOk;
+    }
+    if (args.size() != 1 || args[0].starts_with("-")) {
+        err << Usage;
+        return ExitUsage;
+    }
+    RomImage image{};
+    const std::string problem = LoadRomArgument(args[0], image);
+    if (!problem.empty()) {
+        err << "tarvel fat: " << TerminalText(args[0]) << ": " << TerminalText(problem) << '\n';
+        return ExitFailure;
+    }
+    ConsoleUi ui(out, err);
+    WriteListing(out, ListFat(image, nullptr, DisasmOptions{}, ui));
+    return ExitOk;
+}

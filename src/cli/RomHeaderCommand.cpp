@@ -1,0 +1,36 @@
+#include "cli/RomHeaderCommand.h"
+
+#include <string_view>
+
+#include "cli/CliCommand.h"
+#include "cli/ListingOutput.h"
+#include "cli/RomArgument.h"
+#include "cli/TerminalText.h"
+#include "disasm/Disassembler.h"
+#include "model/Cp1252.h"
+
+namespace {
+
+constexpr std::string_view Usage = "Usage: tarvel rom-header FILE.rom\n";
+
+}  // namespace
+
+int RomHeaderCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << Usage;
+        return ExitOk;
+    }
+    if (args.size() != 1 || args[0].starts_with("-")) {
+        err << Usage;
+        return ExitUsage;
+    }
+    RomImage image{};
+    const std::string problem = LoadRomArgument(args[0], image);
+    if (!problem.empty()) {
+        err << "tarvel rom-header: " << TerminalText(args[0]) << ": " << TerminalText(problem)
+            << '\n';
+        return ExitFailure;
+    }
+    WriteListing(out, RomHeaderLines(Utf8ToCp1252(args[0]), image, nullptr, false));
+    return ExitOk;
+}

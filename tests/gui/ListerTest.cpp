@@ -1,0 +1,83 @@
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+#include <memory>
+
+#include "TFrmLister.h"
+#include "prefs/IniFile.h"
+#include "prefs/WindowPositions.h"
+
+class ListerTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir dir_;
+    std::string iniPath() const { return dir_.filePath("tarvel-manager.INI").toStdString(); }
+
+  private slots:
+    void init() { QFile::remove(QString::fromStdString(iniPath())); }
+
+    void missingIniGivesTheDesignPlaceAndSize() {
+        IniFile ini(iniPath());
+        TFrmLister lister(ini);
+        QCOMPARE(lister.windowTitle(), "Tarvel Lister");
+        QCOMPARE(lister.pos(), QPoint(-1, -1));
+        QCOMPARE(lister.size(), QSize(500, 600));
+        QVERIFY(!lister.isVisible());
+        QCOMPARE(lister.EdtList->toPlainText(), "EdtList");
+        QVERIFY(!lister.EdtList->isReadOnly());
+    }
+
+    void geometryIsReadAtCreationAndWrittenAtDestruction() {
+        {
+            IniFile ini(iniPath());
+            WriteWindowPosition(ini, AppWindow::Lister, {40, 30, 640, 480});
+            ini.Save();
+        }
+        {
+            IniFile ini(iniPath());
+            TFrmLister lister(ini);
+            QCOMPARE(lister.pos(), QPoint(40, 30));
+            QCOMPARE(lister.size(), QSize(640, 480));
+            lister.move(70, 80);
+            lister.resize(700, 500);
+        }
+        const IniFile after(iniPath());
+        QCOMPARE(ReadWindowPosition(after, AppWindow::Lister), (WindowPosition{70, 80, 700, 500}));
+    }
+
+    void showListingReplacesTheTextAndCtrlASelectsAll() {
+        IniFile ini(iniPath());
+        TFrmLister lister(ini);
+        lister.ShowListing({"XROMNUM     A000 010", "", "            A001 \xAB"});
+        QVERIFY(lister.isVisible());
+        QCOMPARE(lister.EdtList->toPlainText(),
+                 QString("XROMNUM     A000 010\n\n            A001 \u00AB"));
+        QCOMPARE(lister.EdtList->textCursor().position(), 0);
+
+        // Ctrl+A selects everything and the key goes no further: the text
+        // stays as it is even though the control takes typing.
+        QTest::keyClick(lister.EdtList, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(lister.EdtList->textCursor().selectedText().size(),
+                 lister.EdtList->toPlainText().size());
+        QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(static_cast<QObject&>(lister).eventFilter(lister.EdtList, &ctrlA));
+        QKeyEvent plain(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QVERIFY(!static_cast<QObject&>(lister).eventFilter(lister.EdtList, &plain));
+
+        // Other keys reach the text.
+        lister.EdtList->moveCursor(QTextCursor::End);
+        QTest::keyClick(lister.EdtList, Qt::Key_X);
+        QVERIFY(lister.EdtList->toPlainText().endsWith("\u00ABx"));
+
+        // The next listing replaces the edit.
+        lister.ShowListing({"NEW"});
+        QCOMPARE(lister.EdtList->toPlainText(), "NEW");
+    }
+};
+
+QTEST_MAIN(ListerTest)
+#include "ListerTest.moc"
