@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -27,10 +30,14 @@
 #include "QtUiPort.h"
 #include "SrSheet.h"
 #include "TAboutBox.h"
+#include "TFrmLister.h"
 #include "TFrmPreferences.h"
 #include "UpDownEdit.h"
 #include "WidgetStyle.h"
 #include "device/ConnectionStatus.h"
+#include "disasm/Disassembler.h"
+#include "disasm/LabelFiles.h"
+#include "prefs/DataPath.h"
 #include "handler/ContentsTreeLink.h"
 #include "handler/DeviceSession.h"
 #include "handler/Workbench.h"
@@ -226,6 +233,7 @@ QWidget* TFrmROMHandler::buildRomSheet() {
     PnlUtil->setMinimumHeight(448);
     auto* utilColumn = new QVBoxLayout(PnlUtil);
     utilColumn->setContentsMargins(4, 4, 4, 4);
+    utilColumn->addWidget(buildDisasmGroup(PnlUtil));
     utilColumn->addStretch(1);
     BtnClearMemo = new QPushButton("Clear Text", PnlUtil);
     BtnClearMemo->setObjectName("BtnClearMemo");
@@ -233,6 +241,43 @@ QWidget* TFrmROMHandler::buildRomSheet() {
     utilColumn->addWidget(BtnClearMemo);
     row->addWidget(PnlUtil);
     return sheet;
+}
+
+QWidget* TFrmROMHandler::buildDisasmGroup(QWidget* parent) {
+    auto* group = new QGroupBox("Disassembler", parent);
+    group->setObjectName("GrpDisassembler");
+    auto* grid = new QGridLayout(group);
+    auto button = [group](const char* name, const char* caption, const char* hint) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), group);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QString::fromLatin1(hint));
+        return b;
+    };
+    BtnListFAT = button("BtnListFAT", "List FAT", "List FAT of current ROM");
+    BtnROMHeader = button("BtnROMHeader", "ROM Header", "List ROM Header of current ROM");
+    BtnDisAsm = button("BtnDisAsm", "DisAssemble", "DisAssemble Current ROM");
+    BtnMove8K = button("BtnMove8K", "Move to 2nd 4K", "Move current ROM to 2nd 4K block");
+    ChkHasFAT = new QCheckBox("ROM has FAT", group);
+    ChkHasFAT->setObjectName("ChkHasFAT");
+    ChkHasFAT->setChecked(true);
+    ChkDis8K = new QCheckBox("Disasm 8K ROM", group);
+    ChkDis8K->setObjectName("ChkDis8K");
+    CmbBasePg = new QComboBox(group);
+    CmbBasePg->setObjectName("CmbBasePg");
+    for (int page = 0; page < 16; ++page) CmbBasePg->addItem(QString::number(page, 16).toUpper());
+    CmbBasePg->setCurrentIndex(0xA);
+    auto* baseLabel = new QLabel("Disassembler Base", group);
+    baseLabel->setBuddy(CmbBasePg);
+
+    grid->addWidget(BtnListFAT, 0, 0);
+    grid->addWidget(BtnROMHeader, 0, 1);
+    grid->addWidget(BtnDisAsm, 1, 0);
+    grid->addWidget(BtnMove8K, 1, 1);
+    grid->addWidget(ChkHasFAT, 2, 0);
+    grid->addWidget(ChkDis8K, 2, 1);
+    grid->addWidget(baseLabel, 3, 0);
+    grid->addWidget(CmbBasePg, 3, 1);
+    return group;
 }
 
 QWidget* TFrmROMHandler::buildBottomPanels() {
@@ -333,6 +378,10 @@ void TFrmROMHandler::connectEvents() {
     connect(MainPreferences, &QAction::triggered, this, &TFrmROMHandler::PreferencesClick);
     connect(MainAbout, &QAction::triggered, this, &TFrmROMHandler::AboutClick);
     connect(BtnStop, &QPushButton::clicked, this, &TFrmROMHandler::StopClick);
+    connect(BtnDisAsm, &QPushButton::clicked, this, &TFrmROMHandler::BtnDisAsmClick);
+    connect(BtnListFAT, &QPushButton::clicked, this, &TFrmROMHandler::BtnListFATClick);
+    connect(BtnROMHeader, &QPushButton::clicked, this, &TFrmROMHandler::BtnROMHeaderClick);
+    connect(BtnMove8K, &QPushButton::clicked, this, &TFrmROMHandler::BtnMove8KClick);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TFrmROMHandler::StopClick);
     connect(SRSheet, &SrSheet::contentsClicked, this, &TFrmROMHandler::BtnContentsClick);
@@ -614,6 +663,49 @@ void TFrmROMHandler::setPreferences(TFrmPreferences* preferences) {
             &TFrmROMHandler::ApplySettingsToDevice);
     connect(preferences_, &TFrmPreferences::saveFailed, this,
             [this](const QString& message) { ui_->error(FromQt(message)); });
+}
+
+namespace {
+
+void ReportLines(UiPort& ui, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) ui.reportLine(line);
+}
+
+}  // namespace
+
+DisasmOptions TFrmROMHandler::disasmOptions() const {
+    DisasmOptions options = DisasmOptionsFromSettings(settings_);
+    options.basePage = CmbBasePg->currentIndex();
+    options.eightK = ChkDis8K->isChecked();
+    options.hasFat = ChkHasFAT->isChecked();
+    return options;
+}
+
+void TFrmROMHandler::BtnDisAsmClick() {
+    ui_->clearStop();
+    const LabelFiles labels = LoadLabelFiles(
+        CurrentDataPathEnvironment(FileNameFromQt(QCoreApplication::applicationFilePath())),
+        *ui_);
+    const RomHandler& h = bench_.handler;
+    const std::vector<std::string> lines =
+        DisassembleRom(h.CurrentRom, &h.UpperRom, disasmOptions(), labels, *ui_);
+    if (lister_ != nullptr) lister_->ShowListing(lines);
+}
+
+void TFrmROMHandler::BtnListFATClick() {
+    const RomHandler& h = bench_.handler;
+    ReportLines(*ui_, ListFat(h.CurrentRom, &h.UpperRom, disasmOptions(), *ui_));
+}
+
+void TFrmROMHandler::BtnROMHeaderClick() {
+    const RomHandler& h = bench_.handler;
+    ReportLines(*ui_, RomHeaderLines(h.RomFileName, h.CurrentRom, &h.UpperRom,
+                                     ChkDis8K->isChecked()));
+}
+
+void TFrmROMHandler::BtnMove8KClick() {
+    RomHandler& h = bench_.handler;
+    ReportLines(*ui_, MoveToSecond4K(h.CurrentRom, h.UpperRom));
 }
 
 void TFrmROMHandler::AboutClick() {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "disasm/DisasmOptions.h"
 #include "model/MemoryMap.h"
 
 class FlashSheet;
@@ -13,6 +14,7 @@ class QtUiPort;
 class SrSheet;
 struct Settings;
 class TAboutBox;
+class TFrmLister;
 class TFrmPreferences;
 class UiPort;
 class UpDownEdit;
@@ -20,6 +22,7 @@ class Workbench;
 struct WorkResult;
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -49,6 +52,8 @@ class TFrmROMHandler : public QMainWindow {
     static constexpr QSize kMinimumSize{747, 603};
 
     void setAboutBox(TAboutBox* about) { about_ = about; }
+    // The window the disassembler shows its listings in.
+    void setLister(TFrmLister* lister) { lister_ = lister; }
     // Connects the preferences window's Apply to this window.
     void setPreferences(TFrmPreferences* preferences);
 
@@ -84,6 +89,11 @@ class TFrmROMHandler : public QMainWindow {
     void DisconnectClick();
     void AboutClick();
     void PreferencesClick();
+    // The ROM tab's group "Disassembler".
+    void BtnDisAsmClick();
+    void BtnListFATClick();
+    void BtnROMHeaderClick();
+    void BtnMove8KClick();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -93,6 +103,10 @@ class TFrmROMHandler : public QMainWindow {
     QWidget* buildTopBar();
     QWidget* buildPages(QWidget* romSheet);
     QWidget* buildRomSheet();
+    QWidget* buildDisasmGroup(QWidget* parent);
+    // The preferences' disassembler settings with the group's base page,
+    // 8K mode and "ROM has FAT".
+    DisasmOptions disasmOptions() const;
     QWidget* buildBottomPanels();
     void buildStatusBar();
     void buildMenus();
@@ -133,6 +147,7 @@ class TFrmROMHandler : public QMainWindow {
     Settings& settings_;
     std::unique_ptr<QtUiPort> ui_;
     TAboutBox* about_ = nullptr;
+    TFrmLister* lister_ = nullptr;
     TFrmPreferences* preferences_ = nullptr;
     bool initialised_ = false;
     // Set while a close waits for running device work to stop.
@@ -164,6 +179,13 @@ class TFrmROMHandler : public QMainWindow {
     QPlainTextEdit* MemoROM = nullptr;
     QWidget* PnlUtil = nullptr;
     QPushButton* BtnClearMemo = nullptr;
+    QPushButton* BtnListFAT = nullptr;
+    QPushButton* BtnROMHeader = nullptr;
+    QPushButton* BtnDisAsm = nullptr;
+    QPushButton* BtnMove8K = nullptr;
+    QCheckBox* ChkHasFAT = nullptr;
+    QCheckBox* ChkDis8K = nullptr;
+    QComboBox* CmbBasePg = nullptr;
 
     // Bottom panels and status bar
     QLabel* PnlFilename = nullptr;

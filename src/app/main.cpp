@@ -2,6 +2,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,13 +10,18 @@
 #include "QtText.h"
 #include "SignalCloser.h"
 #include "TAboutBox.h"
+#include "TFrmLister.h"
 #include "TFrmPreferences.h"
 #include "TFrmROMHandler.h"
 #include "device/Clock.h"
 #include "handler/Workbench.h"
+#include "model/RomFile.h"
+#include "prefs/DataPath.h"
 #include "prefs/IniFile.h"
 #include "prefs/IniPath.h"
 #include "prefs/Settings.h"
+#include "sim/DemoImage.h"
+#include "sim/SimFaultSpec.h"
 #include "sim/SimulatedTarvel.h"
 #ifdef TARVEL_HAVE_LIBFTDI
 #include "ftdi/LibFtdiDriver.h"
@@ -23,17 +29,48 @@
 
 namespace {
 
-// "--simulate" runs on the simulated device with memories that last only as
-// long as the program; "--simulate=IMAGE" keeps them in the file IMAGE.
-std::optional<std::string> SimulateOption(const QStringList& arguments) {
-    const QString option = "--simulate";
+constexpr const char* kUsage =
+    "Usage: tarvel-manager [--simulate[=IMAGE] [--sim-fault=SPEC]]\n"
+    "Tarvel Manager: the desktop manager of the Tarvel.\n\n"
+    "Without options the program looks for a real Tarvel on USB.\n"
+    "  --simulate              run on the simulated Tarvel kept in the data folder\n"
+    "                          (~/.local/share/tarvel-manager/simulated-tarvel.img); a new\n"
+    "                          one holds a demo ROM in FLASH page 10 and SRAM page 3\n"
+    "  --simulate=IMAGE        run on the simulated Tarvel kept in the file IMAGE\n";
+
+// The value of "--name=VALUE", or of "--name" alone (an empty value).
+std::optional<std::string> Option(const QStringList& arguments, const QString& name) {
     for (const QString& argument : arguments) {
-        if (argument == option) return std::string();
-        if (argument.startsWith(option + "=")) {
-            return FileNameFromQt(argument.mid(option.size() + 1));
-        }
+        if (argument == name) return std::string();
+        if (argument.startsWith(name + "=")) return FileNameFromQt(argument.mid(name.size() + 1));
     }
     return std::nullopt;
+}
+
+// The simulator of --simulate: the default image in the data folder is given
+// the demo ROM when it is created; a named image starts empty.
+std::unique_ptr<SimulatedTarvel> MakeSimulator(Clock& clock, const std::string& image) {
+    SimConfig config;
+    config.imagePath = image.empty() ? DefaultSimImagePath() : image;
+    std::error_code error;
+    const bool seedDemo = image.empty() && !config.imagePath.empty() &&
+                          !std::filesystem::exists(config.imagePath, error) && !error;
+    if (seedDemo) {
+        std::filesystem::create_directories(
+            std::filesystem::path(config.imagePath).parent_path(), error);
+    }
+    auto simulator = std::make_unique<SimulatedTarvel>(clock, config);
+    if (!simulator->loadError().empty()) {
+        std::fprintf(stderr,
+                     "%s\nThe image file is left as it is; this run's memories are not saved.\n",
+                     simulator->loadError().c_str());
+    }
+    if (seedDemo) {
+        RomImage demo{};
+        const auto file = FindDataFile("demo.rom", CurrentDataPathEnvironment(CurrentProgramPath()));
+        if (file && ReadRomFile(*file, demo).ok()) PlaceDemoRom(*simulator, demo);
+    }
+    return simulator;
 }
 
 }  // namespace
@@ -46,18 +83,29 @@ int main(int argc, char* argv[]) {
     Settings settings;
     SteadyClock clock;
 
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains("--help") || arguments.contains("-h")) {
+        std::printf("%s%.*s", kUsage, static_cast<int>(SimFaultHelp.size()), SimFaultHelp.data());
+        return 0;
+    }
+
     // The real device through libftdi1 unless the simulated one is asked for.
-    const std::optional<std::string> image = SimulateOption(QCoreApplication::arguments());
+    const std::optional<std::string> image = Option(arguments, "--simulate");
+    const std::optional<std::string> faults = Option(arguments, "--sim-fault");
+    if (faults && !image) {
+        std::fprintf(stderr, "--sim-fault goes with --simulate\n%s", kUsage);
+        return 2;
+    }
     std::unique_ptr<SimulatedTarvel> simulator;
     std::unique_ptr<FtDriver> usb;
     if (image) {
-        SimConfig config;
-        config.imagePath = *image;
-        simulator = std::make_unique<SimulatedTarvel>(clock, config);
-        if (!simulator->loadError().empty()) {
-            std::fprintf(
-                stderr, "%s\nThe image file is left as it is; this run's memories are not saved.\n",
-                simulator->loadError().c_str());
+        simulator = MakeSimulator(clock, *image);
+        if (faults) {
+            const std::string refused = ParseSimFaults(*faults, simulator->faults());
+            if (!refused.empty()) {
+                std::fprintf(stderr, "%s\n", refused.c_str());
+                return 2;
+            }
         }
     } else {
 #ifdef TARVEL_HAVE_LIBFTDI
@@ -76,8 +124,10 @@ int main(int argc, char* argv[]) {
     Workbench bench(driver, clock, settings);
     TFrmROMHandler mainWindow(ini, bench);
     TAboutBox aboutBox;
+    TFrmLister lister(ini);
     TFrmPreferences preferences(ini, settings);
     mainWindow.setAboutBox(&aboutBox);
+    mainWindow.setLister(&lister);
     mainWindow.setPreferences(&preferences);
 
     const SignalCloser closeOnSignal([&mainWindow] { mainWindow.CloseWithoutQuestions(); });

@@ -60,6 +60,8 @@ FtStatus Transport::Open_USB_Device_By_Device_Description(const std::string& des
     const std::size_t n = std::min<std::size_t>(description.size(), kNameBufferSize - 1);
     std::memcpy(nameBuffer_, description.data(), n);
     nameBuffer_[n] = 0;
+    // The handle of a device that went away is still held by the driver.
+    if (linkLost_) driver_.Close(handle_);
     const FtStatus status = driver_.OpenEx(nameBuffer_, FT_OPEN_BY_DESCRIPTION, handle_);
     if (status == FT_OK) linkLost_ = false;
     ReportFtStatus("Open_USB_Device_By_Device_Description", status);

@@ -75,7 +75,10 @@ WorkResult ContentsListing::BtnContentsClick(UiPort& ui) {
         }
     }
 
-    ui.statusText(result.outcome == WorkResult::Outcome::Stopped ? "STOPPED" : "DONE");
+    // A scan that failed never closes on "DONE".
+    ui.statusText(result.done() ? "DONE"
+                  : result.outcome == WorkResult::Outcome::Stopped ? "STOPPED"
+                                                                   : "LIST INCOMPLETE");
     if (result.outcome == WorkResult::Outcome::Stopped) {
         ui.reportLine("Stopped: the list holds the pages read before the stop");
     }

@@ -18,7 +18,7 @@ SimulatedTarvel::SimulatedTarvel(Clock& clock, SimConfig config)
     : clock_(clock), config_(std::move(config)), board_(buildBoard()), engine_(*board_) {}
 
 SimulatedTarvel::~SimulatedTarvel() {
-    if (!config_.imagePath.empty() && loadError_.empty()) save();
+    if (!config_.imagePath.empty() && loadError_.empty() && savedAtChange_ != changes_) save();
 }
 
 std::unique_ptr<SimBoard> SimulatedTarvel::buildBoard() {
@@ -44,7 +44,10 @@ bool SimulatedTarvel::save(std::string* error) {
     } else {
         const SimImage image{config_.flash, config_.doubleSram, board_->sram().cells().snapshot(),
                              board_->flash().cells().snapshot()};
-        if (saveSimImage(config_.imagePath, image, reason)) return true;
+        if (saveSimImage(config_.imagePath, image, reason)) {
+            savedAtChange_ = changes_;
+            return true;
+        }
     }
     if (error) *error = reason;
     return false;
@@ -55,6 +58,7 @@ std::uint16_t SimulatedTarvel::sram(std::uint32_t address) const {
 }
 
 void SimulatedTarvel::setSram(std::uint32_t address, std::uint16_t value) {
+    ++changes_;
     board_->sram().write(address & 0xFFFFF, value);
 }
 
@@ -63,6 +67,7 @@ std::uint16_t SimulatedTarvel::flash(std::uint32_t address) const {
 }
 
 void SimulatedTarvel::setFlash(std::uint32_t address, std::uint16_t value) {
+    ++changes_;
     board_->flash().cells().set(address & 0xFFFFF, value);
 }
 
@@ -258,6 +263,7 @@ FtStatus SimulatedTarvel::Write(FtHandle handle, const void* buffer, std::uint32
     if (!buffer && count > 0) return FT_INVALID_PARAMETER;
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     ++writeCount_;
+    ++changes_;
     written_.insert(written_.end(), bytes, bytes + count);
     bytesWritten = count;
     // Outside the MPSSE the bytes go to the serial line, where nothing listens;

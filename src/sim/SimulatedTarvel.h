@@ -76,6 +76,7 @@ class SimulatedTarvel : public FtDriver {
     void resetModeledTime() { timeModel_.reset(); }
 
     // Writes both memories to config().imagePath (temporary file, then rename).
+    // Destruction writes them again only when something changed since.
     bool save(std::string* error = nullptr);
     // Why the image file could not be loaded at construction; empty when it
     // loaded or did not exist.
@@ -115,6 +116,10 @@ class SimulatedTarvel : public FtDriver {
     SimConfig config_;
     SimFaults faults_;
     std::string loadError_;
+    // Driver writes and direct memory changes so far, and their count at the
+    // last successful save (-1: never saved).
+    long changes_ = 0;
+    long savedAtChange_ = -1;
     std::unique_ptr<SimBoard> board_;
     MpsseEngine engine_;
     SimReplyQueue queue_;

@@ -7,6 +7,7 @@
 
 #include "ScriptedUi.h"
 #include "TAboutBox.h"
+#include "TFrmLister.h"
 #include "TFrmPreferences.h"
 #include "TFrmROMHandler.h"
 #include "device/Clock.h"
@@ -54,5 +55,6 @@ class AppHarness {
     std::unique_ptr<Workbench> bench;
     std::unique_ptr<TFrmROMHandler> window;
     std::unique_ptr<TAboutBox> about;
+    std::unique_ptr<TFrmLister> lister;
     std::unique_ptr<TFrmPreferences> preferences;
 };

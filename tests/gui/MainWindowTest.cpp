@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -415,6 +416,68 @@ class MainWindowTest : public QObject {
         app.child<QAction>("MainAbout")->trigger();
         QCOMPARE(caption, "About Tarvel Manager");
         QCOMPARE(version, TAboutBox::VersionLine(TARVEL_VERSION));
+    }
+
+    void stopAnswersWhileADownloadWaitsOnASlowDevice() {
+        AppHarness app;
+        app.start();
+        QTRY_COMPARE(text(app.child<QLabel>("StatusPanel0")), QString("Tarvel CONNECTED"));
+        auto* stop = app.child<QPushButton>("BtnStop");
+        QVERIFY(!stop->isEnabled());
+        const RomImage before = app.bench->handler.CurrentRom;
+        // Every reply arrives late: the download waits on the device block by block.
+        app.sim->faults().replyDelayMs = 30;
+        int ticks = 0;
+        bool stopWasEnabled = false;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            // Timer events reach the window only while the waits let it repaint.
+            if (++ticks == 3) {
+                stopWasEnabled = stop->isEnabled();
+                QTest::keyClick(app.window.get(), Qt::Key_Escape);
+            }
+        });
+        timer.start();
+        app.child<QPushButton>("BtnDownload")->click();
+        timer.stop();
+
+        QVERIFY(ticks >= 3);
+        QVERIFY(stopWasEnabled);
+        QCOMPARE(text(app.child<QLabel>("PnlStatus")), QString("STOPPED"));
+        QVERIFY(app.bench->handler.CurrentRom == before);
+        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(!stop->isEnabled());
+        QVERIFY(app.child<QPushButton>("BtnUpload")->isEnabled());
+    }
+
+    void disassemblerGroupListsTheOpenRom() {
+        AppHarness app;
+        app.start();
+        app.dialogs.fileNames = {std::string(TARVEL_SOURCE_DIR) + "/data/demo.rom"};
+        app.child<QPushButton>("BtnOpen")->click();
+        QCOMPARE(app.bench->handler.CurrentRom[0], std::uint16_t{16});
+        auto* memo = app.child<QPlainTextEdit>("MemoROM");
+
+        app.child<QPushButton>("BtnDisAsm")->click();
+        QVERIFY(app.lister->isVisible());
+        const QString listing = app.lister->EdtList->toPlainText();
+        QVERIFY(listing.contains("XROMNUM     A000 010"));
+        QVERIFY(listing.contains("\"VIEWR\""));
+
+        // The base page moves the listing; the other buttons write to the ROM tab.
+        app.child<QComboBox>("CmbBasePg")->setCurrentIndex(0xC);
+        app.child<QPushButton>("BtnDisAsm")->click();
+        QVERIFY(app.lister->EdtList->toPlainText().contains("XROMNUM     C000 010"));
+        memo->clear();
+        app.child<QPushButton>("BtnListFAT")->click();
+        QVERIFY(memo->toPlainText().contains("VIEWR"));
+        app.child<QPushButton>("BtnMove8K")->click();
+        QVERIFY(memo->toPlainText().contains("ROM moved to upper 4K of 8K block"));
+        QVERIFY(app.bench->handler.UpperRom == app.bench->handler.CurrentRom);
+        memo->clear();
+        app.child<QPushButton>("BtnROMHeader")->click();
+        QVERIFY(memo->toPlainText().contains("ROM Filename    : "));
     }
 
     void interruptClosesTheWindowAndWritesTheIni() {

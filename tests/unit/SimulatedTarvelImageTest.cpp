@@ -54,6 +54,21 @@ TEST(SimulatedTarvelImage, MemoriesAndChipSurviveARestart) {
     EXPECT_EQ(sim.flash(0x00001), 0xFFFF);
 }
 
+TEST(SimulatedTarvelImage, AnImageSavedLastIsNotWrittenAgainOnDestruction) {
+    TempFolder folder;
+    const std::string path = folder.File("board.img").string();
+    StepClock clock;
+    {
+        SimulatedTarvel sim(clock, imageAt(path));
+        sim.setSram(5, 0x0123);
+        ASSERT_TRUE(sim.save());
+        // Stands in for the file as the program left it: a second write
+        // would replace it.
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "kept";
+    }
+    EXPECT_EQ(readAll(path), "kept");
+}
+
 TEST(SimulatedTarvelImage, DamagedImageStartsFreshAndIsReplacedOnSave) {
     TempFolder folder;
     StepClock clock;

@@ -1,0 +1,28 @@
+#include "sim/DemoImage.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "model/MemoryMap.h"
+#include "sim/SimulatedTarvel.h"
+
+std::string DefaultSimImagePath() {
+    std::filesystem::path base;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome != nullptr && std::filesystem::path(dataHome).is_absolute()) {
+        base = dataHome;
+    } else if (home != nullptr && std::filesystem::path(home).is_absolute()) {
+        base = std::filesystem::path(home) / ".local" / "share";
+    } else {
+        return {};
+    }
+    return (base / "tarvel-manager" / "simulated-tarvel.img").string();
+}
+
+void PlaceDemoRom(SimulatedTarvel& device, const RomImage& demo) {
+    for (std::uint32_t i = 0; i < RomWords; ++i) {
+        device.setFlash(RomAddress(kDemoFlashPage) + i, demo[i]);
+        device.setSram(RomAddress(kDemoSramPage) + i, demo[i]);
+    }
+}

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ScriptedUi.h"
+#include "StepClock.h"
+#include "handler/Workbench.h"
+#include "model/TextHelpers.h"
+#include "prefs/Settings.h"
+#include "sim/SimulatedTarvel.h"
+
+namespace {
+
+using Kind = ScriptedUi::Event::Kind;
+using Outcome = WorkResult::Outcome;
+
+RomImage Pattern(int seed) {
+    RomImage image{};
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<std::uint16_t>((i * 5 + static_cast<std::size_t>(seed)) & 0x3FF);
+    }
+    return image;
+}
+
+// One workbench on a connected simulated Tarvel, as the application builds it;
+// `a` and `b` stand for two windows.
+class WorkbenchTest : public ::testing::Test {
+  protected:
+    WorkbenchTest() {
+        settings.USBTimeOut = 40;
+        settings.FLASHTimeout = 20;
+        settings.ConfirmDownload = false;
+        bench.ApplySettings();
+        ConnectionManager::Identification found;
+        EXPECT_TRUE(bench.Connect(a, found).done());
+        // Every SRAM page head erased, so only what a test writes is a ROM.
+        for (int page = 0; page <= MaxSramRom; ++page) {
+            for (std::uint32_t i = 0; i < PageHeadWords; ++i) sim.setSram(RomAddress(page) + i, 0xFFFF);
+        }
+        a.events.clear();
+    }
+
+    RomImage sramPage(int n) const {
+        RomImage image{};
+        for (std::uint32_t i = 0; i < RomWords; ++i) image[i] = sim.sram(RomAddress(n) + i);
+        return image;
+    }
+    void putRomHead(int page) {
+        for (std::uint32_t i = 0; i < PageHeadWords; ++i) {
+            sim.setSram(RomAddress(page) + i, i < 4 ? 0x001 : 0x000);
+        }
+    }
+
+    StepClock clock;
+    SimulatedTarvel sim{clock};
+    Settings settings;
+    Workbench bench{sim, clock, settings};
+    ScriptedUi a, b;
+};
+
+// --- One lock, each window's own port ---------------------------------------------
+
+TEST_F(WorkbenchTest, WorkStartedForOneWindowReportsThereAndLocksTheOthersOut) {
+    std::vector<Outcome> refused;
+    b.onPendingEvents = [&] {
+        refused.push_back(bench.transfers.VerifyRom(a, Pattern(1), MemoryType::Sram, 0).outcome);
+        refused.push_back(bench.listing.BtnContentsClick(a).outcome);
+        refused.push_back(bench.flashPage.CheckAll(a).outcome);
+        refused.push_back(bench.autoFind.NextFreePage(a, MemoryType::Sram).result.outcome);
+    };
+    const WorkResult result =
+        bench.transfers.UploadRom(b, Pattern(1), MemoryType::Sram, RomAddress(2));
+
+    EXPECT_EQ(result.outcome, Outcome::Done);
+    EXPECT_EQ(sramPage(2), Pattern(1));
+    EXPECT_EQ(b.confirmations(), std::vector<std::string>{"Program Current ROM?"});
+    EXPECT_EQ(b.statuses().back(), "PROGRAMMING DONE");
+    ASSERT_FALSE(refused.empty());
+    for (Outcome o : refused) EXPECT_EQ(o, Outcome::Refused);
+    EXPECT_TRUE(a.events.empty());
+    EXPECT_FALSE(bench.busy.IsBusy());
+}
+
+TEST_F(WorkbenchTest, TheLinksErrorBoxesGoToTheWindowWhoseWorkRuns) {
+    sim.faults().failCall["Write"] = FT_INSUFFICIENT_RESOURCES;
+    bench.link.transport.SetShowFtErrors(true);
+    bench.transfers.VerifySr(b, {}, MemoryType::Sram, SrSetAddress(0));
+    EXPECT_TRUE(a.errors().empty());
+    ASSERT_FALSE(b.errors().empty());
+    EXPECT_EQ(b.errors().front().rfind("FT_Write", 0), 0u);
+}
+
+// --- Stop ---------------------------------------------------------------------------
+
+TEST_F(WorkbenchTest, StopEndsUploadListingAndCheckAtTheNextStep) {
+    settings.Blocksize = 256;
+    bench.ApplySettings();
+    bench.flashPage.ShowFlashType(MakeFlashTypeReport(0x22C4));
+    putRomHead(0);
+    putRomHead(1);
+    const RomImage before = sramPage(5);
+
+    struct Case {
+        const char* name;
+        std::function<WorkResult()> run;
+    };
+    const Case cases[] = {
+        {"upload",
+         [&] { return bench.transfers.UploadRom(b, Pattern(3), MemoryType::Sram, RomAddress(5)); }},
+        {"listing", [&] { return bench.listing.BtnContentsClick(b); }},
+        {"FLASH check", [&] { return bench.flashPage.CheckAll(b); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        b = ScriptedUi{};
+        int steps = 0;
+        b.onPendingEvents = [&] {
+            if (++steps == 2) b.stop = true;
+        };
+        const WorkResult result = c.run();
+        EXPECT_EQ(result.outcome, Outcome::Stopped);
+        EXPECT_EQ(b.statuses().back(), "STOPPED");
+        EXPECT_FALSE(bench.busy.IsBusy());
+        EXPECT_EQ(steps, 2);
+        EXPECT_TRUE(b.errors().empty());
+        EXPECT_TRUE(b.warnings().empty());
+    }
+    // The two blocks written before the stop stay written, nothing after them.
+    const RomImage after = sramPage(5);
+    for (std::size_t i = 0; i < RomWords; ++i) {
+        ASSERT_EQ(after[i], i < 512 ? Pattern(3)[i] : before[i]) << i;
+    }
+    // The listing keeps the two pages it read; the check left no result.
+    EXPECT_EQ(bench.contents.Count(), 0u);  // FLASH pages come first: none of them holds a ROM
+    for (const std::string& line : bench.flashPage.Lines) {
+        EXPECT_EQ(line.find("ERASED"), std::string::npos) << line;
+    }
+}
+
+// --- A device that goes away or stops answering -----------------------------------
+
+TEST_F(WorkbenchTest, UnpluggingMidUploadShowsOneMessageAndFails) {
+    struct Case {
+        MemoryType memory;
+        int writesBeforeUnplug;  // into the writing (SRAM) or the programming (FLASH)
+    };
+    for (const Case c : {Case{MemoryType::Sram, 10}, Case{MemoryType::Flash, 20}}) {
+        const MemoryType memory = c.memory;
+        SCOPED_TRACE(memory == MemoryType::Sram ? "SRAM" : "FLASH");
+        ConnectionManager::Identification found;
+        sim.faults().unplugAfterWrites = -1;
+        ASSERT_TRUE(bench.Connect(a, found).done());
+        b = ScriptedUi{};
+        sim.faults().unplugAfterWrites = sim.writeCount() + c.writesBeforeUnplug;
+        const WorkResult result = bench.transfers.UploadRom(b, Pattern(4), memory, RomAddress(7));
+        EXPECT_EQ(result.outcome, Outcome::Failed);
+        ASSERT_EQ(b.errors().size(), 1u);
+        EXPECT_EQ(b.errors()[0].rfind("Tarvel connection lost: ", 0), 0u) << b.errors()[0];
+        EXPECT_TRUE(b.warnings().empty());
+        for (const std::string& status : b.statuses()) EXPECT_EQ(status.find("DONE"), std::string::npos);
+        EXPECT_FALSE(bench.link.connection.Connected);
+        EXPECT_FALSE(bench.busy.IsBusy());
+    }
+    // Plugged in again, the same workbench connects without a restart.
+    sim.faults().unplugAfterWrites = -1;
+    ConnectionManager::Identification found;
+    EXPECT_TRUE(bench.Connect(a, found).done());
+    EXPECT_TRUE(bench.link.connection.Connected);
+    EXPECT_TRUE(bench.transfers.UploadRom(b, Pattern(4), MemoryType::Sram, RomAddress(7)).done());
+}
+
+TEST_F(WorkbenchTest, AScanOfASilentDeviceEndsAtTheFirstPageWithOneWarning) {
+    putRomHead(0);
+    sim.faults().silent = true;
+    struct Case {
+        const char* name;
+        std::function<WorkResult()> run;
+    };
+    const Case cases[] = {
+        {"free search",
+         [&] {
+             const FreeRomSearch::Found found = bench.autoFind.NextFreePage(b, MemoryType::Sram);
+             EXPECT_FALSE(found.page);
+             return found.result;
+         }},
+        {"listing", [&] { return bench.listing.BtnContentsClick(b); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        b = ScriptedUi{};
+        const long startMs = clock.elapsedMs();
+        EXPECT_EQ(c.run().outcome, Outcome::Failed);
+        EXPECT_EQ(b.warnings(), std::vector<std::string>{"The Tarvel did not answer"});
+        // One time-out, not one per page.
+        EXPECT_LT(clock.elapsedMs() - startMs, 5 * settings.USBTimeOut);
+    }
+    EXPECT_EQ(bench.contents.Count(), 0u);
+}
+
+TEST_F(WorkbenchTest, SilenceNeverVerifiesAndAWipeThatDidNotTakeIsNoDone) {
+    // A set of zeros against a device that answers nothing.
+    sim.faults().silent = true;
+    EXPECT_EQ(bench.transfers.VerifySr(b, {}, MemoryType::Sram, SrSetAddress(1)).outcome,
+              Outcome::Failed);
+    EXPECT_EQ(b.warnings(), std::vector<std::string>{"SR did not verify"});
+
+    sim.faults().silent = false;
+    putRomHead(4);
+    ContentsRow row;
+    row.cells = {"001", "NAME", "ABCD", "001", "SR-004"};
+    bench.contents.AddRow(row);
+    bench.contents.SetSelected(0, true);
+    // Writes land but replies are lost: the read that gates SRAM writes fails first.
+    bench.link.protocol.ReadBlock(MemoryType::Sram, 0, 1);
+    sim.faults().failAfterWrites = sim.writeCount() + 1;
+    b = ScriptedUi{};
+    const WorkResult wipe = bench.listPopup.PopSRAMWipeClick(b);
+    EXPECT_EQ(wipe.outcome, Outcome::Failed);
+    EXPECT_EQ(b.warnings(), std::vector<std::string>{"SRAM was not wiped"});
+    EXPECT_EQ(b.last(Kind::Warning)->detail, "Pages not wiped: SR-004");
+    EXPECT_NE(b.statuses().back(), "DONE");
+}
+
+// --- Questions whose Yes destroys data start on No ---------------------------------
+
+TEST_F(WorkbenchTest, DestructiveQuestionsDefaultToNoAndNameTheirTarget) {
+    bench.flashPage.ShowFlashType(MakeFlashTypeReport(0x22C4));
+    struct Case {
+        const char* question;
+        std::function<void()> ask;
+        const char* detailPart;
+    };
+    const Case cases[] = {
+        {"Program Current ROM?",
+         [&] { bench.transfers.UploadRom(b, Pattern(5), MemoryType::Flash, RomAddress(5)); },
+         "FL-005 at $05000"},
+        {"Program Current SR?",
+         [&] { bench.transfers.UploadSr(b, {}, MemoryType::Sram, SrSetAddress(2)); }, "$FFF80"},
+        {"Auto Program Tarvel?",
+         [&] { bench.transfers.UploadMod(b, [](UiPort&) { return WorkResult::Done(); }); }, ""},
+        {"Erase 00000-07FFF  SECTOR 00   ROM  00- 07?",
+         [&] {
+             bench.flashPage.EraseSector(b, {0x00000, 0x07FFF}, bench.flashPage.Lines[0]);
+         },
+         "$00000 to $07FFF"},
+        {"Erase All FLASH? This may take 30 seconds!", [&] { bench.flashPage.EraseAll(b); },
+         "Every ROM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        b = ScriptedUi{};
+        b.answers = {false};
+        c.ask();
+        const ScriptedUi::Event* question = b.last(Kind::Confirm);
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->text.substr(0, 12), std::string(c.question).substr(0, 12));
+        EXPECT_EQ(question->defaultAnswer, UiPort::Default::No);
+        EXPECT_NE(question->detail.find(c.detailPart), std::string::npos) << question->detail;
+    }
+    // Two Enters never erase the chip: the second question starts on No too.
+    sim.setFlash(0, 0x123);
+    b = ScriptedUi{};
+    b.answers = {true, false};
+    bench.flashPage.EraseAll(b);
+    ASSERT_EQ(b.confirmations().size(), 2u);
+    EXPECT_EQ(b.last(Kind::Confirm)->defaultAnswer, UiPort::Default::No);
+    EXPECT_EQ(sim.flash(0), 0x123);
+}
+
+}  // namespace
