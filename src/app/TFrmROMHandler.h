@@ -14,6 +14,7 @@ class SrSheet;
 struct Settings;
 class TAboutBox;
 class TFrmPreferences;
+class TFrm_JTAG;
 class UiPort;
 class UpDownEdit;
 class Workbench;
@@ -49,6 +50,8 @@ class TFrmROMHandler : public QMainWindow {
     static constexpr QSize kMinimumSize{747, 603};
 
     void setAboutBox(TAboutBox* about) { about_ = about; }
+    // The window "Tools" / "CPLD Upgrade" shows.
+    void setJtagWindow(TFrm_JTAG* jtag) { jtag_ = jtag; }
     // Connects the preferences window's Apply to this window.
     void setPreferences(TFrmPreferences* preferences);
 
@@ -84,6 +87,7 @@ class TFrmROMHandler : public QMainWindow {
     void DisconnectClick();
     void AboutClick();
     void PreferencesClick();
+    void CpldUpgradeClick();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -134,6 +138,7 @@ class TFrmROMHandler : public QMainWindow {
     std::unique_ptr<QtUiPort> ui_;
     TAboutBox* about_ = nullptr;
     TFrmPreferences* preferences_ = nullptr;
+    TFrm_JTAG* jtag_ = nullptr;
     bool initialised_ = false;
     // Set while a close waits for running device work to stop.
     bool closePending_ = false;
@@ -182,6 +187,7 @@ class TFrmROMHandler : public QMainWindow {
     QAction* MainVerify = nullptr;
     QAction* Connect = nullptr;
     QAction* Disconnect = nullptr;
+    QAction* MainCPLDUpgrade = nullptr;
     QAction* MainPreferences = nullptr;
     QAction* MainAbout = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "TAboutBox.h"
 #include "TFrmPreferences.h"
 #include "TFrmROMHandler.h"
+#include "TFrm_JTAG.h"
 #include "device/Clock.h"
 #include "handler/Workbench.h"
 #include "prefs/IniFile.h"
@@ -76,8 +77,10 @@ int main(int argc, char* argv[]) {
     Workbench bench(driver, clock, settings);
     TFrmROMHandler mainWindow(ini, bench);
     TAboutBox aboutBox;
+    TFrm_JTAG jtagWindow(ini, bench);
     TFrmPreferences preferences(ini, settings);
     mainWindow.setAboutBox(&aboutBox);
+    mainWindow.setJtagWindow(&jtagWindow);
     mainWindow.setPreferences(&preferences);
 
     const SignalCloser closeOnSignal([&mainWindow] { mainWindow.CloseWithoutQuestions(); });

@@ -21,8 +21,10 @@ void AppHarness::start() {
     bench = std::make_unique<Workbench>(*sim, clock, settings);
     window = std::make_unique<TFrmROMHandler>(*iniFile, *bench, &dialogs);
     about = std::make_unique<TAboutBox>();
+    jtag = std::make_unique<TFrm_JTAG>(*iniFile, *bench, &dialogs);
     preferences = std::make_unique<TFrmPreferences>(*iniFile, settings);
     window->setAboutBox(about.get());
+    window->setJtagWindow(jtag.get());
     window->setPreferences(preferences.get());
     window->show();
 }
@@ -31,6 +33,7 @@ void AppHarness::exit() {
     if (!window) return;
     window->close();
     preferences.reset();
+    jtag.reset();
     about.reset();
     window.reset();
     bench.reset();

@@ -9,6 +9,7 @@
 #include "TAboutBox.h"
 #include "TFrmPreferences.h"
 #include "TFrmROMHandler.h"
+#include "TFrm_JTAG.h"
 #include "device/Clock.h"
 #include "handler/Workbench.h"
 #include "prefs/IniFile.h"
@@ -41,6 +42,7 @@ class AppHarness {
     T* child(const char* name) const {
         T* found = window->findChild<T*>(name);
         if (found == nullptr && preferences) found = preferences->findChild<T*>(name);
+        if (found == nullptr && jtag) found = jtag->findChild<T*>(name);
         return found;
     }
 
@@ -54,5 +56,6 @@ class AppHarness {
     std::unique_ptr<Workbench> bench;
     std::unique_ptr<TFrmROMHandler> window;
     std::unique_ptr<TAboutBox> about;
+    std::unique_ptr<TFrm_JTAG> jtag;
     std::unique_ptr<TFrmPreferences> preferences;
 };
