@@ -32,6 +32,7 @@
 #include "TAboutBox.h"
 #include "TFrmLister.h"
 #include "TFrmPreferences.h"
+#include "TFrm_JTAG.h"
 #include "UpDownEdit.h"
 #include "WidgetStyle.h"
 #include "device/ConnectionStatus.h"
@@ -348,6 +349,12 @@ void TFrmROMHandler::buildMenus() {
     Connect = addItem(device, "Connect", "Connect");
     Disconnect = addItem(device, "Disconnect", "Disconnect");
 
+    QMenu* tools = bar->addMenu("Tools");
+    tools->setToolTipsVisible(true);
+    MainCPLDUpgrade = addItem(tools, "MainCPLDUpgrade", "CPLD Upgrade");
+    MainCPLDUpgrade->setToolTip("Handle with care!");
+    MainCPLDUpgrade->setStatusTip("Handle with care!");
+
     QMenu* preferences = bar->addMenu("Preferences");
     MainPreferences = addItem(preferences, "MainPreferences", "Preferences");
 
@@ -375,6 +382,7 @@ void TFrmROMHandler::connectEvents() {
     connect(MainExit, &QAction::triggered, this, &TFrmROMHandler::ExitClick);
     connect(Connect, &QAction::triggered, this, &TFrmROMHandler::ConnectClick);
     connect(Disconnect, &QAction::triggered, this, &TFrmROMHandler::DisconnectClick);
+    connect(MainCPLDUpgrade, &QAction::triggered, this, &TFrmROMHandler::CpldUpgradeClick);
     connect(MainPreferences, &QAction::triggered, this, &TFrmROMHandler::PreferencesClick);
     connect(MainAbout, &QAction::triggered, this, &TFrmROMHandler::AboutClick);
     connect(BtnStop, &QPushButton::clicked, this, &TFrmROMHandler::StopClick);
@@ -403,6 +411,13 @@ void TFrmROMHandler::showEvent(QShowEvent* event) {
 }
 
 void TFrmROMHandler::closeEvent(QCloseEvent* event) {
+    if (bench_.jtag.Programming()) {
+        event->ignore();
+        ui_->warning(JtagWorkflows::kProgrammingRunning, JtagWorkflows::kProgrammingRunningDetail);
+        return;
+    }
+    // A debug JTAG mode left on would hold the device lock for ever.
+    bench_.jtag.EndJtagModeWhenIdle();
     if (bench_.busy.IsBusy()) {
         // Quitting in the middle of an erase or a programming run would leave
         // the device half written: the work stops at its next step first.
@@ -427,6 +442,7 @@ void TFrmROMHandler::closeEvent(QCloseEvent* event) {
 }
 
 void TFrmROMHandler::CloseWithoutQuestions() {
+    bench_.jtag.EndJtagModeWhenIdle();
     if (bench_.busy.IsBusy()) {
         closePending_ = true;
         ui_->requestStop();
@@ -712,6 +728,13 @@ void TFrmROMHandler::AboutClick() {
     if (about_ == nullptr) return;
     about_->setWindowTitle("About " + QCoreApplication::applicationName());
     about_->exec();
+}
+
+void TFrmROMHandler::CpldUpgradeClick() {
+    if (jtag_ == nullptr) return;
+    jtag_->show();
+    jtag_->raise();
+    jtag_->activateWindow();
 }
 
 void TFrmROMHandler::PreferencesClick() {

@@ -16,6 +16,7 @@ struct Settings;
 class TAboutBox;
 class TFrmLister;
 class TFrmPreferences;
+class TFrm_JTAG;
 class UiPort;
 class UpDownEdit;
 class Workbench;
@@ -54,6 +55,8 @@ class TFrmROMHandler : public QMainWindow {
     void setAboutBox(TAboutBox* about) { about_ = about; }
     // The window the disassembler shows its listings in.
     void setLister(TFrmLister* lister) { lister_ = lister; }
+    // The window "Tools" / "CPLD Upgrade" shows.
+    void setJtagWindow(TFrm_JTAG* jtag) { jtag_ = jtag; }
     // Connects the preferences window's Apply to this window.
     void setPreferences(TFrmPreferences* preferences);
 
@@ -94,6 +97,7 @@ class TFrmROMHandler : public QMainWindow {
     void BtnListFATClick();
     void BtnROMHeaderClick();
     void BtnMove8KClick();
+    void CpldUpgradeClick();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -149,6 +153,7 @@ class TFrmROMHandler : public QMainWindow {
     TAboutBox* about_ = nullptr;
     TFrmLister* lister_ = nullptr;
     TFrmPreferences* preferences_ = nullptr;
+    TFrm_JTAG* jtag_ = nullptr;
     bool initialised_ = false;
     // Set while a close waits for running device work to stop.
     bool closePending_ = false;
@@ -204,6 +209,7 @@ class TFrmROMHandler : public QMainWindow {
     QAction* MainVerify = nullptr;
     QAction* Connect = nullptr;
     QAction* Disconnect = nullptr;
+    QAction* MainCPLDUpgrade = nullptr;
     QAction* MainPreferences = nullptr;
     QAction* MainAbout = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "TFrmLister.h"
 #include "TFrmPreferences.h"
 #include "TFrmROMHandler.h"
+#include "TFrm_JTAG.h"
 #include "device/Clock.h"
 #include "handler/Workbench.h"
 #include "model/RomFile.h"
@@ -124,9 +125,11 @@ int main(int argc, char* argv[]) {
     Workbench bench(driver, clock, settings);
     TFrmROMHandler mainWindow(ini, bench);
     TAboutBox aboutBox;
+    TFrm_JTAG jtagWindow(ini, bench);
     TFrmLister lister(ini);
     TFrmPreferences preferences(ini, settings);
     mainWindow.setAboutBox(&aboutBox);
+    mainWindow.setJtagWindow(&jtagWindow);
     mainWindow.setLister(&lister);
     mainWindow.setPreferences(&preferences);
 

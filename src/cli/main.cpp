@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "cli/CliCommand.h"
+#include "cli/CpldIdCommand.h"
 #include "cli/DemoCommand.h"
 #include "cli/DisasmCommand.h"
 #include "cli/FatCommand.h"
+#include "cli/FirmwareCommand.h"
 #include "cli/ModAddCommand.h"
 #include "cli/ModDeleteCommand.h"
 #include "cli/ModExtractCommand.h"
@@ -16,6 +18,7 @@
 #include "cli/RomInfoCommand.h"
 #include "cli/TerminalText.h"
 #include "cli/XromTableCommand.h"
+#include "cli/XsvfCommand.h"
 
 namespace {
 
@@ -35,6 +38,10 @@ constexpr CliCommand kCommands[] = {
     {"xrom-table", "ROM...", "print XROM.TXT lines from the FATs of ROM images", XromTableCommand},
     {"demo", "--simulate=IMAGE", "connect to a simulated Tarvel kept in IMAGE and identify it",
      DemoCommand},
+    {"xsvf", "[--yes] [--simulate-only] [--trace] [--log] FILE.xsvf",
+     "play an XSVF file to the CPLD (new firmware) or simulate it", XsvfCommand},
+    {"cpld-id", "--simulate=IMAGE", "read the CPLD's JTAG device ID", CpldIdCommand},
+    {"firmware", "--simulate=IMAGE", "read the CPLD's firmware version", FirmwareCommand},
 };
 
 // One help line: the call in a fixed-width column, then what it does.

@@ -13,11 +13,13 @@ Workbench::Workbench(FtDriver& driver, Clock& clock, Settings& settings)
       topBar(transfers, handler),
       listing(link, busy, contents),
       listPopup(link, busy, contents, handler, autoFind),
-      flashPage(link, busy) {
+      flashPage(link, busy),
+      jtag(link, busy) {
     transfers.AfterRomUpload = [this](UiPort& ui) { autoFind.AutoFindStep(ui); };
     AttachContentsList(handler.Tree, contents);
     listing.RefreshSrTree = [this] { handler.Tree.RefreshSrTree(); };
     listPopup.BtnDownloadClick = [this](UiPort& ui) { return topBar.BtnDownloadClick(ui); };
+    ReadFirmwareId = [this](UiPort& ui) { return jtag.ReadFirmwareId(ui); };
     ApplySettings();
 }
 

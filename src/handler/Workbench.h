@@ -10,6 +10,7 @@
 #include "handler/DeviceBusy.h"
 #include "handler/FlashPage.h"
 #include "handler/FreeRomSearch.h"
+#include "handler/JtagWorkflows.h"
 #include "handler/ListPopup.h"
 #include "handler/RomHandler.h"
 #include "handler/TopBarTransfers.h"
@@ -46,7 +47,8 @@ class Workbench {
     // up again, under the lock.
     WorkResult Reopen(UiPort& ui);
 
-    // Reads the CPLD's firmware text after a connect. Empty: unknown.
+    // Reads the CPLD's firmware text after a connect (the JTAG workflows'
+    // firmware read unless replaced). Empty: unknown.
     std::function<std::string(UiPort&)> ReadFirmwareId;
 
     Settings& settings;
@@ -66,4 +68,5 @@ class Workbench {
     ContentsListing listing;
     ListPopup listPopup;
     FlashPage flashPage;
+    JtagWorkflows jtag;
 };

@@ -116,7 +116,10 @@ JtagOutcome XsvfPlayer::PlayXsvf(DeviceProtocol& protocol, JtagContext& context,
     }
     ui.progress(0, 100);
     if (options.writeLog) {
-        const auto logPath = std::filesystem::path(fileName_).parent_path() / kLogFileName;
+        const std::filesystem::path folder = options.logFolder.empty()
+                                                 ? std::filesystem::path(fileName_).parent_path()
+                                                 : std::filesystem::path(options.logFolder);
+        const auto logPath = folder / kLogFileName;
         const std::string message = ReplaceFileContent(logPath, run.logText());
         if (!message.empty()) ui.error(message);
     }

@@ -21,9 +21,11 @@ void AppHarness::start() {
     bench = std::make_unique<Workbench>(*sim, clock, settings);
     window = std::make_unique<TFrmROMHandler>(*iniFile, *bench, &dialogs);
     about = std::make_unique<TAboutBox>();
+    jtag = std::make_unique<TFrm_JTAG>(*iniFile, *bench, &dialogs);
     lister = std::make_unique<TFrmLister>(*iniFile);
     preferences = std::make_unique<TFrmPreferences>(*iniFile, settings);
     window->setAboutBox(about.get());
+    window->setJtagWindow(jtag.get());
     window->setLister(lister.get());
     window->setPreferences(preferences.get());
     window->show();
@@ -34,6 +36,7 @@ void AppHarness::exit() {
     window->close();
     preferences.reset();
     lister.reset();
+    jtag.reset();
     about.reset();
     window.reset();
     bench.reset();

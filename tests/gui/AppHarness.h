@@ -10,6 +10,7 @@
 #include "TFrmLister.h"
 #include "TFrmPreferences.h"
 #include "TFrmROMHandler.h"
+#include "TFrm_JTAG.h"
 #include "device/Clock.h"
 #include "handler/Workbench.h"
 #include "prefs/IniFile.h"
@@ -42,6 +43,7 @@ class AppHarness {
     T* child(const char* name) const {
         T* found = window->findChild<T*>(name);
         if (found == nullptr && preferences) found = preferences->findChild<T*>(name);
+        if (found == nullptr && jtag) found = jtag->findChild<T*>(name);
         return found;
     }
 
@@ -55,6 +57,7 @@ class AppHarness {
     std::unique_ptr<Workbench> bench;
     std::unique_ptr<TFrmROMHandler> window;
     std::unique_ptr<TAboutBox> about;
+    std::unique_ptr<TFrm_JTAG> jtag;
     std::unique_ptr<TFrmLister> lister;
     std::unique_ptr<TFrmPreferences> preferences;
 };

@@ -91,8 +91,9 @@ class MainWindowTest : public QObject {
         QTest::addColumn<bool>("attached");
         QTest::addColumn<QStringList>("panels");
         QTest::newRow("device") << true
-                                << QStringList{"Tarvel CONNECTED", "S/N: TV000001", "",
-                                               "TOP BOOT FLASH", "1024K Words SRAM"};
+                                << QStringList{"Tarvel CONNECTED", "S/N: TV000001",
+                                               "Tarvel firmware V1.0 (simulated)", "TOP BOOT FLASH",
+                                               "1024K Words SRAM"};
         QTest::newRow("no device")
             << false
             << QStringList{"Tarvel DISCONNECTED", "S/N: unknown", "FIRMWARE unknown",

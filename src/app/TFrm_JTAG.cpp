@@ -1,0 +1,327 @@
+#include "TFrm_JTAG.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "QtText.h"
+#include "QtUiPort.h"
+#include "WidgetStyle.h"
+#include "handler/WorkResult.h"
+#include "handler/Workbench.h"
+#include "prefs/IniFile.h"
+#include "prefs/WindowPositions.h"
+
+namespace {
+
+constexpr const char* kInstructions[] = {
+    "Firmware Programming is a critical operation, please do only when required",
+    "Do not use any of the debugging features, when in doubt please ask",
+    "USE OF THE DEBUG FUNCTIONS IS AT YOUR OWN RISK",
+    "",
+    "When programming new firmware, have you HP41 connected and powered",
+    "Do no use your HP41 during firmware programming",
+    "Do not disconnect the USB cable and only use trusted firmware files",
+    "",
+    "Instructions for use:",
+    "*  Check the Device ID, this must be $0495B093",
+    "*  Check the current Firmware Version (Device ID is shown as well)",
+    "*  If no errors occur, firmware may be upgraded",
+    "*  Click OPEN to choose the firmware file, must have the *.XSVF  extension",
+    "*  Click PROGRAM to do the actual programming",
+    "*  During Firmware programming, the contents of the first block of SRAM ",
+    "   may be corrupted. It is advised to make a backup before firmware ",
+    "   programming.",
+    "*  After firmware programming, Connect and Disconnect the Tarvel from ",
+    "   your PC and check the firmware version. ",
+    "*  Verify the operation of the Tarvel/HP41",
+    "*  make certain that you understand the features and changes in the new firmware",
+};
+
+struct WarningLabel {
+    const char* name;
+    const char* caption;
+};
+
+constexpr WarningLabel kWarnings[] = {
+    {"Label1", "FIRMWARE PROGRAMMING IS A CRITICAL OPERATION. PLEASE DO ONLY WHEN REQUIRED"},
+    {"Label2", "DO NOT USE ANY OF THE DEBBUGING FEATURES. WHEN IN DOUBT PLEASE ASK"},
+    {"Label3", "HAVE YOUR HP41 CONNECTED AND POWERED. DO NOT USE YOUR HP41 DURING PROGRAMMING"},
+    {"Label4", "DO NOT DISCONNECT THE USB CABLE AND ONLY USE TRUSTED FIRMWARE FILES "},
+};
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption,
+                        const char* hint = nullptr) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    if (hint != nullptr) button->setToolTip(QString::fromLatin1(hint));
+    return button;
+}
+
+QCheckBox* makeCheck(QWidget* parent, const char* name, const char* caption) {
+    auto* check = new QCheckBox(QString::fromLatin1(caption), parent);
+    check->setObjectName(QString::fromLatin1(name));
+    return check;
+}
+
+QLabel* makePanel(QWidget* parent, const char* name, int width) {
+    auto* panel = new QLabel(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFont(BoldFont(panel->font()));
+    panel->setFixedWidth(width);
+    return panel;
+}
+
+}  // namespace
+
+TFrm_JTAG::TFrm_JTAG(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), ini_(ini), bench_(bench) {
+    setObjectName("Frm_JTAG");
+    setWindowTitle("JTAG Mode");
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 6, 6, 0);
+    column->addWidget(buildWarnings());
+    auto* row = new QHBoxLayout;
+    row->addWidget(buildButtons());
+    row->addWidget(buildDebugGroup(), 1);
+    column->addLayout(row);
+
+    MemoJTAG = new QPlainTextEdit(this);
+    MemoJTAG->setObjectName("MemoJTAG");
+    QFont fixed("Courier New");
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setFixedPitch(true);
+    MemoJTAG->setFont(fixed);
+    MemoJTAG->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QStringList lines;
+    for (const char* line : kInstructions) lines << QString::fromLatin1(line);
+    MemoJTAG->setPlainText(lines.join('\n'));
+    column->addWidget(MemoJTAG, 1);
+    column->addWidget(buildBottomPanel());
+
+    ui_ = std::make_unique<QtUiPort>(this, PnlError, ProgressJTAG, MemoJTAG, dialogs);
+    resize(620, 640);
+    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::JTAG);
+    move(position.left, position.top);
+    connectEvents();
+    updateControls();
+}
+
+TFrm_JTAG::~TFrm_JTAG() {
+    // The JTAG mode's session reports to this window's port: it ends first.
+    bench_.jtag.EndJtagModeWhenIdle();
+    bench_.jtag.player.CloseXsvf();
+    WriteWindowPosition(ini_, AppWindow::JTAG, {x(), y(), -1, -1});
+    ini_.Save();
+}
+
+UiPort& TFrm_JTAG::ui() {
+    return *ui_;
+}
+
+QWidget* TFrm_JTAG::buildWarnings() {
+    auto* box = new QWidget(this);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    Label5 = new QLabel("WARNING!", box);
+    Label5->setObjectName("Label5");
+    QFont big = BoldFont(Label5->font());
+    big.setPointSizeF(big.pointSizeF() * 1.5);
+    Label5->setFont(big);
+    Label5->setStyleSheet("color: red;");
+    column->addWidget(Label5, 0, Qt::AlignHCenter);
+    QLabel** labels[] = {&Label1, &Label2, &Label3, &Label4};
+    for (std::size_t i = 0; i < std::size(kWarnings); ++i) {
+        auto* label = new QLabel(QString::fromLatin1(kWarnings[i].caption), box);
+        label->setObjectName(QString::fromLatin1(kWarnings[i].name));
+        label->setFont(BoldFont(label->font()));
+        column->addWidget(label);
+        *labels[i] = label;
+    }
+    return box;
+}
+
+QWidget* TFrm_JTAG::buildButtons() {
+    auto* box = new QWidget(this);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    BtnOpen = makeButton(box, "BtnOpen", "Open", "Open Firmware file (*.XSVF)");
+    BtnProgram = makeButton(box, "BtnProgram", "Program", "Program Open Firmware file");
+    BtnDevID = makeButton(box, "BtnDevID", "Device ID", "Read CPLD Device ID");
+    BtnFWID = makeButton(box, "BtnFWID", "FW Version", "Read current Firmware Version");
+    BtnDbgEnable = makeButton(box, "BtnDbgEnable", "Enable Debug");
+    for (QPushButton* button : {BtnOpen, BtnProgram, BtnDevID, BtnFWID, BtnDbgEnable}) {
+        column->addWidget(button);
+    }
+    column->addStretch(1);
+    return box;
+}
+
+QWidget* TFrm_JTAG::buildDebugGroup() {
+    GrpDebug = new QGroupBox("Debug Functions - use of these functions at your own risk!", this);
+    GrpDebug->setObjectName("GrpDebug");
+    auto* grid = new QGridLayout(GrpDebug);
+    BtnEnable = makeButton(GrpDebug, "BtnEnable", "Enable JTAG");
+    BtnNext = makeButton(GrpDebug, "BtnNext", "Next");
+    ChkSimulate = makeCheck(GrpDebug, "ChkSimulate", "Simulate only, no programming");
+    ChkLog = makeCheck(GrpDebug, "ChkLog", "Create Log File");
+    ChkUSBProg = makeCheck(GrpDebug, "ChkUSBProg", "USB Programming (else parallel cable)");
+    ChkUSBProg->setChecked(true);
+    ChkDebug = makeCheck(GrpDebug, "ChkDebug", "Enable Step Mode");
+    ChkTrace = makeCheck(GrpDebug, "ChkTrace", "Enable Trace Mode");
+    grid->addWidget(BtnEnable, 0, 0);
+    grid->addWidget(ChkSimulate, 0, 1);
+    grid->addWidget(BtnNext, 1, 0);
+    grid->addWidget(ChkLog, 1, 1);
+    grid->addWidget(ChkUSBProg, 2, 1);
+    grid->addWidget(ChkDebug, 3, 1);
+    grid->addWidget(ChkTrace, 4, 1);
+    grid->setColumnStretch(1, 1);
+    setDebugControlsEnabled(false);
+    return GrpDebug;
+}
+
+QWidget* TFrm_JTAG::buildBottomPanel() {
+    auto* bottom = new QWidget(this);
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(0, 2, 0, 4);
+    PnlStatus = makePanel(bottom, "PnlStatus", 180);
+    ProgressJTAG = new QProgressBar(bottom);
+    ProgressJTAG->setObjectName("ProgressJTAG");
+    ProgressJTAG->setRange(0, 100);
+    ProgressJTAG->setValue(0);
+    ProgressJTAG->setTextVisible(false);
+    PnlError = makePanel(bottom, "PnlError", 120);
+    BtnStop = makeButton(bottom, "BtnStop", "Stop",
+                         "Stop a simulation or an ID read after its current step (Esc); "
+                         "programming cannot be stopped");
+    row->addWidget(PnlStatus);
+    row->addWidget(ProgressJTAG, 1);
+    row->addWidget(PnlError);
+    row->addWidget(BtnStop);
+    return bottom;
+}
+
+void TFrm_JTAG::connectEvents() {
+    connect(BtnOpen, &QPushButton::clicked, this, &TFrm_JTAG::BtnOpenClick);
+    connect(BtnProgram, &QPushButton::clicked, this, &TFrm_JTAG::BtnProgramClick);
+    connect(BtnDevID, &QPushButton::clicked, this, &TFrm_JTAG::BtnDevIDClick);
+    connect(BtnFWID, &QPushButton::clicked, this, &TFrm_JTAG::BtnFWIDClick);
+    connect(BtnDbgEnable, &QPushButton::clicked, this, &TFrm_JTAG::BtnDbgEnableClick);
+    connect(BtnEnable, &QPushButton::clicked, this, &TFrm_JTAG::BtnEnableClick);
+    connect(BtnStop, &QPushButton::clicked, this, &TFrm_JTAG::StopClick);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TFrm_JTAG::StopClick);
+}
+
+template <class Work>
+void TFrm_JTAG::runWork(bool stoppable, Work&& work) {
+    if (running_) return;
+    ui_->clearStop();
+    running_ = true;
+    stoppable_ = stoppable;
+    updateControls();
+    work();
+    running_ = false;
+    stoppable_ = false;
+    updateControls();
+}
+
+void TFrm_JTAG::updateControls() {
+    for (QWidget* control : std::initializer_list<QWidget*>{BtnOpen, BtnProgram, BtnDevID, BtnFWID,
+                                                            BtnDbgEnable, GrpDebug}) {
+        control->setEnabled(!running_);
+    }
+    BtnStop->setEnabled(running_ && stoppable_);
+}
+
+void TFrm_JTAG::BtnOpenClick() {
+    runWork(false, [this] {
+        // The file open before is closed even when the dialog is cancelled,
+        // so the panel no longer names it then.
+        const std::optional<std::string> panel = bench_.jtag.OpenClick(*ui_);
+        PnlStatus->setText(panel ? FileNameToQt(*panel) : QString());
+    });
+}
+
+void TFrm_JTAG::BtnProgramClick() {
+    XsvfRunOptions options;
+    options.simulate = ChkSimulate->isChecked();
+    options.writeLog = ChkLog->isChecked();
+    options.trace = [this] { return ChkTrace->isChecked(); };
+    options.step = [this] { return ChkDebug->isChecked(); };
+    runWork(options.simulate, [&] { bench_.jtag.Program(*ui_, options); });
+}
+
+void TFrm_JTAG::BtnDevIDClick() {
+    runWork(true, [this] {
+        if (bench_.jtag.DeviceId(*ui_).outcome == WorkResult::Outcome::Stopped) {
+            ui_->statusText("STOPPED");
+        }
+    });
+}
+
+void TFrm_JTAG::BtnFWIDClick() {
+    runWork(true, [this] {
+        if (bench_.jtag.FirmwareVersion(*ui_).outcome == WorkResult::Outcome::Stopped) {
+            ui_->statusText("STOPPED");
+        }
+    });
+}
+
+void TFrm_JTAG::setDebugControlsEnabled(bool enabled) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             BtnNext, BtnEnable, ChkSimulate, ChkTrace, ChkDebug, ChkLog, ChkUSBProg}) {
+        control->setEnabled(enabled);
+    }
+}
+
+void TFrm_JTAG::BtnDbgEnableClick() {
+    if (!debugEnabled_) {
+        setDebugControlsEnabled(true);
+        BtnDbgEnable->setText("Disable Debug");
+        debugEnabled_ = true;
+        return;
+    }
+    // A JTAG mode left on would hold the device, with its switch locked away.
+    if (bench_.jtag.JtagEnabled()) BtnEnableClick();
+    setDebugControlsEnabled(false);
+    BtnDbgEnable->setText("Enable Debug");
+    debugEnabled_ = false;
+    for (QCheckBox* check : {ChkSimulate, ChkTrace, ChkDebug, ChkLog}) check->setChecked(false);
+    ChkUSBProg->setChecked(true);
+}
+
+void TFrm_JTAG::BtnEnableClick() {
+    bench_.jtag.ToggleJtag(*ui_, ChkUSBProg->isChecked());
+    BtnEnable->setText(bench_.jtag.JtagEnabled() ? "Disable JTAG" : "Enable JTAG");
+    repaint();
+}
+
+void TFrm_JTAG::StopClick() {
+    if (running_ && stoppable_) ui_->requestStop();
+}
+
+void TFrm_JTAG::closeEvent(QCloseEvent* event) {
+    if (bench_.jtag.Programming()) {
+        event->ignore();
+        ui_->warning(JtagWorkflows::kProgrammingRunning, JtagWorkflows::kProgrammingRunningDetail);
+        return;
+    }
+    StopClick();
+    event->accept();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class IniFile;
+class QtUiPort;
+class UiPort;
+class Workbench;
+struct WorkResult;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+// The "JTAG Mode" window: programs the CPLD from an XSVF file and reads the
+// CPLD's device ID and firmware version, with debugging aids (simulation, log
+// file, step and trace mode, a JTAG mode switch) locked until "Enable Debug".
+// It exists for the whole run, hidden until the Tools menu shows it, and keeps
+// its place in the INI file from creation to destruction. Its device work
+// reports to its own UI port; the work and its state live in the workbench's
+// JTAG workflows.
+class TFrm_JTAG : public QWidget {
+    Q_OBJECT
+
+  public:
+    // dialogs, when given, answers message boxes and file dialogs in place of
+    // Qt's own (tests).
+    TFrm_JTAG(IniFile& ini, Workbench& bench, UiPort* dialogs = nullptr, QWidget* parent = nullptr);
+    ~TFrm_JTAG() override;
+
+    UiPort& ui();
+
+    void BtnOpenClick();
+    void BtnProgramClick();
+    void BtnDevIDClick();
+    void BtnFWIDClick();
+    void BtnDbgEnableClick();
+    void BtnEnableClick();
+    // Stop button and Esc: a simulation or an ID read ends at its next step;
+    // a real programming run cannot be stopped.
+    void StopClick();
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QPlainTextEdit* MemoJTAG = nullptr;
+    QPushButton* BtnOpen = nullptr;
+    QPushButton* BtnProgram = nullptr;
+    QPushButton* BtnDevID = nullptr;
+    QPushButton* BtnFWID = nullptr;
+    QPushButton* BtnDbgEnable = nullptr;
+    QGroupBox* GrpDebug = nullptr;
+    QPushButton* BtnEnable = nullptr;
+    QCheckBox* ChkSimulate = nullptr;
+    QCheckBox* ChkLog = nullptr;
+    QCheckBox* ChkUSBProg = nullptr;
+    QCheckBox* ChkDebug = nullptr;
+    QCheckBox* ChkTrace = nullptr;
+    QPushButton* BtnNext = nullptr;
+    QLabel* PnlStatus = nullptr;
+    QProgressBar* ProgressJTAG = nullptr;
+    QLabel* PnlError = nullptr;
+    QPushButton* BtnStop = nullptr;
+
+  protected:
+    // Closing is refused while the CPLD is being programmed; otherwise a
+    // running read or simulation is asked to stop and the window hides.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QWidget* buildWarnings();
+    QWidget* buildButtons();
+    QWidget* buildDebugGroup();
+    QWidget* buildBottomPanel();
+    void connectEvents();
+
+    // Runs the window's work with its controls locked; stoppable work
+    // enables the Stop button meanwhile.
+    template <class Work>
+    void runWork(bool stoppable, Work&& work);
+    void setDebugControlsEnabled(bool enabled);
+    void updateControls();
+
+    IniFile& ini_;
+    Workbench& bench_;
+    std::unique_ptr<QtUiPort> ui_;
+    bool debugEnabled_ = false;
+    bool running_ = false;
+    bool stoppable_ = false;
+};

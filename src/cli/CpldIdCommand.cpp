@@ -1,0 +1,12 @@
+#include "cli/CpldIdCommand.h"
+
+#include "cli/JtagReadCommand.h"
+
+int CpldIdCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return JtagReadCommand("cpld-id", &JtagWorkflows::DeviceId, args, out, err);
+}
+
+int RunCpldId(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+              std::ostream& err) {
+    return RunJtagRead(bench, "cpld-id", &JtagWorkflows::DeviceId, args, out, err);
+}

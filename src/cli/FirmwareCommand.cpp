@@ -1,0 +1,12 @@
+#include "cli/FirmwareCommand.h"
+
+#include "cli/JtagReadCommand.h"
+
+int FirmwareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return JtagReadCommand("firmware", &JtagWorkflows::FirmwareVersion, args, out, err);
+}
+
+int RunFirmware(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+                std::ostream& err) {
+    return RunJtagRead(bench, "firmware", &JtagWorkflows::FirmwareVersion, args, out, err);
+}

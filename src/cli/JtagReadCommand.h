@@ -1,0 +1,22 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "handler/JtagWorkflows.h"
+
+class Workbench;
+
+// What `tarvel cpld-id` and `tarvel firmware` share: one read of the JTAG
+// workflows whose report lines are printed. Status 1 when the read found
+// mismatching bits, the link was lost or no Tarvel is connected.
+using JtagRead = WorkResult (JtagWorkflows::*)(UiPort&);
+
+// The command with its --simulate=IMAGE option.
+int JtagReadCommand(std::string_view name, JtagRead read, const std::vector<std::string>& args,
+                    std::ostream& out, std::ostream& err);
+// The read on a given, connected workbench; args are the command's own.
+int RunJtagRead(Workbench& bench, std::string_view name, JtagRead read,
+                const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
