@@ -119,7 +119,8 @@ WorkResult TransferWorkflows::uploadRomSteps(UiPort& ui, const RomImage& image, 
         return cutShort(ui, end == ChunkLoop::End::Stopped, "the ROM was written in part");
     }
     const WorkResult verified = verifyRomSteps(ui, image, memory, address);
-    if (verified.outcome == WorkResult::Outcome::Failed && link_.transport.LinkLost()) {
+    // A verify cut short by a stop or a lost device ends the upload there.
+    if (verified.outcome == WorkResult::Outcome::Stopped || link_.transport.LinkLost()) {
         return verified;
     }
     if (AfterRomUpload) AfterRomUpload(ui);

@@ -419,14 +419,16 @@ class MainWindowTest : public QObject {
         QCOMPARE(version, TAboutBox::VersionLine(TARVEL_VERSION));
     }
 
-    void stopAnswersWhileADownloadWaitsOnASlowDevice() {
+    void stopAnswersWhileAnUploadWaitsOnASlowDevice() {
         AppHarness app;
         app.start();
         QTRY_COMPARE(text(app.child<QLabel>("StatusPanel0")), QString("Tarvel CONNECTED"));
         auto* stop = app.child<QPushButton>("BtnStop");
         QVERIFY(!stop->isEnabled());
-        const RomImage before = app.bench->handler.CurrentRom;
-        // Every reply arrives late: the download waits on the device block by block.
+        const int page = firstFreeSramPage(*app.sim);
+        QVERIFY(page >= 0);
+        app.bench->handler.CurrentRom.fill(0x155);
+        // Every reply arrives late: the upload's verify waits on the device block by block.
         app.sim->faults().replyDelayMs = 30;
         int ticks = 0;
         bool stopWasEnabled = false;
@@ -440,13 +442,14 @@ class MainWindowTest : public QObject {
             }
         });
         timer.start();
-        app.child<QPushButton>("BtnDownload")->click();
+        app.child<QPushButton>("BtnUpload")->click();
         timer.stop();
 
         QVERIFY(ticks >= 3);
         QVERIFY(stopWasEnabled);
         QCOMPARE(text(app.child<QLabel>("PnlStatus")), QString("STOPPED"));
-        QVERIFY(app.bench->handler.CurrentRom == before);
+        // What was written before the stop stays written.
+        QCOMPARE(app.sim->sram(RomAddress(page)), std::uint16_t{0x155});
         QVERIFY(!app.bench->busy.IsBusy());
         QVERIFY(!stop->isEnabled());
         QVERIFY(app.child<QPushButton>("BtnUpload")->isEnabled());

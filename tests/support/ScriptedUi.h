@@ -28,7 +28,7 @@ class ScriptedUi : public UiPort {
         std::string text;
         int position = 0;
         int maximum = 0;
-        std::string detail;                    // Confirm, Warning, Error
+        std::string detail = {};               // Confirm, Warning, Error
         Default defaultAnswer = Default::Yes;  // Confirm
     };
 
