@@ -7,6 +7,9 @@
 #include "cli/DemoCommand.h"
 #include "cli/DisasmCommand.h"
 #include "cli/FatCommand.h"
+#include "cli/MemReadCommand.h"
+#include "cli/MemWriteCommand.h"
+#include "cli/MemtestCommand.h"
 #include "cli/ModAddCommand.h"
 #include "cli/ModDeleteCommand.h"
 #include "cli/ModExtractCommand.h"
@@ -35,6 +38,12 @@ constexpr CliCommand kCommands[] = {
     {"xrom-table", "ROM...", "print XROM.TXT lines from the FATs of ROM images", XromTableCommand},
     {"demo", "--simulate=IMAGE", "connect to a simulated Tarvel kept in IMAGE and identify it",
      DemoCommand},
+    {"mem-read", "--simulate=IMAGE MEM ADDR [COUNT]", "print device memory words in hex",
+     MemReadCommand},
+    {"mem-write", "--simulate=IMAGE MEM ADDR WORD...",
+     "write device memory words and read them back", MemWriteCommand},
+    {"memtest", "--simulate=IMAGE sram|flash [OPTIONS]",
+     "fill and check device memory with the tester's pattern", MemtestCommand},
 };
 
 // One help line: the call in a fixed-width column, then what it does.
