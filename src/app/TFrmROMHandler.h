@@ -49,6 +49,9 @@ class TFrmROMHandler : public QMainWindow {
     static constexpr QSize kMinimumSize{747, 603};
 
     void setAboutBox(TAboutBox* about) { about_ = about; }
+    // The Tools menu's items show these windows (none of them owned here).
+    void setDiagnosticsWindows(QWidget* memEdit, QWidget* tester, QWidget* bitBang,
+                               QWidget* ioHandler);
     // Connects the preferences window's Apply to this window.
     void setPreferences(TFrmPreferences* preferences);
 
@@ -182,6 +185,10 @@ class TFrmROMHandler : public QMainWindow {
     QAction* MainVerify = nullptr;
     QAction* Connect = nullptr;
     QAction* Disconnect = nullptr;
+    QAction* MainMemEdit = nullptr;
+    QAction* MainTester = nullptr;
+    QAction* MainBitBang = nullptr;
+    QAction* MainIOHandler = nullptr;
     QAction* MainPreferences = nullptr;
     QAction* MainAbout = nullptr;
 };

@@ -9,10 +9,15 @@
 #include "QtText.h"
 #include "SignalCloser.h"
 #include "TAboutBox.h"
+#include "TBitBang.h"
+#include "TFrmMemEdit.h"
 #include "TFrmPreferences.h"
 #include "TFrmROMHandler.h"
+#include "TFrm_IOHandler.h"
+#include "TFrm_Tester.h"
 #include "device/Clock.h"
 #include "handler/Workbench.h"
+#include "prefs/DataPath.h"
 #include "prefs/IniFile.h"
 #include "prefs/IniPath.h"
 #include "prefs/Settings.h"
@@ -74,10 +79,16 @@ int main(int argc, char* argv[]) {
     FtDriver& driver = usb ? *usb : static_cast<FtDriver&>(*simulator);
 
     Workbench bench(driver, clock, settings);
+    const DataPathEnvironment data = CurrentDataPathEnvironment(CurrentProgramPath());
     TFrmROMHandler mainWindow(ini, bench);
+    TBitBang bitBang(ini, bench);
     TAboutBox aboutBox;
+    TFrmMemEdit memEdit(ini, bench);
+    TFrm_Tester tester(ini, bench, data);
     TFrmPreferences preferences(ini, settings);
+    TFrm_IOHandler ioHandler(ini, bench);
     mainWindow.setAboutBox(&aboutBox);
+    mainWindow.setDiagnosticsWindows(&memEdit, &tester, &bitBang, &ioHandler);
     mainWindow.setPreferences(&preferences);
 
     const SignalCloser closeOnSignal([&mainWindow] { mainWindow.CloseWithoutQuestions(); });

@@ -20,9 +20,14 @@ void AppHarness::start() {
     settings = Settings{};
     bench = std::make_unique<Workbench>(*sim, clock, settings);
     window = std::make_unique<TFrmROMHandler>(*iniFile, *bench, &dialogs);
+    bitBang = std::make_unique<TBitBang>(*iniFile, *bench, &dialogs);
     about = std::make_unique<TAboutBox>();
+    memEdit = std::make_unique<TFrmMemEdit>(*iniFile, *bench, &dialogs);
+    tester = std::make_unique<TFrm_Tester>(*iniFile, *bench, data, &dialogs);
     preferences = std::make_unique<TFrmPreferences>(*iniFile, settings);
+    ioHandler = std::make_unique<TFrm_IOHandler>(*iniFile, *bench, &dialogs);
     window->setAboutBox(about.get());
+    window->setDiagnosticsWindows(memEdit.get(), tester.get(), bitBang.get(), ioHandler.get());
     window->setPreferences(preferences.get());
     window->show();
 }
@@ -30,8 +35,12 @@ void AppHarness::start() {
 void AppHarness::exit() {
     if (!window) return;
     window->close();
+    ioHandler.reset();
     preferences.reset();
+    tester.reset();
+    memEdit.reset();
     about.reset();
+    bitBang.reset();
     window.reset();
     bench.reset();
     iniFile.reset();
