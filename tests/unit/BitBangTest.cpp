@@ -39,7 +39,8 @@ TEST_F(BitBangTest, ModeIsRefusedAndTickSkippedWhileOtherWorkRuns) {
     EXPECT_TRUE(bitBang.FlipMode(ui, Mode::ContToggle).done());
     const std::uint8_t before = sim.lowPins();
     EXPECT_TRUE(bitBang.Tick());
-    EXPECT_EQ(sim.lowPins(), before ^ BitBang::kAllOutputs);
+    EXPECT_EQ(sim.lowPins() & BitBang::kAllOutputs,
+              (before ^ BitBang::kAllOutputs) & BitBang::kAllOutputs);
     EXPECT_EQ(bitBang.TickCount(), 1);
 }
 

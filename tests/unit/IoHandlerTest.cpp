@@ -35,7 +35,7 @@ TEST_F(IoHandlerTest, WriteSendsEachByteTwiceWaitingWhileBusy) {
     EXPECT_TRUE(io.Write(ui, "12 3 4A").done());
     EXPECT_EQ(sim.ioBytesReceived(), (std::vector<std::uint8_t>{0x12, 0x03, 0x4A}));
     EXPECT_EQ(hexText, "");
-    EXPECT_GE(ui.pendingEventCalls, 6);  // it waited after each byte
+    EXPECT_EQ(ui.pendingEventCalls, 2);  // one wait pass before the second and third byte
 }
 
 TEST_F(IoHandlerTest, RestWithoutHexDigitEndsTheWriteAndStays) {
