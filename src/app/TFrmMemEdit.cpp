@@ -171,7 +171,7 @@ void TFrmMemEdit::BtnReadClick() {
 void TFrmMemEdit::Navigate(MemEditMove move) {
     editor_.SetMemory(RadSram->isChecked() ? MemoryType::Sram : MemoryType::Flash);
     ui_->clearStop();
-    editor_.Navigate(*ui_, move, FromQt(EdtAddr->text()));
+    editor_.Navigate(*ui_, move);
     render();
 }
 

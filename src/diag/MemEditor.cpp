@@ -61,10 +61,8 @@ WorkResult MemEditor::Read(UiPort& ui, const std::string& addressText) {
     return readSteps(ui);
 }
 
-WorkResult MemEditor::Navigate(UiPort& ui, MemEditMove move, const std::string& addressText) {
-    const auto base = addressFrom(ui, addressText);
-    if (!base) return WorkResult::Refused("Invalid address");
-    return Read(ui, Hex5(NavigateBase(move, *base)));
+WorkResult MemEditor::Navigate(UiPort& ui, MemEditMove move) {
+    return Read(ui, Hex5(NavigateBase(move, base_)));
 }
 
 WorkResult MemEditor::readSteps(UiPort& ui) {

@@ -51,8 +51,8 @@ class MemEditor {
     // Reads 256 words from the address the field names; the field then shows
     // the masked base.
     WorkResult Read(UiPort& ui, const std::string& addressText);
-    // Moves the base from the field's address and reads there.
-    WorkResult Navigate(UiPort& ui, MemEditMove move, const std::string& addressText);
+    // Moves the base and reads there.
+    WorkResult Navigate(UiPort& ui, MemEditMove move);
     // Writes the 256 cells at the field's address, then reads them back. Every
     // cell must hold a hex number of at most FFFFh; otherwise nothing is sent.
     WorkResult Write(UiPort& ui, const std::string& addressText, const CellTexts& cells);

@@ -57,7 +57,7 @@ TEST_F(MemEditorTest, ReadShowsTheMaskedBaseAndItsWords) {
     EXPECT_EQ(editor.GridWords()[0], 0);
     EXPECT_EQ(editor.GridWords()[255], 255 * 3);
 
-    EXPECT_TRUE(editor.Navigate(ui, MemEditMove::Up16, editor.AddressText()).done());
+    EXPECT_TRUE(editor.Navigate(ui, MemEditMove::Up16).done());
     EXPECT_EQ(editor.AddressText(), "12350");
     EXPECT_EQ(editor.GridWords()[0], 16 * 3);
 }
