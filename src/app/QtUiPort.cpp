@@ -58,10 +58,11 @@ std::optional<std::string> QtUiPort::runFileDialog(const FileDialog& dialog, boo
 }
 
 void QtUiPort::statusText(const std::string& text) {
-    status_->setText(ToQt(text));
+    if (status_ != nullptr) status_->setText(ToQt(text));
 }
 
 void QtUiPort::progress(int position, int maximum) {
+    if (gauge_ == nullptr) return;
     gauge_->setRange(0, maximum);
     gauge_->setValue(position);
 }
@@ -69,6 +70,7 @@ void QtUiPort::progress(int position, int maximum) {
 void QtUiPort::reportLine(const std::string& line) {
     // Every line ends with its line break, so an empty line counts as a line
     // even at the top of an empty text, and the next one starts below it.
+    if (report_ == nullptr) return;
     QTextDocument* document = report_->document();
     QTextCursor end(document);
     end.movePosition(QTextCursor::End);
@@ -78,7 +80,7 @@ void QtUiPort::reportLine(const std::string& line) {
 }
 
 void QtUiPort::clearReport() {
-    report_->clear();
+    if (report_ != nullptr) report_->clear();
 }
 
 void QtUiPort::processPendingEvents() {

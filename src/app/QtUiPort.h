@@ -15,7 +15,9 @@ class QWidget;
 // The UiPort of the main window: the status panel, the progress bar and the
 // report text area are its widgets; message boxes and file dialogs are Qt's
 // own, owned by `owner`. A `dialogs` port, when given, answers the modal calls
-// instead, so a test never waits on a box.
+// instead, so a test never waits on a box. A window without a status panel,
+// progress bar or report area passes null for it; what would go there is
+// dropped.
 class QtUiPort : public UiPort {
   public:
     QtUiPort(QWidget* owner, QLabel* status, QProgressBar* gauge, QPlainTextEdit* report,

@@ -351,9 +351,17 @@ void TFrmROMHandler::buildMenus() {
 
     QMenu* tools = bar->addMenu("Tools");
     tools->setToolTipsVisible(true);
-    MainCPLDUpgrade = addItem(tools, "MainCPLDUpgrade", "CPLD Upgrade");
-    MainCPLDUpgrade->setToolTip("Handle with care!");
+    auto addTool = [&](const char* name, const char* caption, const char* hint) {
+        QAction* action = addItem(tools, name, caption);
+        if (hint != nullptr) action->setToolTip(QString::fromLatin1(hint));
+        return action;
+    };
+    MainMemEdit = addTool("MainMemEdit", "Memory Editor", nullptr);
+    MainCPLDUpgrade = addTool("MainCPLDUpgrade", "CPLD Upgrade", "Handle with care!");
     MainCPLDUpgrade->setStatusTip("Handle with care!");
+    MainTester = addTool("MainTester", "Tarv Test", "FOR TEST AND DEBUG ONLY!");
+    MainBitBang = addTool("MainBitBang", "BitBang", "FOR TEST AND DEBUG ONLY!");
+    MainIOHandler = addTool("MainIOHandler", "IO Handler", "EXPERIMENTAL!");
 
     QMenu* preferences = bar->addMenu("Preferences");
     MainPreferences = addItem(preferences, "MainPreferences", "Preferences");
@@ -664,6 +672,21 @@ void TFrmROMHandler::BtnSaveClick() {
 
 void TFrmROMHandler::ExitClick() {
     close();
+}
+
+void TFrmROMHandler::setDiagnosticsWindows(QWidget* memEdit, QWidget* tester, QWidget* bitBang,
+                                           QWidget* ioHandler) {
+    const std::pair<QAction*, QWidget*> items[] = {{MainMemEdit, memEdit},
+                                                   {MainTester, tester},
+                                                   {MainBitBang, bitBang},
+                                                   {MainIOHandler, ioHandler}};
+    for (const auto& [action, window] : items) {
+        connect(action, &QAction::triggered, window, [window] {
+            window->show();
+            window->raise();
+            window->activateWindow();
+        });
+    }
 }
 
 void TFrmROMHandler::setPreferences(TFrmPreferences* preferences) {

@@ -57,6 +57,9 @@ class TFrmROMHandler : public QMainWindow {
     void setLister(TFrmLister* lister) { lister_ = lister; }
     // The window "Tools" / "CPLD Upgrade" shows.
     void setJtagWindow(TFrm_JTAG* jtag) { jtag_ = jtag; }
+    // The Tools menu's items show these windows (none of them owned here).
+    void setDiagnosticsWindows(QWidget* memEdit, QWidget* tester, QWidget* bitBang,
+                               QWidget* ioHandler);
     // Connects the preferences window's Apply to this window.
     void setPreferences(TFrmPreferences* preferences);
 
@@ -210,6 +213,10 @@ class TFrmROMHandler : public QMainWindow {
     QAction* Connect = nullptr;
     QAction* Disconnect = nullptr;
     QAction* MainCPLDUpgrade = nullptr;
+    QAction* MainMemEdit = nullptr;
+    QAction* MainTester = nullptr;
+    QAction* MainBitBang = nullptr;
+    QAction* MainIOHandler = nullptr;
     QAction* MainPreferences = nullptr;
     QAction* MainAbout = nullptr;
 };

@@ -10,10 +10,14 @@
 #include "QtText.h"
 #include "SignalCloser.h"
 #include "TAboutBox.h"
+#include "TBitBang.h"
 #include "TFrmLister.h"
+#include "TFrmMemEdit.h"
 #include "TFrmPreferences.h"
 #include "TFrmROMHandler.h"
+#include "TFrm_IOHandler.h"
 #include "TFrm_JTAG.h"
+#include "TFrm_Tester.h"
 #include "device/Clock.h"
 #include "handler/Workbench.h"
 #include "model/RomFile.h"
@@ -123,14 +127,20 @@ int main(int argc, char* argv[]) {
     FtDriver& driver = usb ? *usb : static_cast<FtDriver&>(*simulator);
 
     Workbench bench(driver, clock, settings);
+    const DataPathEnvironment data = CurrentDataPathEnvironment(CurrentProgramPath());
     TFrmROMHandler mainWindow(ini, bench);
+    TBitBang bitBang(ini, bench);
     TAboutBox aboutBox;
+    TFrmMemEdit memEdit(ini, bench);
     TFrm_JTAG jtagWindow(ini, bench);
+    TFrm_Tester tester(ini, bench, data);
     TFrmLister lister(ini);
     TFrmPreferences preferences(ini, settings);
+    TFrm_IOHandler ioHandler(ini, bench);
     mainWindow.setAboutBox(&aboutBox);
     mainWindow.setJtagWindow(&jtagWindow);
     mainWindow.setLister(&lister);
+    mainWindow.setDiagnosticsWindows(&memEdit, &tester, &bitBang, &ioHandler);
     mainWindow.setPreferences(&preferences);
 
     const SignalCloser closeOnSignal([&mainWindow] { mainWindow.CloseWithoutQuestions(); });

@@ -9,6 +9,9 @@
 #include "cli/DisasmCommand.h"
 #include "cli/FatCommand.h"
 #include "cli/FirmwareCommand.h"
+#include "cli/MemReadCommand.h"
+#include "cli/MemWriteCommand.h"
+#include "cli/MemtestCommand.h"
 #include "cli/ModAddCommand.h"
 #include "cli/ModDeleteCommand.h"
 #include "cli/ModExtractCommand.h"
@@ -42,6 +45,12 @@ constexpr CliCommand kCommands[] = {
      "play an XSVF file to the CPLD (new firmware) or simulate it", XsvfCommand},
     {"cpld-id", "--simulate=IMAGE", "read the CPLD's JTAG device ID", CpldIdCommand},
     {"firmware", "--simulate=IMAGE", "read the CPLD's firmware version", FirmwareCommand},
+    {"mem-read", "--simulate=IMAGE MEM ADDR [COUNT]", "print device memory words in hex",
+     MemReadCommand},
+    {"mem-write", "--simulate=IMAGE MEM ADDR WORD...",
+     "write device memory words and read them back", MemWriteCommand},
+    {"memtest", "--simulate=IMAGE sram|flash [OPTIONS]",
+     "fill and check device memory with the tester's pattern", MemtestCommand},
 };
 
 // One help line: the call in a fixed-width column, then what it does.

@@ -96,6 +96,7 @@ void MpsseEngine::execute(const std::uint8_t* command, MpsseActivity& activity,
             reply.push_back(
                 static_cast<std::uint8_t>((lowLevels() & ~kBoardDriven) |
                                           (board_.outputLines() & ~low_.direction & kBoardDriven)));
+            board_.lowPinsSampled();
             return;
         case 0x83:
             reply.push_back(

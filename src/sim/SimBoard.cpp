@@ -51,7 +51,8 @@ std::uint8_t SimBoard::outputLines() const {
     if (!ioOffered_.empty()) levels |= 0x40;
     // While the PC holds the memory the line reports the FLASH, otherwise the
     // I/O channel's busy flag.
-    const bool busyLine = ioMode() ? ioBusy_ : flash_.present() && !flash_.busy();
+    const bool busyLine =
+        ioMode() ? ioBusy_ || ioBusyReadsLeft_ > 0 : flash_.present() && !flash_.busy();
     if (busyLine) levels |= 0x80;
     return levels;
 }
@@ -78,14 +79,34 @@ void SimBoard::memoryFrame() {
         }
         return;
     }
-    output_ = sram ? sram_.read(address) : flash_.read(address);
-    const bool bad = sram ? faults_.badSramCells.contains(sram_.cellOf(address))
-                          : faults_.badFlashCells.contains(address);
-    if (bad) output_ ^= 1;
+    output_ = applyReadFaults(sram, address, sram ? sram_.read(address) : flash_.read(address));
+}
+
+std::uint16_t SimBoard::applyReadFaults(bool sram, std::uint32_t address, std::uint16_t value) {
+    const std::uint32_t cell = sram ? sram_.cellOf(address) : address;
+    if ((sram ? faults_.badSramCells : faults_.badFlashCells).contains(cell)) value ^= 1;
+    const auto& stuck = sram ? faults_.stuckSramCells : faults_.stuckFlashCells;
+    if (const auto it = stuck.find(cell); it != stuck.end()) {
+        const auto mask = static_cast<std::uint16_t>(1u << (it->second.bit & 15));
+        value = it->second.level ? value | mask : value & ~mask;
+    }
+    auto& flaky = sram ? faults_.flakySramCells : faults_.flakyFlashCells;
+    if (const auto it = flaky.find(cell); it != flaky.end() && it->second > 0) {
+        --it->second;
+        value ^= 1;
+    }
+    return value;
+}
+
+void SimBoard::lowPinsSampled() {
+    if (ioBusyReadsLeft_ > 0) --ioBusyReadsLeft_;
 }
 
 void SimBoard::ioFrame() {
-    if (frameBits_ >= 8) ioReceived_.push_back(static_cast<std::uint8_t>(frame_ >> 56));
+    if (frameBits_ >= 8) {
+        ioReceived_.push_back(static_cast<std::uint8_t>(frame_ >> 56));
+        ioBusyReadsLeft_ = ioBusyAfterByte_;
+    }
     if (ioBitsSampled_ > 0 && !ioOffered_.empty()) ioOffered_.pop_front();
     ioBitsSampled_ = 0;
 }

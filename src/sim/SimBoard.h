@@ -47,6 +47,11 @@ class SimBoard {
     void pushIoWord(std::uint16_t word) { ioOffered_.push_back(word); }
     const std::vector<std::uint8_t>& ioBytesReceived() const { return ioReceived_; }
     void setIoBusy(bool busy) { ioBusy_ = busy; }
+    // The calculator's side of the byte channel takes its time: after each byte
+    // received, /X_BSY reads high for this many pin reads.
+    void setIoBusyAfterByte(int pinReads) { ioBusyAfterByte_ = pinReads; }
+    // The controller sampled the low pins (counts down the busy time).
+    void lowPinsSampled();
 
   private:
     bool jtagMode() const { return lines_ & 0x20; }
@@ -54,9 +59,10 @@ class SimBoard {
     bool doutLevel() const;
     void endFrame();
     void memoryFrame();
+    std::uint16_t applyReadFaults(bool sram, std::uint32_t address, std::uint16_t value);
     void ioFrame();
 
-    const SimFaults& faults_;
+    SimFaults& faults_;
     SimSram sram_;
     SimFlashChip flash_;
     SimJtagTap jtag_;
@@ -69,4 +75,6 @@ class SimBoard {
     std::vector<std::uint8_t> ioReceived_;
     int ioBitsSampled_ = 0;
     bool ioBusy_ = false;
+    int ioBusyAfterByte_ = 0;
+    int ioBusyReadsLeft_ = 0;
 };

@@ -73,6 +73,16 @@ struct SimFaults {
     bool stuckBusy = false;  // /X_BSY never rises again after a program or erase command
     // Cells whose value reads back with bit 0 inverted (the stored value stays).
     std::set<std::uint32_t> badFlashCells, badSramCells;
+    // Cells (SRAM: physical cell, FLASH: word address) one of whose bits always
+    // reads at a fixed level, whatever was stored.
+    struct StuckBit {
+        int bit = 0;         // 0..15
+        bool level = false;  // stuck at 1 when true, at 0 otherwise
+    };
+    std::map<std::uint32_t, StuckBit> stuckSramCells, stuckFlashCells;
+    // Cells whose next this many reads come back with bit 0 inverted; counts
+    // down with every read, so a later read gives the stored value.
+    std::map<std::uint32_t, int> flakySramCells, flakyFlashCells;
     // Bytes put into the receive queue, ahead of any later reply, at the next
     // driver call; then cleared.
     std::vector<std::uint8_t> staleReply;

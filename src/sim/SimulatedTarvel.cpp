@@ -83,6 +83,10 @@ void SimulatedTarvel::setIoBusy(bool busy) {
     board_->setIoBusy(busy);
 }
 
+void SimulatedTarvel::setIoBusyAfterByte(int pinReads) {
+    board_->setIoBusyAfterByte(pinReads);
+}
+
 std::uint8_t SimulatedTarvel::lowPins() const {
     return engine_.low().value;
 }

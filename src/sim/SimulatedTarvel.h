@@ -47,6 +47,8 @@ class SimulatedTarvel : public FtDriver {
     void pushIoWord(std::uint16_t word);
     const std::vector<std::uint8_t>& ioBytesReceived() const;
     void setIoBusy(bool busy);
+    // After each byte received, /X_BSY reads high for this many pin reads.
+    void setIoBusyAfterByte(int pinReads);
 
     // Controller state as last set through the command stream: the output
     // latches and directions of both pin bytes (1 = output).

@@ -20,13 +20,18 @@ void AppHarness::start() {
     settings = Settings{};
     bench = std::make_unique<Workbench>(*sim, clock, settings);
     window = std::make_unique<TFrmROMHandler>(*iniFile, *bench, &dialogs);
+    bitBang = std::make_unique<TBitBang>(*iniFile, *bench, &dialogs);
     about = std::make_unique<TAboutBox>();
+    memEdit = std::make_unique<TFrmMemEdit>(*iniFile, *bench, &dialogs);
     jtag = std::make_unique<TFrm_JTAG>(*iniFile, *bench, &dialogs);
+    tester = std::make_unique<TFrm_Tester>(*iniFile, *bench, data, &dialogs);
     lister = std::make_unique<TFrmLister>(*iniFile);
     preferences = std::make_unique<TFrmPreferences>(*iniFile, settings);
+    ioHandler = std::make_unique<TFrm_IOHandler>(*iniFile, *bench, &dialogs);
     window->setAboutBox(about.get());
     window->setJtagWindow(jtag.get());
     window->setLister(lister.get());
+    window->setDiagnosticsWindows(memEdit.get(), tester.get(), bitBang.get(), ioHandler.get());
     window->setPreferences(preferences.get());
     window->show();
 }
@@ -34,10 +39,14 @@ void AppHarness::start() {
 void AppHarness::exit() {
     if (!window) return;
     window->close();
+    ioHandler.reset();
     preferences.reset();
     lister.reset();
     jtag.reset();
+    tester.reset();
+    memEdit.reset();
     about.reset();
+    bitBang.reset();
     window.reset();
     bench.reset();
     iniFile.reset();

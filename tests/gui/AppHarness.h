@@ -7,12 +7,17 @@
 
 #include "ScriptedUi.h"
 #include "TAboutBox.h"
+#include "TBitBang.h"
 #include "TFrmLister.h"
+#include "TFrmMemEdit.h"
 #include "TFrmPreferences.h"
 #include "TFrmROMHandler.h"
+#include "TFrm_IOHandler.h"
 #include "TFrm_JTAG.h"
+#include "TFrm_Tester.h"
 #include "device/Clock.h"
 #include "handler/Workbench.h"
+#include "prefs/DataPath.h"
 #include "prefs/IniFile.h"
 #include "prefs/Settings.h"
 #include "sim/SimulatedTarvel.h"
@@ -55,9 +60,15 @@ class AppHarness {
     Settings settings;
     ScriptedUi dialogs;
     std::unique_ptr<Workbench> bench;
+    // The shipping folder's default; a test may set it before start().
+    DataPathEnvironment data;
     std::unique_ptr<TFrmROMHandler> window;
+    std::unique_ptr<TBitBang> bitBang;
     std::unique_ptr<TAboutBox> about;
     std::unique_ptr<TFrm_JTAG> jtag;
     std::unique_ptr<TFrmLister> lister;
+    std::unique_ptr<TFrmMemEdit> memEdit;
+    std::unique_ptr<TFrm_Tester> tester;
     std::unique_ptr<TFrmPreferences> preferences;
+    std::unique_ptr<TFrm_IOHandler> ioHandler;
 };

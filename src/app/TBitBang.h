@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+#include "diag/BitBang.h"
+
+class IniFile;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QtUiPort;
+class UiPort;
+class Workbench;
+
+// The pin test window: the controller's pins shown and toggled, one byte read
+// or written, and the continuous modes on TmrIO (100 ms). The model (BitBang)
+// holds the device lock while a mode runs.
+class TBitBang : public QWidget {
+    Q_OBJECT
+
+  public:
+    TBitBang(IniFile& ini, Workbench& bench, UiPort* dialogs = nullptr, QWidget* parent = nullptr);
+    ~TBitBang() override;
+
+    void BtnInitTarvClick();
+    void BtnRefreshClick();
+    void BtnContInClick();
+    void BtnContOutClick();
+    void BtnContCountClick();
+    void BtnContReadClick();
+    void BtnTestWriteClick();
+    void TmrIOTimer();
+    void BtnWriteBClick();
+    void BtnReadBClick();
+    void BtnJTAGEnabledClick();
+
+    QPushButton* BtnInitTarv = nullptr;
+    QLabel* PnlStatusTarv = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QPushButton* BtnX_CLK = nullptr;
+    QPushButton* BtnX_DIN = nullptr;
+    QPushButton* BtnX_STROBE = nullptr;
+    QPushButton* BtnX_EN = nullptr;
+    QPushButton* BtnX_PE = nullptr;
+    QPushButton* Btn_CPLD = nullptr;
+    // PnlX_CLK .. PnlX_BSY: low pin bits 0..7.
+    std::array<QLabel*, 8> LowPanels{};
+    // PnlX_SPARE0 .. PnlX_SPARE3: high pin bits 0..3.
+    std::array<QLabel*, 4> HighPanels{};
+    QPushButton* BtnRefresh = nullptr;
+    QPushButton* BtnContIn = nullptr;
+    QPushButton* BtnContOut = nullptr;
+    QPushButton* BtnReadB = nullptr;
+    QLineEdit* EdtOutput = nullptr;
+    QPushButton* BtnWriteB = nullptr;
+    QPushButton* BtnJTAGEnabled = nullptr;
+    QPushButton* BtnTestWrite = nullptr;
+    QPushButton* BtnContCount = nullptr;
+    QPushButton* BtnContRead = nullptr;
+    QLabel* PnlStatusHEXPortB = nullptr;
+    QLabel* PnlStatusBINPortB = nullptr;
+    QLabel* PnlAccessCount = nullptr;
+    QTimer* TmrIO = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void flipMode(BitBang::Mode mode);
+    void showPins();
+    void showPortByte();
+    void showModes();
+
+    IniFile& ini_;
+    BitBang bitBang_;
+    std::unique_ptr<QtUiPort> ui_;
+};

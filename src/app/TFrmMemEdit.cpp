@@ -1,0 +1,203 @@
+#include "TFrmMemEdit.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "QtText.h"
+#include "QtUiPort.h"
+#include "handler/Workbench.h"
+#include "model/TextHelpers.h"
+#include "prefs/IniFile.h"
+#include "prefs/WindowPositions.h"
+
+namespace {
+
+constexpr int kCellWidth = 40;
+constexpr int kRowHeight = 20;
+
+QTableWidget* makeGrid(QWidget* parent, const char* name, int columns, bool editable) {
+    auto* grid = new QTableWidget(MemEditor::kRows, columns, parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->horizontalHeader()->setDefaultSectionSize(editable ? kCellWidth : kCellWidth + 10);
+    grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    grid->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers
+                                   : QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(editable ? QAbstractItemView::ContiguousSelection
+                                    : QAbstractItemView::NoSelection);
+    grid->setFont(QFont("Courier New"));
+    const int width = grid->horizontalHeader()->defaultSectionSize() * columns + 2;
+    grid->setFixedSize(width, kRowHeight * MemEditor::kRows + 2);
+    for (int r = 0; r < MemEditor::kRows; ++r) {
+        for (int c = 0; c < columns; ++c) grid->setItem(r, c, new QTableWidgetItem());
+    }
+    return grid;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
+                        const char* hint = nullptr) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    if (hint != nullptr) button->setToolTip(QString::fromLatin1(hint));
+    return button;
+}
+
+}  // namespace
+
+TFrmMemEdit::TFrmMemEdit(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      ini_(ini),
+      editor_(bench.link, bench.busy) {
+    setObjectName("FrmMemEdit");
+    setWindowTitle("Memory Editor");
+
+    EdtAddr = new QLineEdit("00000", this);
+    EdtAddr->setObjectName("EdtAddr");
+    EdtAddr->setMaxLength(5);
+    EdtAddr->setFixedWidth(70);
+    EdtAddr->installEventFilter(this);
+    GrdAddr = makeGrid(this, "GrdAddr", 1, false);
+    GrdEdit = makeGrid(this, "GrdEdit", MemEditor::kColumns, true);
+
+    auto* group = new QGroupBox("Flash/SRAM", this);
+    group->setObjectName("Grp_FLSR");
+    RadSram = new QRadioButton("SRAM", group);
+    RadFlash = new QRadioButton("FLASH", group);
+    RadSram->setChecked(true);
+    auto* groupColumn = new QVBoxLayout(group);
+    groupColumn->addWidget(RadSram);
+    groupColumn->addWidget(RadFlash);
+
+    BtnRead = makeButton(this, "BtnRead", "Read", "Read from Address and MemoryType");
+    BtnWrite = makeButton(this, "BtnWrite", "Write", "Writes data and reads again");
+    BtnUp = makeButton(this, "BtnUp", QString(QChar(0x25B2)), "Up 16");
+    BtnDn = makeButton(this, "BtnDn", QString(QChar(0x25BC)), "Down 16");
+    BtnUp16 = makeButton(this, "BtnUp16", "Up 256");
+    BtnDn16 = makeButton(this, "BtnDn16", "Down 256");
+    BtnUp4K = makeButton(this, "BtnUp4K", "Up 4K");
+    BtnDn4K = makeButton(this, "BtnDn4K", "Down 4K");
+
+    auto* headers = new QHBoxLayout;
+    headers->setSpacing(0);
+    headers->addSpacing(GrdAddr->width() + 6);
+    for (int c = 0; c < MemEditor::kColumns; ++c) {
+        auto* label = new QLabel(QString("$") + QChar(HexDigit(c)), this);
+        label->setFixedWidth(kCellWidth);
+        label->setAlignment(Qt::AlignCenter);
+        headers->addWidget(label);
+    }
+    headers->addStretch();
+
+    auto* grids = new QHBoxLayout;
+    grids->addWidget(GrdAddr);
+    grids->addWidget(GrdEdit);
+
+    auto* controls = new QVBoxLayout;
+    auto* address = new QHBoxLayout;
+    address->addWidget(new QLabel("Address", this));
+    address->addWidget(EdtAddr);
+    controls->addLayout(address);
+    controls->addWidget(group);
+    controls->addWidget(BtnRead);
+    controls->addWidget(BtnWrite);
+    controls->addSpacing(8);
+    auto* arrows = new QHBoxLayout;
+    arrows->addWidget(BtnUp);
+    arrows->addWidget(BtnDn);
+    controls->addLayout(arrows);
+    for (QPushButton* button : {BtnUp16, BtnDn16, BtnUp4K, BtnDn4K}) controls->addWidget(button);
+    controls->addStretch();
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(headers);
+    left->addLayout(grids);
+    auto* row = new QHBoxLayout(this);
+    row->addLayout(left);
+    row->addLayout(controls);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    ui_ = std::make_unique<QtUiPort>(this, nullptr, nullptr, nullptr, dialogs);
+
+    connect(BtnRead, &QPushButton::clicked, this, &TFrmMemEdit::BtnReadClick);
+    connect(BtnWrite, &QPushButton::clicked, this, &TFrmMemEdit::BtnWriteClick);
+    const std::pair<QPushButton*, MemEditMove> moves[] = {
+        {BtnUp, MemEditMove::Up16},    {BtnDn, MemEditMove::Down16},
+        {BtnUp16, MemEditMove::Up256}, {BtnDn16, MemEditMove::Down256},
+        {BtnUp4K, MemEditMove::Up4K},  {BtnDn4K, MemEditMove::Down4K}};
+    for (const auto& [button, move] : moves) {
+        connect(button, &QPushButton::clicked, this, [this, move] { Navigate(move); });
+    }
+    render();
+
+    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::MemEdit);
+    move(position.left, position.top);
+}
+
+TFrmMemEdit::~TFrmMemEdit() {
+    WriteWindowPosition(ini_, AppWindow::MemEdit, {x(), y(), -1, -1});
+    ini_.Save();
+}
+
+bool TFrmMemEdit::eventFilter(QObject* watched, QEvent* event) {
+    // Enter released in the address field reads.
+    if (watched == EdtAddr && event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) BtnReadClick();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmMemEdit::BtnReadClick() {
+    editor_.SetMemory(RadSram->isChecked() ? MemoryType::Sram : MemoryType::Flash);
+    ui_->clearStop();
+    editor_.Read(*ui_, FromQt(EdtAddr->text()));
+    render();
+}
+
+void TFrmMemEdit::Navigate(MemEditMove move) {
+    editor_.SetMemory(RadSram->isChecked() ? MemoryType::Sram : MemoryType::Flash);
+    ui_->clearStop();
+    editor_.Navigate(*ui_, move);
+    render();
+}
+
+void TFrmMemEdit::BtnWriteClick() {
+    editor_.SetMemory(RadSram->isChecked() ? MemoryType::Sram : MemoryType::Flash);
+    MemEditor::CellTexts cells;
+    for (int i = 0; i < MemEditor::kWords; ++i) {
+        cells[static_cast<std::size_t>(i)] =
+            FromQt(GrdEdit->item(i / MemEditor::kColumns, i % MemEditor::kColumns)->text());
+    }
+    ui_->clearStop();
+    editor_.Write(*ui_, FromQt(EdtAddr->text()), cells);
+    render();
+}
+
+void TFrmMemEdit::render() {
+    EdtAddr->setText(ToQt(editor_.AddressText()));
+    for (int r = 0; r < MemEditor::kRows; ++r) {
+        const auto rowAddress =
+            editor_.Base() + static_cast<std::uint32_t>(r * MemEditor::kColumns);
+        GrdAddr->item(r, 0)->setText(ToQt(Hex5(rowAddress)));
+        for (int c = 0; c < MemEditor::kColumns; ++c) {
+            const std::uint16_t word =
+                editor_.GridWords()[static_cast<std::size_t>(r * MemEditor::kColumns + c)];
+            GrdEdit->item(r, c)->setText(editor_.HasWords() ? ToQt(Hex4(word)) : QString());
+        }
+    }
+    BtnWrite->setEnabled(editor_.CanWrite());
+}

@@ -1,0 +1,135 @@
+#include "TFrm_IOHandler.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "QtText.h"
+#include "QtUiPort.h"
+#include "WidgetStyle.h"
+#include "handler/Workbench.h"
+#include "prefs/IniFile.h"
+#include "prefs/WindowPositions.h"
+
+namespace {
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+QPlainTextEdit* makeMemo(QWidget* parent, const char* name) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(QString::fromLatin1(name));
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Lines aligned right, as the words arrive.
+    QTextOption option = memo->document()->defaultTextOption();
+    option.setAlignment(Qt::AlignRight);
+    memo->document()->setDefaultTextOption(option);
+    return memo;
+}
+
+QString Level(bool high) {
+    return high ? "Hi" : "Lo";
+}
+
+}  // namespace
+
+TFrm_IOHandler::TFrm_IOHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), ini_(ini), io_(bench.link, bench.busy) {
+    setObjectName("Frm_IOHandler");
+    setWindowTitle("Tarvel I/O Handler");
+
+    auto* experimental = new QLabel("! EXPERIMENTAL !", this);
+    experimental->setFont(BoldFont(experimental->font()));
+    Lbl_XDAV = new QLabel("Hi/Lo", this);
+    Lbl_XDAV->setObjectName("Lbl_XDAV");
+    Lbl_XBSY = new QLabel("Hi/Lo", this);
+    Lbl_XBSY->setObjectName("Lbl_XBSY");
+    LblDataRead = new QLabel("Data", this);
+    LblDataRead->setObjectName("LblDataRead");
+    BtnRead = makeButton(this, "BtnRead", "Read");
+    BtnContRead = makeButton(this, "BtnContRead", "Cont Read");
+    BtnStop = makeButton(this, "BtnStop", "Stop Read");
+    BtnWrite = makeButton(this, "BtnWrite", "Write");
+    EdtHex = new QLineEdit("EdtHex", this);
+    EdtHex->setObjectName("EdtHex");
+    MemData = makeMemo(this, "MemData");
+    MemAlpha = makeMemo(this, "MemAlpha");
+
+    auto* pins = new QGridLayout;
+    pins->addWidget(new QLabel("X_DAV", this), 0, 0);
+    pins->addWidget(Lbl_XDAV, 0, 1);
+    pins->addWidget(new QLabel("X_BSY", this), 1, 0);
+    pins->addWidget(Lbl_XBSY, 1, 1);
+    pins->addWidget(LblDataRead, 2, 0, 1, 2);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(experimental);
+    buttons->addLayout(pins);
+    for (QPushButton* button : {BtnRead, BtnContRead, BtnStop, BtnWrite}) {
+        buttons->addWidget(button);
+    }
+    buttons->addWidget(EdtHex);
+    buttons->addStretch();
+    auto* row = new QHBoxLayout(this);
+    row->addLayout(buttons);
+    row->addWidget(MemData, 1);
+    row->addWidget(MemAlpha, 2);
+
+    ui_ = std::make_unique<QtUiPort>(this, nullptr, nullptr, nullptr, dialogs);
+    io_.view.pins = [this](bool dav, bool bsy) {
+        Lbl_XDAV->setText(Level(dav));
+        Lbl_XBSY->setText(Level(bsy));
+    };
+    io_.view.dataRead = [this](const std::string& text) { LblDataRead->setText(ToQt(text)); };
+    io_.view.clearMemos = [this] {
+        MemData->clear();
+        MemAlpha->clear();
+    };
+    io_.view.addData = [this](const std::string& line) { MemData->appendPlainText(ToQt(line)); };
+    io_.view.addAlpha = [this](const std::string& line) { MemAlpha->appendPlainText(ToQt(line)); };
+    io_.view.hexText = [this](const std::string& text) { EdtHex->setText(ToQt(text)); };
+
+    // A loop still waiting on the device must end for the program to end.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &TFrm_IOHandler::BtnStopClick);
+    connect(BtnRead, &QPushButton::clicked, this, &TFrm_IOHandler::BtnReadClick);
+    connect(BtnContRead, &QPushButton::clicked, this, &TFrm_IOHandler::BtnContReadClick);
+    connect(BtnStop, &QPushButton::clicked, this, &TFrm_IOHandler::BtnStopClick);
+    connect(BtnWrite, &QPushButton::clicked, this, &TFrm_IOHandler::BtnWriteClick);
+
+    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::IOHandler);
+    move(position.left, position.top);
+    resize(position.width, position.height);
+}
+
+TFrm_IOHandler::~TFrm_IOHandler() {
+    io_.Stop();
+    WriteWindowPosition(ini_, AppWindow::IOHandler, {x(), y(), width(), height()});
+    ini_.Save();
+}
+
+void TFrm_IOHandler::BtnReadClick() {
+    ui_->clearStop();
+    io_.Read(*ui_);
+}
+
+void TFrm_IOHandler::BtnContReadClick() {
+    ui_->clearStop();
+    io_.ContRead(*ui_);
+}
+
+void TFrm_IOHandler::BtnStopClick() {
+    io_.Stop();
+    ui_->requestStop();
+}
+
+void TFrm_IOHandler::BtnWriteClick() {
+    ui_->clearStop();
+    io_.Write(*ui_, FromQt(EdtHex->text()));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+#include "diag/IoHandler.h"
+
+class IniFile;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QtUiPort;
+class UiPort;
+class Workbench;
+
+// The experimental I/O handler window: words read from the calculator as hex
+// (MemData) or text lines (MemAlpha), bytes typed in EdtHex sent to it.
+class TFrm_IOHandler : public QWidget {
+    Q_OBJECT
+
+  public:
+    TFrm_IOHandler(IniFile& ini, Workbench& bench, UiPort* dialogs = nullptr,
+                   QWidget* parent = nullptr);
+    ~TFrm_IOHandler() override;
+
+    void BtnReadClick();
+    void BtnContReadClick();
+    void BtnStopClick();
+    void BtnWriteClick();
+
+    QLabel* Lbl_XDAV = nullptr;
+    QLabel* Lbl_XBSY = nullptr;
+    QLabel* LblDataRead = nullptr;
+    QPushButton* BtnRead = nullptr;
+    QPushButton* BtnContRead = nullptr;
+    QPushButton* BtnStop = nullptr;
+    QPushButton* BtnWrite = nullptr;
+    QLineEdit* EdtHex = nullptr;
+    QPlainTextEdit* MemData = nullptr;
+    QPlainTextEdit* MemAlpha = nullptr;
+
+  private:
+    IniFile& ini_;
+    IoHandler io_;
+    std::unique_ptr<QtUiPort> ui_;
+};

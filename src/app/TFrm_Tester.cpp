@@ -1,0 +1,224 @@
+#include "TFrm_Tester.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "QtText.h"
+#include "QtUiPort.h"
+#include "diag/ShippingFolder.h"
+#include "handler/Workbench.h"
+#include "prefs/IniFile.h"
+#include "prefs/WindowPositions.h"
+
+namespace {
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(QString::fromLatin1(hint));
+    return button;
+}
+
+QCheckBox* makeCheck(QWidget* parent, const char* name, const char* caption, const char* hint) {
+    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    if (hint != nullptr) box->setToolTip(QString::fromLatin1(hint));
+    return box;
+}
+
+QLabel* redNote(QWidget* parent, const char* text) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setStyleSheet("color: red;");
+    return label;
+}
+
+}  // namespace
+
+TFrm_Tester::TFrm_Tester(IniFile& ini, Workbench& bench, const DataPathEnvironment& data,
+                         UiPort* dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
+      ini_(ini),
+      tester_(bench.link, bench.busy),
+      shipping_(bench.link, bench.busy, tester_),
+      dialogs_(dialogs) {
+    setObjectName("Frm_Tester");
+    setWindowTitle("Tarvel Tester");
+
+    BtnSRAM = makeButton(this, "BtnSRAM", "Test SRAM", "Test SRAM Memory");
+    BtnFLASH = makeButton(this, "BtnFLASH", "Test FLASH", "Test FLASH Memory");
+    BtnTestAll = makeButton(this, "BtnTestAll", "Test ALL", "Test SRAM and FLASH");
+    BTNQuickSRAM = makeButton(this, "BTNQuickSRAM", "Quick SRAM", "Test SRAM Page $0 and $1");
+    BtnQuickFLASH =
+        makeButton(this, "BtnQuickFLASH", "Quick FLASH", "Erase and Test FLASH Page $0 and $1");
+    BtnQuickALL =
+        makeButton(this, "BtnQuickALL", "Quick ALL", "Test SRAM and FLASH Page $0 and $1");
+    BtnSTOP = makeButton(this, "BtnSTOP", "STOP", "Interrupt test");
+    BtnProduction = makeButton(this, "BtnProduction", "Shipping Config",
+                               "Shipping configuration and test for Tarvel");
+    BtnShippingFolder = makeButton(this, "BtnShippingFolder", "Folder...",
+                                   "Choose the folder of the shipping configuration's files");
+    EdtShippingFolder = new QLineEdit(this);
+    EdtShippingFolder->setObjectName("EdtShippingFolder");
+    EdtShippingFolder->setReadOnly(true);
+    EdtShippingFolder->setText(FileNameToQt(ReadShippingFolder(ini_, data)));
+
+    RadTest = new QGroupBox("Memory Test", this);
+    RadTest->setObjectName("RadTest");
+    RadTestItems = new QButtonGroup(RadTest);
+    auto* testColumn = new QVBoxLayout(RadTest);
+    int item = 0;
+    for (const char* caption : {"Fill Only", "Test Only", "Fill and Test"}) {
+        auto* radio = new QRadioButton(QString::fromLatin1(caption), RadTest);
+        RadTestItems->addButton(radio, item++);
+        testColumn->addWidget(radio);
+    }
+    RadTestItems->button(static_cast<int>(TestMode::FillAndTest))->setChecked(true);
+
+    RadType = new QGroupBox("Test (only Random implemented)", this);
+    RadType->setObjectName("RadType");
+    auto* typeGrid = new QGridLayout(RadType);
+    int index = 0;
+    for (const char* caption :
+         {"Fill $0000", "Fill $FFFF", "Fill $5555", "Fill $AAAA", "Random", "All Tests"}) {
+        auto* radio = new QRadioButton(QString::fromLatin1(caption), RadType);
+        radio->setChecked(index == 4);
+        typeGrid->addWidget(radio, index % 3, index / 3);
+        ++index;
+    }
+    RadType->setEnabled(false);
+
+    ChkDoubleMem = makeCheck(this, "ChkDoubleMem", "2* SRAM Test", "Check for 2* SRAM testing");
+    ChkDetail = makeCheck(this, "ChkDetail", "Detailed Results", "Check for listing of all faults");
+    ChkSRAMOnly = makeCheck(this, "ChkSRAMOnly", "SRAM only", nullptr);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setMinimumSize(520, 260);
+
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(BtnSRAM, 0, 0);
+    buttons->addWidget(BtnFLASH, 1, 0);
+    buttons->addWidget(BtnTestAll, 2, 0);
+    buttons->addWidget(BTNQuickSRAM, 0, 1);
+    buttons->addWidget(BtnQuickFLASH, 1, 1);
+    buttons->addWidget(BtnQuickALL, 2, 1);
+    buttons->addWidget(BtnSTOP, 3, 0);
+    buttons->addWidget(BtnProduction, 3, 1);
+
+    auto* checks = new QVBoxLayout;
+    checks->addWidget(ChkDoubleMem);
+    checks->addWidget(ChkDetail);
+    checks->addWidget(ChkSRAMOnly);
+    checks->addStretch();
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(buttons);
+    top->addWidget(RadTest);
+    top->addWidget(RadType);
+    top->addLayout(checks);
+
+    auto* folder = new QHBoxLayout;
+    folder->addWidget(new QLabel("Shipping folder", this));
+    folder->addWidget(EdtShippingFolder, 1);
+    folder->addWidget(BtnShippingFolder);
+
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(top);
+    column->addLayout(folder);
+    column->addWidget(redNote(this, "Sit back, relax and enjoy the test"));
+    column->addWidget(redNote(this, "ALL MEMORY WILL BE ERASED WITH FILL TESTS!"));
+    column->addWidget(Memo1, 1);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    ui_ = std::make_unique<QtUiPort>(this, nullptr, nullptr, Memo1, dialogs);
+    tester_.ClearStop = [this] { ui_->clearStop(); };
+
+    connect(BtnSRAM, &QPushButton::clicked, this, &TFrm_Tester::BtnSRAMClick);
+    connect(BtnFLASH, &QPushButton::clicked, this, &TFrm_Tester::BtnFLASHClick);
+    connect(BtnTestAll, &QPushButton::clicked, this, &TFrm_Tester::BtnTestAllClick);
+    connect(BTNQuickSRAM, &QPushButton::clicked, this, &TFrm_Tester::BTNQuickSRAMClick);
+    connect(BtnQuickFLASH, &QPushButton::clicked, this, &TFrm_Tester::BtnQuickFLASHClick);
+    connect(BtnQuickALL, &QPushButton::clicked, this, &TFrm_Tester::BtnQuickALLClick);
+    connect(BtnSTOP, &QPushButton::clicked, this, &TFrm_Tester::BtnSTOPClick);
+    connect(BtnProduction, &QPushButton::clicked, this, &TFrm_Tester::BtnProductionClick);
+    connect(BtnShippingFolder, &QPushButton::clicked, this, &TFrm_Tester::BtnShippingFolderClick);
+
+    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::Tester);
+    move(position.left, position.top);
+}
+
+TFrm_Tester::~TFrm_Tester() {
+    WriteWindowPosition(ini_, AppWindow::Tester, {x(), y(), -1, -1});
+    ini_.Save();
+}
+
+template <class Work>
+void TFrm_Tester::runTest(Work&& work) {
+    Memo1->clear();
+    ui_->clearStop();
+    tester_.options.mode = static_cast<TestMode>(RadTestItems->checkedId());
+    tester_.options.doubleSram = ChkDoubleMem->isChecked();
+    tester_.options.detail = ChkDetail->isChecked();
+    work();
+}
+
+void TFrm_Tester::BtnSRAMClick() {
+    runTest([this] { tester_.Test(*ui_, MemoryType::Sram, false); });
+}
+
+void TFrm_Tester::BtnFLASHClick() {
+    runTest([this] { tester_.Test(*ui_, MemoryType::Flash, false); });
+}
+
+void TFrm_Tester::BtnTestAllClick() {
+    runTest([this] { tester_.TestBoth(*ui_, false); });
+}
+
+void TFrm_Tester::BTNQuickSRAMClick() {
+    runTest([this] { tester_.Test(*ui_, MemoryType::Sram, true); });
+}
+
+void TFrm_Tester::BtnQuickFLASHClick() {
+    runTest([this] { tester_.Test(*ui_, MemoryType::Flash, true); });
+}
+
+void TFrm_Tester::BtnQuickALLClick() {
+    runTest([this] { tester_.TestBoth(*ui_, true); });
+}
+
+void TFrm_Tester::BtnSTOPClick() {
+    ui_->requestStop();
+}
+
+void TFrm_Tester::BtnProductionClick() {
+    runTest([this] {
+        shipping_.Run(*ui_, FileNameFromQt(EdtShippingFolder->text()), ChkSRAMOnly->isChecked());
+    });
+}
+
+void TFrm_Tester::BtnShippingFolderClick() {
+    QString chosen;
+    if (dialogs_ != nullptr) {
+        // Tests answer the folder chooser like a file dialog.
+        const auto answer = dialogs_->openFile({"Shipping folder", {}, {}, {}, {}});
+        if (answer) chosen = FileNameToQt(*answer);
+    } else {
+        chosen =
+            QFileDialog::getExistingDirectory(this, "Shipping folder", EdtShippingFolder->text());
+    }
+    if (chosen.isEmpty()) return;
+    EdtShippingFolder->setText(chosen);
+    WriteShippingFolder(ini_, FileNameFromQt(chosen));
+    ini_.Save();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class Workbench;
+
+// Opens the device for one diagnostics command and hands the connected
+// workbench to `work`. A leading "--simulate=IMAGE" argument runs against a
+// simulated Tarvel kept in IMAGE instead of the attached one; it is taken off
+// args. Returns work's exit status, or ExitFailure when no Tarvel is found.
+int RunWithDiagDevice(const std::string& command, std::vector<std::string> args, std::ostream& out,
+                      std::ostream& err,
+                      const std::function<int(Workbench&, const std::vector<std::string>&)>& work);
+
+#include <cstdint>
+#include <optional>
+
+#include "model/MemoryMap.h"
+
+// "sram" or "flash", in any case.
+std::optional<MemoryType> ParseMemoryArgument(const std::string& text);
+// A whole argument of hex digits (an optional "$" first) no larger than max.
+std::optional<std::uint32_t> ParseHexArgument(const std::string& text, std::uint32_t max);

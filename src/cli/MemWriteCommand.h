@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+class UiPort;
+class Workbench;
+
+// tarvel mem-write MEM ADDR WORD...: writes the hex words to SRAM or FLASH
+// from ADDR on and reads them back.
+int MemWriteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunMemWrite(Workbench& bench, UiPort& ui, const std::vector<std::string>& args,
+                std::ostream& out, std::ostream& err);

@@ -1,0 +1,76 @@
+#include "cli/MemtestCommand.h"
+
+#include "cli/CliCommand.h"
+#include "cli/ConsoleUi.h"
+#include "cli/DiagDevice.h"
+#include "cli/TerminalText.h"
+#include "diag/MemoryTester.h"
+#include "handler/Workbench.h"
+
+namespace {
+
+constexpr std::string_view Usage =
+    "Usage: tarvel memtest --simulate=IMAGE sram|flash [--quick] [--fill-only|--test-only]\n"
+    "                      [--detail] [--yes]\n"
+    "  Fills the memory with the tester's pattern and checks it (pages 0 and 1 with\n"
+    "  --quick). A run that fills overwrites the memory (and erases FLASH first) and\n"
+    "  needs --yes. Exit status 1 when errors were found.\n";
+
+}  // namespace
+
+int RunMemtest(Workbench& bench, UiPort& ui, const std::vector<std::string>& args,
+               std::ostream& out, std::ostream& err) {
+    std::optional<MemoryType> memory;
+    bool quick = false, yes = false, fillOnly = false, testOnly = false;
+    TesterOptions options;
+    for (const std::string& arg : args) {
+        if (arg == "--quick") {
+            quick = true;
+        } else if (arg == "--fill-only") {
+            fillOnly = true;
+        } else if (arg == "--test-only") {
+            testOnly = true;
+        } else if (arg == "--detail") {
+            options.detail = true;
+        } else if (arg == "--yes") {
+            yes = true;
+        } else if (!memory && ParseMemoryArgument(arg)) {
+            memory = ParseMemoryArgument(arg);
+        } else {
+            err << Usage;
+            return ExitUsage;
+        }
+    }
+    if (!memory || (fillOnly && testOnly)) {
+        err << Usage;
+        return ExitUsage;
+    }
+    options.mode = fillOnly   ? TestMode::FillOnly
+                   : testOnly ? TestMode::TestOnly
+                              : TestMode::FillAndTest;
+    if (options.mode != TestMode::TestOnly && !yes &&
+        !ui.confirmDestructive("ALL MEMORY WILL BE ERASED WITH FILL TESTS!")) {
+        err << "tarvel memtest: not confirmed; give --yes to overwrite the memory\n";
+        return ExitFailure;
+    }
+    MemoryTester tester(bench.link, bench.busy);
+    tester.options = options;
+    const WorkResult result = tester.Test(ui, *memory, quick);
+    if (result.outcome == WorkResult::Outcome::Failed && result.text != "ERRORS FOUND!") {
+        err << "tarvel memtest: " << TerminalText(result.text) << '\n';
+    }
+    (void)out;
+    return result.outcome == WorkResult::Outcome::Done ? ExitOk : ExitFailure;
+}
+
+int MemtestCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << Usage;
+        return ExitOk;
+    }
+    return RunWithDiagDevice("memtest", args, out, err,
+                             [&](Workbench& bench, const std::vector<std::string>& rest) {
+                                 ConsoleUi ui(out, err);
+                                 return RunMemtest(bench, ui, rest, out, err);
+                             });
+}
