@@ -171,7 +171,7 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
                 ++written;
             }
         }
-        abort = stop;
+        abort = abort || stop;
         advance();
     }
     ui_.progress(0, kFullProgress);

@@ -181,31 +181,34 @@ TEST_F(BackupTest, OtherHardwareIsNoBackup) {
 TEST_F(BackupTest, UnfinishedBackupWritesNoFile) {
     struct Case {
         const char* what;
-        std::function<void(BackupTest&)> arrange;
+        std::function<void(SimulatedTarvel&, ScriptedUi&)> arrange;
         WorkResult::Outcome outcome;
         const char* lastLine;
     };
     const Case cases[] = {
         {"read fails",
-         [](BackupTest& t) { t.sim.faults().failAfterWrites = t.sim.writeCount() + 40; },
+         [](SimulatedTarvel& sim, ScriptedUi&) {
+             sim.faults().failAfterWrites = sim.writeCount() + 40;
+         },
          WorkResult::Outcome::Failed, "no backup file written"},
         {"stopped",
-         [](BackupTest& t) {
-             t.ui.onPendingEvents = [&t] { t.ui.stop = t.ui.pendingEventCalls > 30; };
+         [](SimulatedTarvel&, ScriptedUi& ui) {
+             ui.onPendingEvents = [&ui] { ui.stop = ui.pendingEventCalls > 30; };
          },
          WorkResult::Outcome::Stopped, "Backup stopped, no backup file written"},
         {"link lost",
-         [](BackupTest& t) { t.sim.faults().unplugAfterWrites = t.sim.writeCount() + 40; },
+         [](SimulatedTarvel& sim, ScriptedUi&) {
+             sim.faults().unplugAfterWrites = sim.writeCount() + 40;
+         },
          WorkResult::Outcome::Failed, "Tarvel connection lost, no backup file written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BackupTest& t = *this;
         folder.Write("backup.mod", "older");
         ui.events.clear();
         ui.stop = false;
         ui.pendingEventCalls = 0;
-        c.arrange(t);
+        c.arrange(sim, ui);
         EXPECT_EQ(backup.BackupDevice(file(), options).outcome, c.outcome);
         EXPECT_EQ(folder.Read("backup.mod"), "older");
         const std::string last = ui.report().back();
