@@ -59,6 +59,7 @@ BackupGroup::BackupGroup(QWidget* parent) : QGroupBox("Backup", parent) {
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
+        label->setWordWrap(true);
         grid->addWidget(label, row++, 0, 1, 3);
     }
     connect(BtnBackup, &QPushButton::clicked, this, &BackupGroup::backupClicked);

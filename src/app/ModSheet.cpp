@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -107,11 +109,22 @@ ModSheet::ModSheet(UiPort& ui, RomHandler& handler, QWidget* parent)
     column->setContentsMargins(2, 2, 2, 2);
     auto* row = new QHBoxLayout;
     row->addWidget(buildList(), 1);
-    auto* groups = new QVBoxLayout;
-    groups->addWidget(buildHeaderGroup());
-    groups->addWidget(buildPageGroup());
-    groups->addStretch(1);
-    row->addLayout(groups);
+    // The two groups keep their natural height; a small window scrolls them.
+    auto* groups = new QWidget;
+    auto* groupColumn = new QVBoxLayout(groups);
+    groupColumn->setContentsMargins(0, 0, 0, 0);
+    groupColumn->addWidget(buildHeaderGroup());
+    groupColumn->addWidget(buildPageGroup());
+    groupColumn->addStretch(1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("ScrMODGroups");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(groups);
+    scroll->setMinimumWidth(groups->sizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width());
+    row->addWidget(scroll, 2);
     column->addLayout(row, 1);
     column->addWidget(buildButtons());
     buildPopup();
@@ -152,6 +165,12 @@ QWidget* ModSheet::buildList() {
     LstMOD->header()->setStretchLastSection(true);
     LstMOD->setMinimumWidth(200);
     column->addWidget(LstMOD, 1);
+    column->addWidget(buildUploadOptions());
+    BtnUploadMOD =
+        makeButton(panel, "BtnUploadMOD", "Upload", "Upload to Tarvel using Upload Options");
+    BtnUploadMOD->setFont(BoldFont(BtnUploadMOD->font()));
+    column->addWidget(BtnUploadMOD);
+    connect(BtnUploadMOD, &QPushButton::clicked, this, &ModSheet::uploadClicked);
 
     connect(LstMOD->header(), &QHeaderView::sectionClicked, this,
             [this](int c) { run([this, c] { editor_.LstMODColumnClick(c); }); });
@@ -215,14 +234,15 @@ QGroupBox* ModSheet::buildHeaderGroup() {
         {"Author", EdtAuthor},    {"Copyright", EdtCopyright}, {"License", EdtLicense},
         {"Comments", EdtComments}};
     for (int i = 0; i < 7; i += 1) {
-        // Version and part number share a row.
-        if (texts[i].second == EdtPartNum) {
+        // Version and part number share a row, and so do author and copyright.
+        if (texts[i].second == EdtPartNum || texts[i].second == EdtCopyright) {
             form->addWidget(label(texts[i].first), r - 1, 2);
             form->addWidget(texts[i].second, r - 1, 3);
             continue;
         }
         form->addWidget(label(texts[i].first), r, 0);
-        form->addWidget(texts[i].second, r++, 1, 1, texts[i].second == EdtVersion ? 1 : 3);
+        const bool shared = texts[i].second == EdtVersion || texts[i].second == EdtAuthor;
+        form->addWidget(texts[i].second, r++, 1, 1, shared ? 1 : 3);
     }
     form->addWidget(label("Category"), r, 0);
     form->addWidget(CmbCategory, r, 1);
@@ -338,12 +358,6 @@ QWidget* ModSheet::buildButtons() {
     c = 0;
     for (QPushButton* button : {del, ins, rom2mod, extract}) grid->addWidget(button, 1, c++);
     grid->addWidget(ChkOvrMOD, 1, c, 1, 2);
-    BtnUploadMOD =
-        makeButton(panel, "BtnUploadMOD", "Upload", "Upload to Tarvel using Upload Options");
-    BtnUploadMOD->setFont(BoldFont(BtnUploadMOD->font()));
-    grid->addWidget(buildUploadOptions(), 0, 6, 2, 1);
-    grid->addWidget(BtnUploadMOD, 0, 7, 2, 1);
-    connect(BtnUploadMOD, &QPushButton::clicked, this, &ModSheet::uploadClicked);
 
     connect(save, &QPushButton::clicked, this,
             [this] { run([this] { editor_.BtnSaveEditClick(); }); });

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -181,6 +183,48 @@ class ModTabTest : public QObject {
         QVERIFY(ReadRomFile(app.path("PB.rom"), written).ok());
         QVERIFY(written == NamedRom("PB", 2));
         QVERIFY(app.window->bench().handler.CurrentRom == written);
+    }
+
+    void backupFromTheRomTabOpensInTheModTab() {
+        AppHarness app;
+        app.writeIni("[UserInterface]\nAutoFindROM=0\n");
+        app.start();
+        const RomImage rom = NamedRom("BAK", 4);
+        for (std::uint32_t k = 0; k < RomWords; ++k) app.sim->setFlash(RomAddress(2) + k, rom[k]);
+        // Register areas of 10-bit words, which a backup keeps as they are.
+        for (std::uint32_t k = 0; k < 256; ++k) {
+            app.sim->setFlash(SrAreaAddress + k, static_cast<std::uint16_t>(k));
+            app.sim->setSram(SrAreaAddress + k, static_cast<std::uint16_t>(k));
+        }
+        app.child<QCheckBox>("ChkIncSramROM")->setChecked(false);
+        app.dialogs.fileNames = {app.path("device.mod")};
+        click(app, "BtnBackup");
+        QCOMPARE(app.dialogs.warnings(), std::vector<std::string>{});
+        const std::string bytes = app.readFile("device.mod");
+        QCOMPARE(int(HeaderOf(bytes).Category), 8);
+        QCOMPARE(int(HeaderOf(bytes).NumPages), 3);  // FLASH 2 and both register areas
+        QCOMPARE(RecordOf(bytes, 1).Name, std::string("BAK"));
+        QCOMPARE(column(list(app), 1), QStringList({"BAK", "FLASH SR", "SRAM SR"}));
+        QCOMPARE(app.child<QLabel>("PnlFilename")->text(), "device.mod");
+        // The verify after the backup wrote its lines below the backup's.
+        const QString report = app.child<QPlainTextEdit>("MemoROM")->toPlainText();
+        QVERIFY(report.contains("Backup FLASH ROM #002  Saving"));
+        QVERIFY(report.contains("FLASH  ROM #002   Verify OK"));
+        screenshot(app.window.get(), "rom-tab-backup");
+    }
+
+    void uploadButtonPlacesTheSelectedPage() {
+        AppHarness app;
+        startWithModFile(app);
+        QTest::mouseClick(app.child<QRadioButton>("RadioSRAM"), Qt::LeftButton);
+        type(app.child<QLineEdit>("EdtROMNum"), "5");
+        clickRow(list(app), 1);
+        app.dialogs.answers = {true};
+        click(app, "BtnUploadMOD");
+        QCOMPARE(app.dialogs.confirmations().back(), std::string("Auto Program Tarvel?"));
+        for (std::uint32_t k = 0; k < RomWords; k += 512) {
+            QCOMPARE(int(app.sim->sram(RomAddress(5) + k)), int(NamedRom("PB", 2)[k]));
+        }
     }
 
     void listWidensWhileFocused() {
