@@ -44,7 +44,6 @@ BackupGroup::BackupGroup(QWidget* parent) : QGroupBox("Backup", parent) {
                              "Verify Backup file against Tarv contents");
 
     auto* grid = new QGridLayout(this);
-    grid->setVerticalSpacing(1);
     grid->addWidget(BtnBackup, 0, 0);
     grid->addWidget(BtnRestore, 0, 1);
     grid->addWidget(BtnBakVerify, 0, 2);
@@ -56,10 +55,11 @@ BackupGroup::BackupGroup(QWidget* parent) : QGroupBox("Backup", parent) {
     for (const char* note :
          {"Restore overwrites current contents!", "Erase FLASH before restoring to FLASH!"}) {
         auto* label = new QLabel(QString::fromLatin1(note), this);
-        QFont bold = label->font();
-        bold.setBold(true);
-        label->setFont(bold);
-        label->setWordWrap(true);
+        // Small enough for the panel's width, bold so the warning stands out.
+        QFont small = label->font();
+        small.setPointSizeF(small.pointSizeF() * 0.75);
+        small.setBold(true);
+        label->setFont(small);
         grid->addWidget(label, row++, 0, 1, 3);
     }
     connect(BtnBackup, &QPushButton::clicked, this, &BackupGroup::backupClicked);
