@@ -51,6 +51,8 @@ constexpr PopupItem kListPopupItems[] = {
     {"PopSaveAs", "Save As", "Save Selected ROM to disk", &SrSheet::saveAsClicked},
     {"PopSRAMWipe", "Wipe SRAM", "Clear (multiple) selected SRAM block ",
      &SrSheet::wipeSramClicked},
+    {"PopAppendtoMODfile", "Append to MOD file", "Append (multiple) selected to MOD file",
+     &SrSheet::appendToModClicked},
 };
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {

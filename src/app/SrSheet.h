@@ -51,6 +51,7 @@ class SrSheet : public QWidget {
     void downloadClicked();        // "Download"
     void saveAsClicked();          // "Save As"
     void wipeSramClicked();        // "Wipe SRAM"
+    void appendToModClicked();     // "Append to MOD file"
     void contentsDoubleClicked();  // a row of the list
 
   protected:

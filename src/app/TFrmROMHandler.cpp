@@ -25,7 +25,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
+#include "BackupGroup.h"
 #include "FlashSheet.h"
+#include "ModSheet.h"
 #include "QtText.h"
 #include "QtUiPort.h"
 #include "SrSheet.h"
@@ -41,7 +45,10 @@
 #include "prefs/DataPath.h"
 #include "handler/ContentsTreeLink.h"
 #include "handler/DeviceSession.h"
+#include "handler/LinkPageReader.h"
 #include "handler/Workbench.h"
+#include "mod/ModUpload.h"
+#include "model/TextHelpers.h"
 #include "prefs/IniFile.h"
 #include "prefs/Settings.h"
 #include "prefs/WindowPositions.h"
@@ -119,6 +126,8 @@ TFrmROMHandler::~TFrmROMHandler() {
     // The widgets go first: their last signals may still reach the handler
     // objects. The workbench outlives this window and must not call it.
     bench_.busy.OnChange = nullptr;
+    bench_.handler.OpenModFile = nullptr;
+    bench_.topBar.ModUpload = nullptr;
     delete takeCentralWidget();
 }
 
@@ -205,8 +214,9 @@ QWidget* TFrmROMHandler::buildPages(QWidget* romSheet) {
     ROMSheet = romSheet;
     SRSheet = new SrSheet(bench_.handler.Tree, bench_.contents, PageControl);
     FLASHSheet = new FlashSheet(bench_.flashPage, *ui_, PageControl);
-    MODSheet = new QWidget(PageControl);
-    MODSheet->setObjectName("MODSheet");
+    MODSheet = new ModSheet(*ui_, bench_.handler, PageControl);
+    bench_.handler.OpenModFile = [this](const std::string& name) { return OpenModFile(name); };
+    bench_.topBar.ModUpload = [this](UiPort& ui) { return PlaceModPages(ui); };
 
     PageControl->addTab(ROMSheet, "ROM Handler");
     PageControl->addTab(SRSheet, "Settings Registers");
@@ -235,6 +245,8 @@ QWidget* TFrmROMHandler::buildRomSheet() {
     auto* utilColumn = new QVBoxLayout(PnlUtil);
     utilColumn->setContentsMargins(4, 4, 4, 4);
     utilColumn->addWidget(buildDisasmGroup(PnlUtil));
+    GrpBackup = new BackupGroup(PnlUtil);
+    utilColumn->addWidget(GrpBackup);
     utilColumn->addStretch(1);
     BtnClearMemo = new QPushButton("Clear Text", PnlUtil);
     BtnClearMemo->setObjectName("BtnClearMemo");
@@ -339,6 +351,8 @@ void TFrmROMHandler::buildMenus() {
     MainOpen = addItem(file, "MainOpen", "Open");
     MainSaveAs = addItem(file, "MainSaveAs", "Save As");
     file->addSeparator();
+    NewMODFile = addItem(file, "NewMODFile", "New MODFile");
+    file->addSeparator();
     MainExit = addItem(file, "MainExit", "Exit");
 
     QMenu* device = bar->addMenu("Tarvel");
@@ -408,6 +422,27 @@ void TFrmROMHandler::connectEvents() {
             [this] { RunListPopup(&ListPopup::PopSaveAsClick); });
     connect(SRSheet, &SrSheet::wipeSramClicked, this,
             [this] { RunListPopup(&ListPopup::PopSRAMWipeClick); });
+    connect(SRSheet, &SrSheet::appendToModClicked, this, &TFrmROMHandler::PopAppendtoMODfileClick);
+    connect(NewMODFile, &QAction::triggered, MODSheet, &ModSheet::BtnNewMODClick);
+    connect(MODSheet, &ModSheet::modFileChanged, this, &TFrmROMHandler::ModFileChanged);
+    connect(MODSheet, &ModSheet::romHandlerChanged, this, &TFrmROMHandler::render);
+    connect(MODSheet, &ModSheet::uploadClicked, this, &TFrmROMHandler::BtnUploadClick);
+    connect(GrpBackup, &BackupGroup::backupClicked, this, [this] {
+        const bool verifyAfter = GrpBackup->verifyAfter();
+        RunBackup([verifyAfter](DeviceBackup& backup, const BackupOptions& options) {
+            backup.BtnBackupClick(options, verifyAfter);
+        });
+    });
+    connect(GrpBackup, &BackupGroup::restoreClicked, this, [this] {
+        RunBackup([](DeviceBackup& backup, const BackupOptions& options) {
+            backup.BtnRestoreClick(options);
+        });
+    });
+    connect(GrpBackup, &BackupGroup::verifyClicked, this, [this] {
+        RunBackup([](DeviceBackup& backup, const BackupOptions& options) {
+            backup.BtnBakVerifyClick(options);
+        });
+    });
 }
 
 void TFrmROMHandler::showEvent(QShowEvent* event) {
@@ -547,13 +582,16 @@ void TFrmROMHandler::UpdateControlStates() {
     for (QAction* item : {MainDownload, MainUpload, MainVerify}) item->setEnabled(device);
     ChkAuto->setEnabled(device);
     SRSheet->setDeviceEnabled(device);
+    MODSheet->setDeviceEnabled(device);
+    GrpBackup->setDeviceEnabled(device);
     FLASHSheet->setDeviceEnabled(device);
 
     for (QWidget* control : std::initializer_list<QWidget*>{BtnOpen, BtnSave, RadioSRAM, RadioFLASH,
                                                             PageControl->tabBar()}) {
         control->setEnabled(idle);
     }
-    for (QAction* item : {MainOpen, MainSaveAs, MainPreferences}) item->setEnabled(idle);
+    for (QAction* item : {MainOpen, MainSaveAs, NewMODFile, MainPreferences})
+        item->setEnabled(idle);
     if (preferences_ != nullptr) preferences_->setEnabled(idle);
     UpDnNumber->setEnabled(idle && bench_.autoFind.NumberFieldEnabled);
     BtnStop->setEnabled(!idle);
@@ -577,6 +615,7 @@ void TFrmROMHandler::PageControlChange(int index) {
     const auto page = static_cast<HandlerPage>(index);
     bench_.handler.PageControlChange(page);
     render();
+    if (page == HandlerPage::Mod) MODSheet->Activated();
     // The list shows the map of the chip that is connected now.
     if (page == HandlerPage::Flash) {
         runDeviceWork([this] { bench_.flashPage.PageActivated(*ui_); });
@@ -649,6 +688,68 @@ void TFrmROMHandler::ContentsDoubleClick() {
 
 void TFrmROMHandler::RunListPopup(WorkResult (ListPopup::*item)(UiPort&)) {
     runDeviceWork([this, item] { (bench_.listPopup.*item)(*ui_); });
+}
+
+int TFrmROMHandler::OpenModFile(const std::string& name) {
+    const int result = MODSheet->OpenMODFile(name);
+    // A file the editor got as far as opening makes the MOD tab the handler,
+    // whatever its contents turned out to be.
+    if (MODSheet->editor().ModFileName == name) {
+        bench_.handler.PageControlChange(HandlerPage::Mod);
+        bench_.handler.RomFileName = result > 0 ? name : std::string();
+    }
+    return result;
+}
+
+void TFrmROMHandler::ModFileChanged() {
+    RomHandler& h = bench_.handler;
+    h.ModFileName = MODSheet->editor().ModFileName;
+    if (h.Mode == HandlerMode::MOD) {
+        h.FileNamePanel = std::filesystem::path(h.ModFileName).filename().string();
+    }
+    render();
+}
+
+void TFrmROMHandler::PopAppendtoMODfileClick() {
+    std::vector<std::string> locations;
+    for (std::size_t row : bench_.contents.SelectedRows()) {
+        locations.push_back(bench_.contents.Row(row).Text(ContentsRow::Location));
+    }
+    runDeviceWork([this, &locations] {
+        if (!MODSheet->editor().RequireOpenFile()) return;
+        const DeviceSession session(bench_.busy, bench_.link.transport, *ui_);
+        if (!session) return;
+        if (!locations.empty()) bench_.autoFind.Checked = false;
+        LinkPageReader reader(bench_.link, *ui_);
+        MODSheet->AppendDevicePages(locations, reader);
+    });
+}
+
+void TFrmROMHandler::RunBackup(
+    const std::function<void(DeviceBackup&, const BackupOptions&)>& button) {
+    runDeviceWork([this, &button] {
+        const DeviceSession session(bench_.busy, bench_.link.transport, *ui_);
+        if (!session) return;
+        DeviceBackup backup(MODSheet->editor(), bench_.link, *ui_);
+        button(backup, GrpBackup->options());
+        if (!backup.FileNamePanel.empty()) bench_.handler.FileNamePanel = backup.FileNamePanel;
+    });
+    MODSheet->render();
+}
+
+WorkResult TFrmROMHandler::PlaceModPages(UiPort& ui) {
+    ModUploadOptions options;
+    options.option = MODSheet->uploadOption();
+    options.autoPlace = ChkAuto->isChecked();
+    options.memory = RadioFLASH->isChecked() ? MemoryType::Flash : MemoryType::Sram;
+    std::string address = FromQt(EdtROMAddress->text());
+    const int parsed = ParseHexToken(address);
+    options.address = static_cast<std::uint32_t>(parsed < 0 ? 0 : parsed);
+    ModUpload placement(MODSheet->editor(), bench_.link, ui);
+    const WorkResult result =
+        placement.UploadModPages(MODSheet->editor().List.SelectedPages(), options);
+    MODSheet->render();
+    return result;
 }
 
 void TFrmROMHandler::ApplySettingsToDevice() {

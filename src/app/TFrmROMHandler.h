@@ -2,14 +2,18 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 #include "disasm/DisasmOptions.h"
+#include "mod/DeviceBackup.h"
 #include "model/MemoryMap.h"
 
+class BackupGroup;
 class FlashSheet;
 class IniFile;
 class ListPopup;
+class ModSheet;
 class QtUiPort;
 class SrSheet;
 struct Settings;
@@ -142,6 +146,14 @@ class TFrmROMHandler : public QMainWindow {
     void BtnContentsClick();
     void ContentsDoubleClick();
     void RunListPopup(WorkResult (ListPopup::*item)(UiPort&));
+    // The MOD tab's side of File > Open and of the contents list's "Append to
+    // MOD file".
+    int OpenModFile(const std::string& name);
+    void PopAppendtoMODfileClick();
+    void ModFileChanged();
+    // The "Backup" group's buttons and the MOD tab's upload placement.
+    void RunBackup(const std::function<void(DeviceBackup&, const BackupOptions&)>& button);
+    WorkResult PlaceModPages(UiPort& ui);
     // Runs device work started here: the stop request cleared first, the
     // window rendered afterwards.
     template <class Work>
@@ -183,7 +195,7 @@ class TFrmROMHandler : public QMainWindow {
     QWidget* ROMSheet = nullptr;
     SrSheet* SRSheet = nullptr;
     FlashSheet* FLASHSheet = nullptr;
-    QWidget* MODSheet = nullptr;
+    ModSheet* MODSheet = nullptr;
     QPlainTextEdit* MemoROM = nullptr;
     QWidget* PnlUtil = nullptr;
     QPushButton* BtnClearMemo = nullptr;
@@ -194,6 +206,7 @@ class TFrmROMHandler : public QMainWindow {
     QCheckBox* ChkHasFAT = nullptr;
     QCheckBox* ChkDis8K = nullptr;
     QComboBox* CmbBasePg = nullptr;
+    BackupGroup* GrpBackup = nullptr;
 
     // Bottom panels and status bar
     QLabel* PnlFilename = nullptr;
@@ -206,6 +219,7 @@ class TFrmROMHandler : public QMainWindow {
     // Menu items
     QAction* MainOpen = nullptr;
     QAction* MainSaveAs = nullptr;
+    QAction* NewMODFile = nullptr;
     QAction* MainExit = nullptr;
     QAction* MainDownload = nullptr;
     QAction* MainUpload = nullptr;

@@ -146,7 +146,7 @@ WorkResult TransferWorkflows::UploadMod(UiPort& ui,
         if (AfterRomUpload) AfterRomUpload(ui);
     }
     ui.progress(0, kFullProgress);
-    if (result.outcome != WorkResult::Outcome::Stopped) ui.statusText(kProgrammingDone);
+    if (result.done()) ui.statusText(kProgrammingDone);
     return result;
 }
 

@@ -1,0 +1,75 @@
+#include "cli/BackupCommand.h"
+
+#include <utility>
+
+#include "cli/CliCommand.h"
+#include "cli/ConsoleUi.h"
+#include "handler/DeviceSession.h"
+#include "handler/Workbench.h"
+#include "mod/DeviceBackup.h"
+
+namespace {
+
+constexpr std::string_view Usage =
+    "Usage: tarvel backup OUT.mod [--only-valid|--all] [--no-flash-roms] [--no-flash-srs]\n"
+    "                     [--no-sram-roms] [--no-sram-srs] [--no-verify]\n";
+
+}  // namespace
+
+int BackupCommand(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+                  std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        out << Usage;
+        return ExitOk;
+    }
+    BackupOptions options;
+    bool verify = true;
+    std::string name;
+    const std::pair<const char*, bool BackupOptions::*> flags[] = {
+        {"--no-flash-roms", &BackupOptions::flashRoms},
+        {"--no-flash-srs", &BackupOptions::flashSrs},
+        {"--no-sram-roms", &BackupOptions::sramRoms},
+        {"--no-sram-srs", &BackupOptions::sramSrs},
+    };
+    for (const std::string& arg : args) {
+        bool known = true;
+        if (arg == "--only-valid") {
+            options.onlyValid = true;
+        } else if (arg == "--all") {
+            options.onlyValid = false;
+        } else if (arg == "--no-verify") {
+            verify = false;
+        } else if (!arg.empty() && arg[0] == '-') {
+            known = false;
+            for (const auto& [flag, member] : flags) {
+                if (arg == flag) {
+                    options.*member = false;
+                    known = true;
+                }
+            }
+        } else if (name.empty()) {
+            name = arg;
+        } else {
+            known = false;
+        }
+        if (!known) {
+            err << Usage;
+            return ExitUsage;
+        }
+    }
+    if (name.empty()) {
+        err << Usage;
+        return ExitUsage;
+    }
+    ConsoleUi ui(out, err);
+    const DeviceSession session(bench.busy, bench.link.transport, ui);
+    if (!session || !bench.link.connection.Connected) {
+        err << "tarvel backup: no Tarvel connected\n";
+        return ExitFailure;
+    }
+    ModEditor editor(ui);
+    DeviceBackup backup(editor, bench.link, ui);
+    WorkResult result = backup.BackupDevice(name, options);
+    if (result.done() && verify) result = backup.RestoreOrVerifyBackup(false, options);
+    return result.done() ? ExitOk : ExitFailure;
+}

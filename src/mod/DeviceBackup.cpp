@@ -1,0 +1,347 @@
+#include "mod/DeviceBackup.h"
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "device/DeviceAccess.h"
+#include "device/DeviceLink.h"
+#include "mod/DevicePageIo.h"
+#include "mod/ModImagePacking.h"
+#include "mod/ModPage.h"
+#include "mod/ModViews.h"
+#include "model/FileIo.h"
+#include "model/RomAnalysis.h"
+#include "model/TextHelpers.h"
+#include "port/UiPort.h"
+
+namespace {
+
+constexpr int kFullProgress = 100;
+constexpr int kSrAreaWords = 256;
+constexpr std::uint8_t kSrPageCode = 0x8F;
+// Custom byte 1 of a backup page: bit 1 FLASH (else SRAM), bit 2 a ROM page,
+// bit 3 a settings register page.
+constexpr std::uint8_t kFlashBit = 0x02;
+constexpr std::uint8_t kRomBit = 0x04;
+constexpr std::uint8_t kSrBit = 0x08;
+
+std::string LocalTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d/%H:%M:%S", &local);
+    return text;
+}
+
+const char* MemoryWord(MemoryType memory) {
+    return memory == MemoryType::Flash ? "FLASH" : "SRAM";
+}
+
+// Is this kind of page one the options include?
+bool Included(const BackupOptions& options, std::uint8_t type) {
+    switch (type) {
+        case SramRomPage:
+            return options.sramRoms;
+        case SramSrPage:
+            return options.sramSrs;
+        case FlashRomPage:
+            return options.flashRoms;
+        case FlashSrPage:
+            return options.flashSrs;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+DeviceBackup::DeviceBackup(ModEditor& editor, DeviceLink& link, UiPort& ui)
+    : Timestamp(LocalTimestamp), editor_(editor), link_(link), ui_(ui) {}
+
+WorkResult DeviceBackup::BackupDevice(const std::string& name, const BackupOptions& options) {
+    editor_.CloseModFile();
+    ModFile header = NewModHeader();
+    header.Title = header.Comments =
+        "Tarvel Backup, s/n " + link_.connection.SerialNumber + "  " + Timestamp();
+    header.Category = BackupCategory;
+    header.Hardware = BackupHardware;
+    header.CustomHeader[0] = CustomMarker;
+
+    ui_.reportLine("");
+    ui_.reportLine(header.Comments);
+    ui_.reportLine(kDashes);
+    ui_.statusText("BACKUP BUSY");
+    const DeviceAccess access(link_.protocol);
+    DevicePageIo io(link_, ui_);
+    std::vector<ModPage> pages;
+    std::uint8_t pageCode = 0x00;  // $8F once a settings register page was saved
+    const int maximum =
+        2 + (options.flashRoms ? MaxFlashRom : 0) + (options.sramRoms ? MaxSramRom : 0);
+    int position = 0;
+    ui_.progress(0, maximum);
+
+    // How a run that saved no file ends.
+    auto noFile = [&](const std::string& line, WorkResult result) {
+        ui_.reportLine(line);
+        ui_.progress(0, kFullProgress);
+        ui_.statusText(result.outcome == WorkResult::Outcome::Stopped ? "STOPPED"
+                                                                      : "BACKUP FAILED");
+        return result;
+    };
+    auto readFailed = [&](const std::string& line, const DevicePageIo::Result& read) {
+        if (read.status == DevicePageIo::Status::LinkLost) {
+            return noFile(line + "Tarvel connection lost, no backup file written",
+                          WorkResult::Failed("Tarvel connection lost"));
+        }
+        const std::string text = "no answer for the block at $" + Hex5(read.address);
+        ui_.error("Backup failed, no backup file written", line + text);
+        return noFile(line + "Read FAILED, " + text + ", no backup file written",
+                      WorkResult::Failed("Backup failed"));
+    };
+    auto stopped = [&] {
+        return noFile("Backup stopped, no backup file written", WorkResult::Stopped());
+    };
+
+    for (const MemoryType memory : {MemoryType::Flash, MemoryType::Sram}) {
+        const bool flash = memory == MemoryType::Flash;
+        if (flash ? options.flashRoms : options.sramRoms) {
+            for (int r = 0; r <= (flash ? MaxFlashRom : MaxSramRom); ++r) {
+                if (ui_.stopRequested()) return stopped();
+                ui_.progress(++position, maximum);
+                ui_.processPendingEvents();
+                std::string line = std::string("Backup ") + (flash ? "FLASH" : "SRAM ") + " ROM #" +
+                                   Dec3(r) + "  ";
+                std::array<std::uint16_t, PageHeadWords> head{};
+                DevicePageIo::Result read =
+                    io.Read(memory, RomAddress(r), static_cast<int>(PageHeadWords), head.data());
+                if (!read.ok()) return readFailed(line, read);
+                const bool empty = IsFreeHead(memory, head);
+                if (empty && options.onlyValid) {
+                    ui_.reportLine(line + "Empty, will skip");
+                    continue;
+                }
+                RomImage words{};
+                read = io.Read(memory, RomAddress(r), static_cast<int>(RomWords), words.data());
+                if (!read.ok()) return readFailed(line, read);
+                ModPage page = NewModPage();
+                page.Page = pageCode;
+                page.Image = PackImage(words);
+                page.CustomHeader[0] = CustomMarker;
+                page.CustomHeader[1] = flash ? FlashRomPage : SramRomPage;
+                if (empty) {
+                    line += "Empty, saving anyway";
+                    page.Name = "EMPTY PAGE";
+                    page.IdRev = "n/a";
+                    page.Fat = 0;
+                    page.CustomHeader[2] = EmptyPageRomNumber;
+                } else {
+                    line += "Saving";
+                    const RomImage saved = UnpackImage(page.Image);
+                    page.Name = RomNameText(saved);
+                    page.IdRev = RomRevision(saved);
+                    page.Fat = 1;
+                    page.CustomHeader[2] = static_cast<std::uint8_t>(r);
+                }
+                ui_.reportLine(line);
+                pages.push_back(page);
+            }
+        }
+        if (flash ? options.flashSrs : options.sramSrs) {
+            if (ui_.stopRequested()) return stopped();
+            const std::string line =
+                std::string("Saving ") + MemoryWord(memory) + " Settings Registers";
+            RomImage words{};
+            const DevicePageIo::Result read =
+                io.Read(memory, SrAreaAddress, kSrAreaWords, words.data());
+            if (!read.ok()) return readFailed(line + "  ", read);
+            ui_.reportLine(line);
+            ModPage page = NewModPage();
+            page.Name = flash ? "FLASH SR" : "SRAM SR";
+            page.IdRev = "n/a";
+            page.Page = kSrPageCode;
+            page.Fat = 0;
+            page.Image = PackImage(words);
+            page.CustomHeader[0] = CustomMarker;
+            page.CustomHeader[1] = flash ? FlashSrPage : SramSrPage;
+            pages.push_back(page);
+            pageCode = kSrPageCode;
+        }
+    }
+
+    const int count = static_cast<int>(pages.size());
+    header.CustomHeader[1] = static_cast<std::uint8_t>(count >> 8);
+    header.CustomHeader[2] = static_cast<std::uint8_t>(count & 0xFF);
+    header.NumPages = static_cast<std::uint8_t>(count > MaxNumPages ? MaxNumPages : count);
+    std::string bytes = EncodeModHeader(header);
+    for (const ModPage& page : pages) bytes += EncodeModPage(page);
+    const std::string error = ReplaceFileContent(name, bytes);
+    ui_.progress(0, kFullProgress);
+    if (!error.empty()) {
+        ui_.error(error);
+        ui_.statusText("BACKUP FAILED");
+        return WorkResult::Failed(error);
+    }
+    ui_.statusText("BACKUP DONE");
+    if (editor_.OpenMODFile(name) < 1) return WorkResult::Failed("Backup written but not opened");
+    return WorkResult::Done("BACKUP DONE");
+}
+
+WorkResult DeviceBackup::BtnBackupClick(const BackupOptions& options, bool verifyAfter) {
+    editor_.CloseModFile();
+    UiPort::FileDialog dialog;
+    dialog.filter = "MOD File|*.mod";
+    dialog.fileName = editor_.ModFileName;
+    dialog.defaultExt = "mod";
+    const std::optional<std::string> name = ui_.saveFile(dialog);
+    if (!name) {
+        FileNamePanel = "Error creating file";
+        return WorkResult::Refused();
+    }
+    FileNamePanel = std::filesystem::path(*name).filename().string();
+    WorkResult result = BackupDevice(*name, options);
+    if (result.done() && verifyAfter) result = RestoreOrVerifyBackup(false, options);
+    return result;
+}
+
+WorkResult DeviceBackup::openAndRun(bool restore, const BackupOptions& options) {
+    FileNamePanel.clear();
+    editor_.CloseModFile();
+    UiPort::FileDialog dialog;
+    dialog.filter = "MOD File|*.mod";
+    dialog.defaultExt = "mod";
+    const std::optional<std::string> name = ui_.openFile(dialog);
+    if (!name) return WorkResult::Refused();
+    if (editor_.OpenMODFile(*name) < 1) {
+        FileNamePanel = "Error opening file";
+        return WorkResult::Refused();
+    }
+    FileNamePanel = std::filesystem::path(*name).filename().string();
+    return RestoreOrVerifyBackup(restore, options);
+}
+
+WorkResult DeviceBackup::RestoreOrVerifyBackup(bool restore, const BackupOptions& options) {
+    if (!editor_.RequireOpenFile()) return WorkResult::Refused();
+    if (restore && !ui_.confirmDestructive("Restoring Backup will overwrite Tarv Contents")) {
+        return WorkResult::Refused();
+    }
+    const ModFile& header = editor_.Header;
+    if (header.Category != BackupCategory || header.Hardware != BackupHardware ||
+        header.CustomHeader[0] != CustomMarker) {
+        ui_.warning("Not a valid backup file");
+        return WorkResult::Refused("Not a valid backup file");
+    }
+    ui_.reportLine("");
+    ui_.reportLine(header.Comments);
+    ui_.reportLine(kDashes);
+    const int count = PageCount(header);
+    ui_.progress(0, count);
+    ui_.statusText(restore ? "RESTORE BUSY" : "VERIFY BUSY");
+    const DeviceAccess access(link_.protocol);
+    DevicePageIo io(link_, ui_);
+    bool verifyErrors = false;
+    int failures = 0;
+
+    for (int i = 1; i <= count; ++i) {
+        if (ui_.stopRequested()) {
+            ui_.reportLine(std::string(restore ? "Restore" : "Verify") + " stopped after page " +
+                           DecStr(i - 1) + " of " + DecStr(count));
+            ui_.progress(0, kFullProgress);
+            ui_.statusText("STOPPED");
+            return WorkResult::Stopped();
+        }
+        if (!editor_.LoadModPage(i)) {
+            ui_.progress(0, kFullProgress);
+            return WorkResult::Failed("Backup file could not be read");
+        }
+        ui_.progress(i, count);
+        ui_.processPendingEvents();
+        const ModCustomHeader& custom = editor_.Page.CustomHeader;
+        const MemoryType memory =
+            (custom[1] & kFlashBit) != 0 ? MemoryType::Flash : MemoryType::Sram;
+        const bool romPage = (custom[1] & kRomBit) != 0;
+        std::string line = std::string(MemoryWord(memory)) + " ";
+        line += (custom[1] & kSrBit) != 0 ? std::string("Settings Register  ")
+                                          : " ROM #" + Dec3(custom[2]) + "  ";
+        bool skip = true;
+        if (custom[0] != CustomMarker) {
+            line += " Skip page, Custom Header[0] <> $A5";
+        } else if (!Included(options, custom[1])) {
+            line += "Skip due to user settings";
+        } else if (romPage && custom[2] == EmptyPageRomNumber) {
+            line += restore ? "Skip page, restore empty FLASH or SRAM manually"
+                            : "Skip page, cannot verify empty FLASH or SRAM";
+        } else {
+            skip = false;
+        }
+        const std::uint32_t address = romPage ? RomAddress(custom[2]) : SrAreaAddress;
+        const int words = romPage ? static_cast<int>(RomWords) : kSrAreaWords;
+        DevicePageIo::Result result;
+        if (!skip && restore && memory == MemoryType::Flash) {
+            std::optional<std::uint32_t> notErased;
+            result = io.FindNotErased(memory, address, words, notErased);
+            if (!result.ok()) {
+                skip = true;
+                if (result.status == DevicePageIo::Status::Failed) {
+                    line += "Skip page, FLASH could not be read @ $" + Hex5(result.address);
+                    ++failures;
+                }
+            } else if (notErased) {
+                skip = true;
+                line += (romPage ? "Skip page" : "Skip SR") +
+                        std::string(", FLASH not erased @ $") + Hex5(*notErased);
+            }
+        }
+        if (!skip) {
+            const RomImage& image = editor_.ModPageWords;
+            if (restore) {
+                result = io.Write(memory, address, words, image.data());
+                if (result.ok()) {
+                    line += "  Restored";
+                } else if (result.status == DevicePageIo::Status::Failed) {
+                    line += "  Restore FAILED @ $" + Hex5(result.address);
+                    ++failures;
+                }
+            } else {
+                RomImage read{};
+                result = io.Read(memory, address, words, read.data());
+                if (result.ok()) {
+                    int differs = -1;
+                    for (int k = 0; k < words && differs < 0; ++k) {
+                        if (read[static_cast<std::size_t>(k)] !=
+                            image[static_cast<std::size_t>(k)]) {
+                            differs = k;
+                        }
+                    }
+                    line += differs < 0 ? std::string(" Verify OK")
+                                        : " Verify Error @ $" + Hex4(differs);
+                    verifyErrors = verifyErrors || differs >= 0;
+                } else if (result.status == DevicePageIo::Status::Failed) {
+                    line += " Verify Error, no answer @ $" + Hex5(result.address);
+                    verifyErrors = true;
+                }
+            }
+        }
+        if (result.status == DevicePageIo::Status::LinkLost) {
+            ui_.reportLine(line + "Tarvel connection lost");
+            ui_.progress(0, kFullProgress);
+            ui_.statusText(restore ? "RESTORE FAILED" : "VERIFY FAILED");
+            return WorkResult::Failed("Tarvel connection lost");
+        }
+        ui_.reportLine(line);
+    }
+    ui_.progress(0, kFullProgress);
+    if (verifyErrors) {
+        ui_.statusText("VERIFY ERROR");
+        ui_.warning("Verify Errors");
+        return WorkResult::Failed("Verify Errors");
+    }
+    if (failures > 0) {
+        ui_.statusText("RESTORE FAILED");
+        return WorkResult::Failed(DecStr(failures) + " page(s) not restored");
+    }
+    ui_.statusText(restore ? "RESTORE DONE" : "VERIFY DONE");
+    return WorkResult::Done(restore ? "RESTORE DONE" : "VERIFY DONE");
+}

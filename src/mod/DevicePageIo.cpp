@@ -1,0 +1,85 @@
+#include "mod/DevicePageIo.h"
+
+#include <algorithm>
+
+#include "device/ChunkLoop.h"
+#include "device/DeviceLink.h"
+
+namespace {
+
+constexpr std::uint16_t kErased = 0xFFFF;
+
+}  // namespace
+
+DevicePageIo::Result DevicePageIo::Read(MemoryType memory, std::uint32_t start, int count,
+                                        std::uint16_t* words, const Progress& progress) {
+    Result result;
+    const auto& buffer = link_.protocol.BlockBuffer();
+    ChunkLoop loop(link_.protocol, ui_);
+    const ChunkLoop::End end = loop.Run(
+        start, count,
+        [&](const ChunkLoop::Chunk& chunk) {
+            link_.protocol.ReadBlock(memory, chunk.address, chunk.words);
+            if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
+                result = {Status::Failed, chunk.address};
+                return false;
+            }
+            std::copy(buffer.begin(), buffer.begin() + chunk.words, words + chunk.offset);
+            return true;
+        },
+        progress);
+    if (end == ChunkLoop::End::LinkLost || link_.transport.LinkLost()) {
+        result = {Status::LinkLost, start};
+    }
+    return result;
+}
+
+DevicePageIo::Result DevicePageIo::Write(MemoryType memory, std::uint32_t start, int count,
+                                         const std::uint16_t* words) {
+    Result result;
+    auto& buffer = link_.protocol.BlockBuffer();
+    ChunkLoop loop(link_.protocol, ui_);
+    const ChunkLoop::End end = loop.Run(start, count, [&](const ChunkLoop::Chunk& chunk) {
+        std::copy(words + chunk.offset, words + chunk.offset + chunk.words, buffer.begin());
+        link_.WriteBlock(memory, chunk.address, chunk.words);
+        if (memory != MemoryType::Sram && link_.flash.FlashStatus() != FlashOperations::kFlashOk) {
+            link_.flash.ClearFlashStatus();
+            result = {Status::Failed, chunk.address};
+            return false;
+        }
+        return !link_.transport.LinkLost();
+    });
+    if (end == ChunkLoop::End::LinkLost || link_.transport.LinkLost()) {
+        result = {Status::LinkLost, start};
+    }
+    return result;
+}
+
+DevicePageIo::Result DevicePageIo::FindNotErased(MemoryType memory, std::uint32_t start, int count,
+                                                 std::optional<std::uint32_t>& notErased,
+                                                 const Progress& progress) {
+    notErased.reset();
+    Result result;
+    const auto& buffer = link_.protocol.BlockBuffer();
+    ChunkLoop loop(link_.protocol, ui_);
+    const ChunkLoop::End end = loop.Run(
+        start, count,
+        [&](const ChunkLoop::Chunk& chunk) {
+            link_.protocol.ReadBlock(memory, chunk.address, chunk.words);
+            if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
+                result = {Status::Failed, chunk.address};
+                return false;
+            }
+            const auto last = buffer.begin() + chunk.words;
+            const auto found =
+                std::find_if(buffer.begin(), last, [](std::uint16_t w) { return w != kErased; });
+            if (found == last) return true;
+            notErased = chunk.address + static_cast<std::uint32_t>(found - buffer.begin());
+            return false;
+        },
+        progress);
+    if (end == ChunkLoop::End::LinkLost || link_.transport.LinkLost()) {
+        result = {Status::LinkLost, start};
+    }
+    return result;
+}

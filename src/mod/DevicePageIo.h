@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "model/MemoryMap.h"
+#include "port/PageStepUi.h"
+
+struct DeviceLink;
+
+// Whole runs of words between the PC and the device for the MOD upload, the
+// backup and the restore, in Blocksize pieces. The caller holds the device
+// session and the access bracket. A run is never cut short by a stop request:
+// the callers read it between pages. A read that did not arrive whole is
+// never handed out as data.
+class DevicePageIo {
+  public:
+    enum class Status {
+        Ok,
+        Failed,    // a block read without answer, or a FLASH programming time-out
+        LinkLost,  // the device went away (reported once by the transport)
+    };
+    struct Result {
+        Status status = Status::Ok;
+        std::uint32_t address = 0;  // Failed: first word of the piece that failed
+
+        bool ok() const { return status == Status::Ok; }
+    };
+    // Told after each piece: pieces done, pieces in all.
+    using Progress = std::function<void(int done, int pieces)>;
+
+    DevicePageIo(DeviceLink& link, UiPort& ui) : link_(link), ui_(ui) {}
+
+    // `count` words from `start` into words[0..count-1]; on failure `words`
+    // holds nothing the caller may use.
+    Result Read(MemoryType memory, std::uint32_t start, int count, std::uint16_t* words,
+                const Progress& progress = {});
+    // words[0..count-1] to `start` on: SRAM written, FLASH programmed.
+    Result Write(MemoryType memory, std::uint32_t start, int count, const std::uint16_t* words);
+    // The first word of the run that does not read FFFFh, in `notErased`
+    // (empty when the whole run is erased). Only meaningful when Ok.
+    Result FindNotErased(MemoryType memory, std::uint32_t start, int count,
+                         std::optional<std::uint32_t>& notErased, const Progress& progress = {});
+
+  private:
+    DeviceLink& link_;
+    PageStepUi ui_;
+};

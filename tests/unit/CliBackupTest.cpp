@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "ModDeviceTestBench.h"
+#include "cli/BackupCommand.h"
+#include "cli/CliCommand.h"
+#include "cli/ModUploadCommand.h"
+#include "cli/RestoreCommand.h"
+#include "cli/VerifyBackupCommand.h"
+#include "mod/ModFile.h"
+
+namespace {
+
+using Command = int (*)(Workbench&, const std::vector<std::string>&, std::ostream&, std::ostream&);
+
+class CliBackupTest : public ModDeviceTest {
+  protected:
+    CliBackupTest() {
+        putPage(MemoryType::Flash, 0, Pattern(1));
+        putPage(MemoryType::Sram, 0, Pattern(2));
+        for (std::uint32_t k = 0; k < 256; ++k) {
+            put(MemoryType::Flash, SrAreaAddress + k, static_cast<std::uint16_t>(k));
+            put(MemoryType::Sram, SrAreaAddress + k, static_cast<std::uint16_t>(k));
+        }
+    }
+    int run(Command command, std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        return command(bench, args, out, err);
+    }
+    std::string file(const char* name) const { return folder.File(name).string(); }
+
+    std::ostringstream out, err;
+};
+
+TEST_F(CliBackupTest, UsageAndHelp) {
+    const std::pair<Command, std::vector<std::string>> usage[] = {
+        {BackupCommand, {}},
+        {BackupCommand, {"a.mod", "--bogus"}},
+        {RestoreCommand, {}},
+        {VerifyBackupCommand, {"a.mod", "b.mod"}},
+        {ModUploadCommand, {"a.mod", "1"}},
+        {ModUploadCommand, {"a.mod", "--option", "3", "1"}},
+        {ModUploadCommand, {"a.mod", "--option", "0"}},
+        {ModUploadCommand, {"a.mod", "1", "--option", "0", "sram", "64"}},
+    };
+    for (const auto& [command, args] : usage) {
+        EXPECT_EQ(run(command, args), ExitUsage);
+        EXPECT_NE(err.str().find("Usage: tarvel"), std::string::npos);
+    }
+    for (Command command : {BackupCommand, RestoreCommand, VerifyBackupCommand, ModUploadCommand}) {
+        EXPECT_EQ(run(command, {"--help"}), ExitOk);
+        EXPECT_EQ(out.str().rfind("Usage: tarvel", 0), 0u);
+    }
+}
+
+TEST_F(CliBackupTest, BackupVerifiesAndRestoreNeedsYes) {
+    ASSERT_EQ(run(BackupCommand, {file("b.mod"), "--no-sram-srs"}), ExitOk) << err.str();
+    EXPECT_NE(out.str().find("Backup FLASH ROM #000  Saving\n"), std::string::npos);
+    EXPECT_NE(out.str().find("FLASH  ROM #000   Verify OK\n"), std::string::npos);
+    EXPECT_EQ(DecodeModHeader(folder.Read("b.mod")).NumPages, 3);  // FLASH 0, its SRs, SRAM 0
+
+    EXPECT_EQ(run(VerifyBackupCommand, {file("b.mod")}), ExitOk);
+    put(MemoryType::Sram, RomAddress(0) + 5, 0x001);
+    EXPECT_EQ(run(VerifyBackupCommand, {file("b.mod")}), ExitFailure);
+    EXPECT_NE(out.str().find("SRAM  ROM #000   Verify Error @ $0005"), std::string::npos);
+
+    EXPECT_EQ(run(RestoreCommand, {file("b.mod")}), ExitFailure);
+    EXPECT_EQ(word(MemoryType::Sram, RomAddress(0) + 5), 0x001);
+    // FLASH is programmed: its pages are skipped; SRAM is written back and
+    // the verify afterwards finds no difference.
+    EXPECT_EQ(run(RestoreCommand, {file("b.mod"), "--yes"}), ExitOk) << out.str() << err.str();
+    EXPECT_EQ(page(MemoryType::Sram, 0), Pattern(2));
+    EXPECT_NE(out.str().find("Skip page, FLASH not erased @ $00000"), std::string::npos);
+}
+
+TEST_F(CliBackupTest, ModUploadPlacesPages) {
+    const std::string name = folder.Write("u.mod", ModBytes(NumberedPages(3))).string();
+    EXPECT_EQ(run(ModUploadCommand, {name, "2", "3", "--option", "0", "flash"}), ExitFailure);
+    EXPECT_EQ(word(MemoryType::Flash, RomAddress(1)), ErasedWord);  // answered No
+    ASSERT_EQ(run(ModUploadCommand, {name, "2", "3", "--option", "0", "flash", "--yes"}), ExitOk)
+        << err.str();
+    EXPECT_EQ(page(MemoryType::Flash, 1), NamedRom("PB", 2));
+    EXPECT_EQ(page(MemoryType::Flash, 2), NamedRom("PC", 3));
+    ASSERT_EQ(run(ModUploadCommand, {name, "1", "--option", "0", "sram", "7", "--yes"}), ExitOk);
+    EXPECT_EQ(page(MemoryType::Sram, 7), NamedRom("PA", 1));
+    EXPECT_EQ(run(ModUploadCommand, {name, "9", "--option", "0", "--yes"}), ExitFailure);
+}
+
+}  // namespace

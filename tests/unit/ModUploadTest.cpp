@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "ModDeviceTestBench.h"
+#include "mod/ModUpload.h"
+
+namespace {
+
+using Kind = ScriptedUi::Event::Kind;
+
+// A record holding `image`, with the RAM flag and custom bytes 0 to 2 given.
+ModPage Record(const RomImage& image, int ram = 0, std::array<int, 3> custom = {0, 0, 0}) {
+    ModPage page = PageOf("P", image);
+    page.Ram = static_cast<std::uint8_t>(ram);
+    for (std::size_t i = 0; i < 3; ++i) page.CustomHeader[i] = static_cast<std::uint8_t>(custom[i]);
+    return page;
+}
+
+class UploadTest : public ModDeviceTest {
+  protected:
+    void open(const std::vector<ModPage>& pages) {
+        const std::string name = folder.Write("up.mod", ModBytes(pages)).string();
+        ASSERT_EQ(editor.OpenMODFile(name), 1);
+        ui.events.clear();
+    }
+    WorkResult upload(const std::vector<int>& pages, ModUploadOptions options) {
+        return placement.UploadModPages(pages, options);
+    }
+    std::vector<std::string> uploadStatuses() const {
+        std::vector<std::string> found;
+        for (const std::string& s : ui.statuses()) {
+            if (s.rfind("Uploading", 0) == 0) found.push_back(s);
+        }
+        return found;
+    }
+
+    ModUpload placement{editor, bench.link, ui};
+};
+
+TEST_F(UploadTest, OptionZeroFillsTheNextFreeFlashPages) {
+    for (int r = 0; r < 3; ++r) putPage(MemoryType::Flash, r, Pattern(r));
+    open({Record(Pattern(20)), Record(Pattern(21)), Record(Pattern(22))});
+    ModUploadOptions options;
+    options.memory = MemoryType::Flash;
+    ASSERT_TRUE(upload({1, 2, 3}, options).done());
+    EXPECT_EQ(uploadStatuses(),
+              (std::vector<std::string>{"Uploading FLASH #003", "Uploading FLASH #004",
+                                        "Uploading FLASH #005"}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(page(MemoryType::Flash, 3 + i), Pattern(20 + i));
+    EXPECT_EQ(page(MemoryType::Flash, 0), Pattern(0));
+    EXPECT_EQ(ui.progressSteps(), 6);
+}
+
+TEST_F(UploadTest, OptionOneFollowsTheRamFlag) {
+    putPage(MemoryType::Sram, 0, Pattern(1));
+    putPage(MemoryType::Flash, 0, Pattern(2));
+    open({Record(Pattern(30), 1), Record(Pattern(31), 0)});
+    ModUploadOptions options;
+    options.option = 1;
+    ASSERT_TRUE(upload({1, 2}, options).done());
+    EXPECT_EQ(page(MemoryType::Sram, 1), Pattern(30));
+    EXPECT_EQ(page(MemoryType::Flash, 1), Pattern(31));
+    EXPECT_EQ(uploadStatuses(),
+              (std::vector<std::string>{"Uploading SRAM #001", "Uploading FLASH #001"}));
+}
+
+TEST_F(UploadTest, AFlashPageWithAnErasedHeadButWrittenBodyIsPassedOver) {
+    put(MemoryType::Flash, RomAddress(0) + 100, 0x155);
+    open({Record(Pattern(40))});
+    ModUploadOptions options;
+    options.memory = MemoryType::Flash;
+    ASSERT_TRUE(upload({1}, options).done());
+    EXPECT_EQ(page(MemoryType::Flash, 1), Pattern(40));
+    EXPECT_EQ(word(MemoryType::Flash, RomAddress(0)), ErasedWord);
+}
+
+TEST_F(UploadTest, ManualUploadWritesOnlyTheTopRowToTheButtonBarAddress) {
+    open({Record(Pattern(50)), Record(Pattern(51)), Record(Pattern(52))});
+    ModUploadOptions options;
+    options.autoPlace = false;
+    options.memory = MemoryType::Sram;
+    options.address = RomAddress(5);
+    ASSERT_TRUE(upload({2, 1, 3}, options).done());
+    EXPECT_EQ(page(MemoryType::Sram, 5), Pattern(51));
+    EXPECT_EQ(word(MemoryType::Sram, RomAddress(6)), ErasedWord);
+    EXPECT_EQ(editor.CurrentPageNumber, 2);
+}
+
+TEST_F(UploadTest, ManualUploadRefusesProgrammedFlash) {
+    put(MemoryType::Flash, RomAddress(7) + 4000, 0x001);
+    open({Record(Pattern(60))});
+    ModUploadOptions options;
+    options.autoPlace = false;
+    options.memory = MemoryType::Flash;
+    options.address = RomAddress(7);
+    upload({1}, options);
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"FLASH is not empty"});
+    EXPECT_EQ(word(MemoryType::Flash, RomAddress(7)), ErasedWord);
+}
+
+TEST_F(UploadTest, OptionTwoPutsBackupPagesWhereTheyCameFrom) {
+    open({Record(Pattern(70), 0, {0xA5, 6, 17}), Record(Pattern(71), 0, {0xA5, 5, 9})});
+    ModUploadOptions options;
+    options.option = 2;
+    ASSERT_TRUE(upload({1, 2}, options).done());
+    EXPECT_EQ(page(MemoryType::Flash, 17), Pattern(70));
+    EXPECT_EQ(page(MemoryType::Sram, 9), Pattern(71));
+    EXPECT_EQ(uploadStatuses(),
+              (std::vector<std::string>{"Uploading ROM #017", "Uploading ROM #009"}));
+}
+
+TEST_F(UploadTest, OptionTwoRefusesAPageWithoutBackupMarks) {
+    open({Record(Pattern(72), 0, {0x00, 6, 17}), Record(Pattern(73), 0, {0xA5, 5, 9})});
+    ModUploadOptions options;
+    options.option = 2;
+    upload({1, 2}, options);
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"This is not an Tarvel backup"});
+    EXPECT_NE(page(MemoryType::Sram, 9), Pattern(73));
+}
+
+TEST_F(UploadTest, SettingsRegisterPagesAreSkippedWithoutProgress) {
+    open({Record(Pattern(80), 0, {0xA5, 10, 0}), Record(Pattern(81)),
+          Record(Pattern(82), 0, {0xA5, 9, 0})});
+    for (const int option : {0, 1, 2}) {
+        SCOPED_TRACE(option);
+        ui.events.clear();
+        ModUploadOptions options;
+        options.option = option;
+        upload({1, 3}, options);
+        EXPECT_EQ(ui.progressSteps(), 0);
+        EXPECT_TRUE(uploadStatuses().empty());
+    }
+    EXPECT_EQ(word(MemoryType::Sram, RomAddress(0)), ErasedWord);
+}
+
+TEST_F(UploadTest, FullMemoryEndsTheRun) {
+    for (int r = 0; r <= MaxSramRom; ++r) put(MemoryType::Sram, RomAddress(r), 0);
+    open({Record(Pattern(90)), Record(Pattern(91))});
+    upload({1, 2}, ModUploadOptions{});
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"No more free SRAM"});
+}
+
+TEST_F(UploadTest, AFlashProgrammingFailureNamesThePageAndTheRunGoesOn) {
+    open({Record(Pattern(100)), Record(Pattern(101), 1)});
+    sim.faults().stuckBusy = true;
+    ModUploadOptions options;
+    options.option = 1;
+    const WorkResult result = upload({1, 2}, options);
+    EXPECT_EQ(result.outcome, WorkResult::Outcome::Failed);
+    ASSERT_EQ(ui.report().size(), 1u);
+    EXPECT_EQ(
+        ui.report()[0].rfind("Page 001 (P) not written: FLASH programming failed at $00000", 0),
+        0u);
+    EXPECT_EQ(page(MemoryType::Sram, 0), Pattern(101));
+}
+
+TEST_F(UploadTest, AHeadThatCannotBeReadIsNotFree) {
+    sim.faults().failAfterWrites = sim.writeCount() + 1;
+    EXPECT_EQ(placement.FindFreePage(MemoryType::Sram, 0), ModUpload::kNone);
+    sim.faults().failAfterWrites = -1;
+    EXPECT_EQ(placement.FindFreePage(MemoryType::Sram, 3), 3);
+}
+
+}  // namespace
