@@ -3,10 +3,21 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
+#include "cli/CheckFlashCommand.h"
+#include "cli/CheckSectorCommand.h"
 #include "cli/CliCommand.h"
 #include "cli/DemoCommand.h"
+#include "cli/DeviceOptions.h"
 #include "cli/DisasmCommand.h"
+#include "cli/DownloadCommand.h"
+#include "cli/EraseFlashCommand.h"
+#include "cli/EraseSectorCommand.h"
 #include "cli/FatCommand.h"
+#include "cli/FreeCommand.h"
+#include "cli/InfoCommand.h"
+#include "cli/ListCommand.h"
 #include "cli/ModAddCommand.h"
 #include "cli/ModDeleteCommand.h"
 #include "cli/ModExtractCommand.h"
@@ -14,8 +25,13 @@
 #include "cli/ModNewCommand.h"
 #include "cli/RomHeaderCommand.h"
 #include "cli/RomInfoCommand.h"
+#include "cli/SrShowCommand.h"
 #include "cli/TerminalText.h"
+#include "cli/UploadCommand.h"
+#include "cli/VerifyCommand.h"
+#include "cli/WipeSramCommand.h"
 #include "cli/XromTableCommand.h"
+#include "sim/SimFaultSpec.h"
 
 namespace {
 
@@ -35,6 +51,26 @@ constexpr CliCommand kCommands[] = {
     {"xrom-table", "ROM...", "print XROM.TXT lines from the FATs of ROM images", XromTableCommand},
     {"demo", "--simulate=IMAGE", "connect to a simulated Tarvel kept in IMAGE and identify it",
      DemoCommand},
+    // Device commands: the device options go before the command name.
+    {"info", "", "print the connection facts of the Tarvel", nullptr, InfoCommand},
+    {"list", "[--sort COLUMN [--desc]]", "list the ROMs on the Tarvel, tab-separated", nullptr,
+     ListCommand},
+    {"free", "sram|flash", "print the ROM number of the next free page", nullptr, FreeCommand},
+    {"upload", "FILE sram|flash PAGE|SET [--yes]",
+     "upload a .rom or .hex image or a .sr set and verify it", nullptr, UploadCommand},
+    {"download", "sram|flash PAGE|SET OUT", "download a page into OUT.rom or a set into OUT.sr",
+     nullptr, DownloadCommand},
+    {"verify", "FILE sram|flash PAGE|SET", "compare a .rom, .hex or .sr file with the Tarvel",
+     nullptr, VerifyCommand},
+    {"wipe-sram", "PAGE...", "make SRAM pages empty", nullptr, WipeSramCommand},
+    {"erase-sector", "ADDR [--yes]", "erase the FLASH sector holding ADDR", nullptr,
+     EraseSectorCommand},
+    {"erase-flash", "[--yes]", "erase the whole FLASH chip", nullptr, EraseFlashCommand},
+    {"check-sector", "ADDR", "check that the FLASH sector holding ADDR is erased", nullptr,
+     CheckSectorCommand},
+    {"check-flash", "", "check every FLASH sector", nullptr, CheckFlashCommand},
+    {"sr", "show FILE.sr|sram SET|flash SET", "print a settings register set", nullptr,
+     SrShowCommand},
 };
 
 // One help line: the call in a fixed-width column, then what it does.
@@ -45,19 +81,46 @@ void PrintHelpLine(std::ostream& out, const std::string& call, std::string_view 
 }
 
 void PrintHelp(std::ostream& out) {
-    out << "Usage: tarvel COMMAND [ARGUMENTS]\n";
+    out << "Usage: tarvel [DEVICE OPTIONS] COMMAND [ARGUMENTS]\n";
     out << "Command-line tool of Tarvel Manager " << TARVEL_VERSION << "\n\nCommands:\n";
     for (const CliCommand& command : kCommands) {
         PrintHelpLine(out, std::string(command.name) + " " + std::string(command.arguments),
                       command.summary);
     }
-    PrintHelpLine(out, "--help", "show this help");
+    PrintHelpLine(out, "--help", "show this help; COMMAND --help shows a command's");
+    out << "\nDevice options (before the command; without them the Tarvel on USB is used):\n";
+    PrintHelpLine(out, "--simulate", "use the simulated Tarvel kept in");
+    PrintHelpLine(out, "", "$XDG_DATA_HOME/tarvel-manager/simulated-tarvel.img");
+    PrintHelpLine(out, "--simulate=IMAGE", "use the simulated Tarvel kept in the file IMAGE");
+    out << SimFaultHelp;
+    out << "\nQuestions are asked when stdin is a terminal; otherwise a command that asks\n"
+           "one refuses unless --yes is given. Exit status: 0 done, 1 failed (device\n"
+           "fault, verify error, FLASH not empty, question refused), 2 usage error.\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    DeviceOptions device;
+    bool deviceOptionGiven = false;
+    while (!args.empty() && args[0].starts_with("--") && args[0] != "--help") {
+        std::string problem;
+        if (!ParseDeviceOption(args[0], device, problem)) break;
+        if (!problem.empty()) {
+            std::cerr << "tarvel: " << TerminalText(problem) << '\n';
+            return ExitUsage;
+        }
+        deviceOptionGiven = true;
+        args.erase(args.begin());
+    }
+    if (!device.simFaults.empty() && !device.simulateImage) {
+        std::cerr << "tarvel: --sim-fault needs --simulate or --simulate=IMAGE\n";
+        return ExitUsage;
+    }
+    device.stdinIsTerminal = ::isatty(STDIN_FILENO) == 1;
+    device.stderrIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    device.in = &std::cin;
     if (args.empty()) {
         PrintHelp(std::cerr);
         return ExitUsage;
@@ -68,7 +131,14 @@ int main(int argc, char** argv) {
     }
     for (const CliCommand& command : kCommands) {
         if (args[0] == command.name) {
-            const int status = command.run({args.begin() + 1, args.end()}, std::cout, std::cerr);
+            const std::vector<std::string> rest(args.begin() + 1, args.end());
+            if (!command.runOnDevice && deviceOptionGiven) {
+                std::cerr << "tarvel: " << command.name << " uses no device; see tarvel --help\n";
+                return ExitUsage;
+            }
+            const int status = command.runOnDevice
+                                   ? command.runOnDevice(device, rest, std::cout, std::cerr)
+                                   : command.run(rest, std::cout, std::cerr);
             std::cout.flush();
             return std::cout ? status : ExitFailure;
         }
