@@ -99,7 +99,10 @@ int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::
 
 int ResultStatus(const WorkResult& result, TerminalUi& ui, const Workbench& bench) {
     if (result.done()) return ExitOk;
-    if (!result.text.empty() && !bench.link.transport.LinkLost() && !ui.shown(result.text)) {
+    // A refusal's reason was its message (or the refused question).
+    const bool explained = result.outcome == WorkResult::Outcome::Refused && ui.anyShown();
+    if (!result.text.empty() && !explained && !bench.link.transport.LinkLost() &&
+        !ui.shown(result.text)) {
         ui.message(Shown(result.text));
     }
     return ExitFailure;

@@ -22,6 +22,6 @@ int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::
                 const DeviceWork& work);
 
 // The exit status for a workflow's result: 0 when done, 1 otherwise. The
-// result's text is shown on err unless a message already said it or the
-// link was lost (whose one message has been shown).
+// result's text is shown on err unless a message already said it (for a
+// refusal: any message), or the link was lost (its one message was shown).
 int ResultStatus(const WorkResult& result, TerminalUi& ui, const Workbench& bench);

@@ -44,6 +44,7 @@ class TerminalUi : public UiPort {
     const std::string& status() const { return status_; }
     // Whether a message starting with text (any case) was shown.
     bool shown(const std::string& text) const;
+    bool anyShown() const { return !shown_.empty(); }
     // A message of the tool's own about the subject, on err.
     void message(const std::string& utf8Text);
 

@@ -54,6 +54,7 @@ contains "$work/err" "VERIFY ERROR at \$05100"
 # A FLASH page that is not erased refuses the upload and keeps its contents.
 expect 1 upload "$work/changed.rom" flash 12 --yes
 contains "$work/err" "FLASH is not empty"
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "the refusal said more than one thing: $(cat "$work/err")"
 expect 0 download flash 12 "$work/flash-after.rom"
 cmp -s "$rom" "$work/flash-after.rom" || fail "a refused FLASH upload changed the page"
 
@@ -80,9 +81,15 @@ expect 0 download flash 1 "$work/back.sr"
 expect 0 verify "$work/back.sr" flash 1
 
 # A download cut short by an unplugged device: one message, no file.
-expect 1 --sim-fault=unplug-after:40 download sram 5 "$work/lost.rom"
+# (Connecting takes fewer than 80 exchanges, a page's download more.)
+expect 1 --sim-fault=unplug-after:80 download sram 5 "$work/lost.rom"
 [ ! -e "$work/lost.rom" ] || fail "a failed download left $work/lost.rom"
 [ "$(grep -c "Tarvel connection lost" "$work/err")" -eq 1 ] || fail "not exactly one lost-link message: $(cat "$work/err")"
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "more than the lost-link message: $(cat "$work/err")"
+contains "$work/err" "S/N TV000001"
+expect 1 --sim-fault=unplug-after:80 upload "$rom" sram 7 --yes
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "an upload cut short said more than one thing: $(cat "$work/err")"
+contains "$work/err" "Tarvel connection lost"
 ls "$work" | grep -q '^\.\?lost' && fail "a failed download left a temporary file"
 
 # Usage errors.
