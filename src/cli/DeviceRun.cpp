@@ -41,9 +41,12 @@ int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::
     if (options.simulateImage) {
         const std::string& image = *options.simulateImage;
         subject = "simulated Tarvel (" + TerminalText(image) + ")";
-        std::error_code ignored;
-        const std::filesystem::path folder = std::filesystem::path(image).parent_path();
-        if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+        if (image == DefaultSimulatorImage()) {
+            // The default image's folder may not be there yet; a named one must be.
+            std::error_code ignored;
+            std::filesystem::create_directories(std::filesystem::path(image).parent_path(),
+                                                ignored);
+        }
         SimConfig config;
         config.imagePath = image;
         simulator = std::make_unique<SimulatedTarvel>(clock, config);

@@ -22,8 +22,7 @@ class CliDeviceCommands : public ::testing::Test {
                             std::ostream&);
     // Runs a command on the simulated Tarvel; `typed` is what the person
     // types on the terminal, none: stdin is no terminal.
-    int Run(Command command, const std::vector<std::string>& args,
-            const char* typed = nullptr) {
+    int Run(Command command, const std::vector<std::string>& args, const char* typed = nullptr) {
         std::istringstream in(typed ? typed : "");
         options_.stdinIsTerminal = typed != nullptr;
         options_.in = &in;
@@ -75,8 +74,13 @@ TEST_F(CliDeviceCommands, UploadAskedOnTheTerminalAndFlashSectorChecked) {
 TEST_F(CliDeviceCommands, UsageErrorsNeedNoDevice) {
     options_.simulateImage = folder_.File("missing-folder/never.img").string();
     const std::vector<std::vector<std::string>> bad = {
-        {}, {"sram", "5"}, {"eeprom", "5", "a.rom"}, {"sram", "255", "a.rom"},
-        {"sram", "4", "a.sr"}, {"sram", "5", "a.txt"}, {"sram", "5", "a.rom", "--yes"},
+        {},
+        {"sram", "5"},
+        {"eeprom", "5", "a.rom"},
+        {"sram", "255", "a.rom"},
+        {"sram", "4", "a.sr"},
+        {"sram", "5", "a.txt"},
+        {"sram", "5", "a.rom", "--yes"},
     };
     for (const auto& args : bad) {
         EXPECT_EQ(Run(DownloadCommand, args), ExitUsage) << ::testing::PrintToString(args);

@@ -53,6 +53,7 @@ TEST(CliTerminalUi, MessagesNameTheSubjectAndAreRememberedForTheResult) {
     std::ostringstream out, err;
     TerminalUi ui(out, err, {});
     ui.setSubject("simulated Tarvel S/N TV000001");
+    EXPECT_FALSE(ui.anyShown());
     ui.warning("FLASH is not empty", "at $0C000");
     ui.error("Tarvel connection lost: write failed", "");
     ui.reportLine("Stopped: \x1b[2J");
@@ -62,7 +63,8 @@ TEST(CliTerminalUi, MessagesNameTheSubjectAndAreRememberedForTheResult) {
               "failed\n");
     // Report lines go to stdout with terminal controls made visible.
     EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
-    EXPECT_TRUE(ui.shown("FLASH NOT EMPTY"));
+    EXPECT_TRUE(ui.anyShown());
+    EXPECT_TRUE(ui.shown("FLASH IS NOT EMPTY"));
     EXPECT_TRUE(ui.shown("Tarvel connection lost"));
     EXPECT_FALSE(ui.shown("VERIFY ERROR at $05100"));
 }
@@ -80,7 +82,7 @@ TEST(CliTerminalUi, ProgressBarOnlyOnATerminalAndClearedBeforeMessages) {
             continue;
         }
         const std::string shown = err.str();
-        EXPECT_NE(shown.find("] 50%  0:00"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("]  50%  0:00"), std::string::npos) << shown;
         // The bar's line is erased before the message is written.
         EXPECT_NE(shown.find("\r\x1b[Ktarvel: Tarvel: ROM did not verify\n"), std::string::npos);
     }
