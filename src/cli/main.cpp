@@ -76,8 +76,14 @@ constexpr CliCommand kCommands[] = {
 // One help line: the call in a fixed-width column, then what it does.
 void PrintHelpLine(std::ostream& out, const std::string& call, std::string_view summary) {
     constexpr std::size_t Column = 24;
-    out << "  " << call << std::string(call.size() < Column ? Column - call.size() : 1, ' ')
-        << summary << '\n';
+    // A call too long for its column puts the summary on a line of its own.
+    out << "  " << call;
+    if (call.size() < Column) {
+        out << std::string(Column - call.size(), ' ');
+    } else {
+        out << '\n' << std::string(Column + 2, ' ');
+    }
+    out << summary << '\n';
 }
 
 void PrintHelp(std::ostream& out) {
