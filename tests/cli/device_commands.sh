@@ -78,14 +78,14 @@ expect 0 sr show flash 1
 [ "$(wc -l <"$work/out")" -eq 64 ] || fail "sr show printed $(wc -l <"$work/out") lines"
 [ "$(head -1 "$work/out" | cut -f1-3)" = "$(printf '0\t0\t245')" ] || fail "sr show's first line: $(head -1 "$work/out")"
 cp "$work/out" "$work/shown-from-device"
-# FLASH words once programmed cannot take other bits back: no empty check, a verify error.
-printf '%s\r\n' 3C0 >"$work/other.sr"
-expect 1 upload "$work/other.sr" flash 1 --yes
-contains "$work/err" "SR did not verify"
 expect 0 download flash 1 "$work/back.sr"
 expect 0 verify "$work/back.sr" flash 1
 "$tarvel" sr show "$work/back.sr" >"$work/out" || fail "sr show of a file failed"
 cmp -s "$work/out" "$work/shown-from-device" || fail "sr show of the downloaded file differs from the device's"
+# FLASH words once programmed cannot take other bits back: no empty check, a verify error.
+printf '%s\r\n' 3C0 >"$work/other.sr"
+expect 1 upload "$work/other.sr" flash 1 --yes
+contains "$work/err" "SR did not verify"
 
 # A download cut short by an unplugged device: one message, no file.
 # (Connecting takes fewer than 80 exchanges, a page's download more.)
