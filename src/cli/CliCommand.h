@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/DeviceOptions.h"
+
 // Exit statuses of the command-line tool.
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailure = 1;  // the command ran, but something failed
@@ -12,9 +14,19 @@ inline constexpr int ExitUsage = 2;    // the command line was not understood
 
 // One command of the tool: `tarvel <name> <arguments>`. `run` gets the
 // arguments after the command name and writes UTF-8 text to out and err.
+// A device command has `runOnDevice` instead, which also gets the options
+// given before the command name.
 struct CliCommand {
     std::string_view name;
     std::string_view arguments;  // as shown in the usage line
     std::string_view summary;
     int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+    int (*runOnDevice)(const DeviceOptions& options, const std::vector<std::string>& args,
+                       std::ostream& out, std::ostream& err) = nullptr;
 };
+
+// The usage text on err, and the usage status.
+inline int UsageError(std::ostream& err, std::string_view usage) {
+    err << usage;
+    return ExitUsage;
+}

@@ -3,12 +3,24 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
+#include "cli/BackupCommand.h"
+#include "cli/CheckFlashCommand.h"
+#include "cli/CheckSectorCommand.h"
 #include "cli/CliCommand.h"
 #include "cli/CpldIdCommand.h"
 #include "cli/DemoCommand.h"
+#include "cli/DeviceOptions.h"
 #include "cli/DisasmCommand.h"
+#include "cli/DownloadCommand.h"
+#include "cli/EraseFlashCommand.h"
+#include "cli/EraseSectorCommand.h"
 #include "cli/FatCommand.h"
 #include "cli/FirmwareCommand.h"
+#include "cli/FreeCommand.h"
+#include "cli/InfoCommand.h"
+#include "cli/ListCommand.h"
 #include "cli/MemReadCommand.h"
 #include "cli/MemWriteCommand.h"
 #include "cli/MemtestCommand.h"
@@ -17,11 +29,20 @@
 #include "cli/ModExtractCommand.h"
 #include "cli/ModInfoCommand.h"
 #include "cli/ModNewCommand.h"
+#include "cli/ModUploadCommand.h"
+#include "cli/RestoreCommand.h"
 #include "cli/RomHeaderCommand.h"
 #include "cli/RomInfoCommand.h"
+#include "cli/SrShowCommand.h"
 #include "cli/TerminalText.h"
+#include "cli/UploadCommand.h"
+#include "cli/VerifyBackupCommand.h"
+#include "cli/VerifyCommand.h"
+#include "cli/WipeSramCommand.h"
+#include "cli/WorkbenchCommand.h"
 #include "cli/XromTableCommand.h"
 #include "cli/XsvfCommand.h"
+#include "sim/SimFaultSpec.h"
 
 namespace {
 
@@ -41,39 +62,101 @@ constexpr CliCommand kCommands[] = {
     {"xrom-table", "ROM...", "print XROM.TXT lines from the FATs of ROM images", XromTableCommand},
     {"demo", "--simulate=IMAGE", "connect to a simulated Tarvel kept in IMAGE and identify it",
      DemoCommand},
-    {"xsvf", "[--yes] [--simulate-only] [--trace] [--log] FILE.xsvf",
-     "play an XSVF file to the CPLD (new firmware) or simulate it", XsvfCommand},
-    {"cpld-id", "--simulate=IMAGE", "read the CPLD's JTAG device ID", CpldIdCommand},
-    {"firmware", "--simulate=IMAGE", "read the CPLD's firmware version", FirmwareCommand},
+    // Device commands: the device options go before the command name.
+    {"info", "", "print the connection facts of the Tarvel", nullptr, InfoCommand},
+    {"list", "[--sort COLUMN [--desc]]", "list the ROMs on the Tarvel, tab-separated", nullptr,
+     ListCommand},
+    {"free", "sram|flash", "print the ROM number of the next free page", nullptr, FreeCommand},
+    {"upload", "FILE sram|flash PAGE|SET [--yes]",
+     "upload a .rom or .hex image or a .sr set and verify it", nullptr, UploadCommand},
+    {"download", "sram|flash PAGE|SET OUT", "download a page into OUT.rom or a set into OUT.sr",
+     nullptr, DownloadCommand},
+    {"verify", "FILE sram|flash PAGE|SET", "compare a .rom, .hex or .sr file with the Tarvel",
+     nullptr, VerifyCommand},
+    {"wipe-sram", "PAGE...", "make SRAM pages empty", nullptr, WipeSramCommand},
+    {"erase-sector", "ADDR [--yes]", "erase the FLASH sector holding ADDR", nullptr,
+     EraseSectorCommand},
+    {"erase-flash", "[--yes]", "erase the whole FLASH chip", nullptr, EraseFlashCommand},
+    {"check-sector", "ADDR", "check that the FLASH sector holding ADDR is erased", nullptr,
+     CheckSectorCommand},
+    {"check-flash", "", "check every FLASH sector", nullptr, CheckFlashCommand},
+    {"sr", "show FILE.sr|sram SET|flash SET", "print a settings register set", nullptr,
+     SrShowCommand},
+    {"backup", "OUT.mod [OPTIONS]", "back the Tarvel up into a MOD file", nullptr,
+     OnDevice<BackupCommand>},
+    {"restore", "FILE.mod [--yes] [--no-verify]", "restore a backup MOD file to the Tarvel",
+     nullptr, OnDevice<RestoreCommand>},
+    {"verify-backup", "FILE.mod", "compare a backup MOD file with the Tarvel", nullptr,
+     OnDevice<VerifyBackupCommand>},
+    {"mod-upload", "FILE.mod POS... --option 0|1|2 [sram|flash [PAGE]] [--yes]",
+     "place MOD file pages on the Tarvel", nullptr, OnDevice<ModUploadCommand>},
+    // These reach only the simulated Tarvel so far, named after the command.
     {"mem-read", "--simulate=IMAGE MEM ADDR [COUNT]", "print device memory words in hex",
      MemReadCommand},
     {"mem-write", "--simulate=IMAGE MEM ADDR WORD...",
      "write device memory words and read them back", MemWriteCommand},
     {"memtest", "--simulate=IMAGE sram|flash [OPTIONS]",
      "fill and check device memory with the tester's pattern", MemtestCommand},
+    {"xsvf", "[--yes] [--simulate-only] [--trace] [--log] FILE.xsvf",
+     "play an XSVF file to the CPLD (new firmware) or simulate it", XsvfCommand},
+    {"cpld-id", "--simulate=IMAGE", "read the CPLD's JTAG device ID", CpldIdCommand},
+    {"firmware", "--simulate=IMAGE", "read the CPLD's firmware version", FirmwareCommand},
 };
 
 // One help line: the call in a fixed-width column, then what it does.
 void PrintHelpLine(std::ostream& out, const std::string& call, std::string_view summary) {
     constexpr std::size_t Column = 24;
-    out << "  " << call << std::string(call.size() < Column ? Column - call.size() : 1, ' ')
-        << summary << '\n';
+    // A call too long for its column puts the summary on a line of its own.
+    out << "  " << call;
+    if (call.size() < Column) {
+        out << std::string(Column - call.size(), ' ');
+    } else {
+        out << '\n' << std::string(Column + 2, ' ');
+    }
+    out << summary << '\n';
 }
 
 void PrintHelp(std::ostream& out) {
-    out << "Usage: tarvel COMMAND [ARGUMENTS]\n";
+    out << "Usage: tarvel [DEVICE OPTIONS] COMMAND [ARGUMENTS]\n";
     out << "Command-line tool of Tarvel Manager " << TARVEL_VERSION << "\n\nCommands:\n";
     for (const CliCommand& command : kCommands) {
         PrintHelpLine(out, std::string(command.name) + " " + std::string(command.arguments),
                       command.summary);
     }
-    PrintHelpLine(out, "--help", "show this help");
+    PrintHelpLine(out, "--help", "show this help; COMMAND --help shows a command's");
+    out << "\nDevice options (before the command; without them the Tarvel on USB is used):\n";
+    PrintHelpLine(out, "--simulate", "use the simulated Tarvel kept in");
+    PrintHelpLine(out, "", "$XDG_DATA_HOME/tarvel-manager/simulated-tarvel.img");
+    PrintHelpLine(out, "--simulate=IMAGE", "use the simulated Tarvel kept in the file IMAGE");
+    out << SimFaultHelp;
+    out << "\nQuestions are asked when stdin is a terminal; otherwise a command that asks\n"
+           "one refuses unless --yes is given. Exit status: 0 done, 1 failed (device\n"
+           "fault, verify error, FLASH not empty, question refused), 2 usage error.\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    DeviceOptions device;
+    bool deviceOptionGiven = false;
+    while (!args.empty() && args[0].starts_with("--") && args[0] != "--help") {
+        std::string problem;
+        if (!ParseDeviceOption(args[0], device, problem)) break;
+        if (!problem.empty()) {
+            std::cerr << "tarvel: " << TerminalText(problem) << '\n';
+            return ExitUsage;
+        }
+        deviceOptionGiven = true;
+        args.erase(args.begin());
+    }
+    if (!device.simFaults.empty() && !device.simulateImage) {
+        std::cerr << "tarvel: --sim-fault needs --simulate or --simulate=IMAGE\n";
+        return ExitUsage;
+    }
+    device.stdinIsTerminal = ::isatty(STDIN_FILENO) == 1;
+    device.stderrIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    device.in = &std::cin;
     if (args.empty()) {
         PrintHelp(std::cerr);
         return ExitUsage;
@@ -84,7 +167,14 @@ int main(int argc, char** argv) {
     }
     for (const CliCommand& command : kCommands) {
         if (args[0] == command.name) {
-            const int status = command.run({args.begin() + 1, args.end()}, std::cout, std::cerr);
+            const std::vector<std::string> rest(args.begin() + 1, args.end());
+            if (!command.runOnDevice && deviceOptionGiven) {
+                std::cerr << "tarvel: " << command.name << " uses no device; see tarvel --help\n";
+                return ExitUsage;
+            }
+            const int status = command.runOnDevice
+                                   ? command.runOnDevice(device, rest, std::cout, std::cerr)
+                                   : command.run(rest, std::cout, std::cerr);
             std::cout.flush();
             return std::cout ? status : ExitFailure;
         }

@@ -12,6 +12,9 @@ struct ContentsRow {
     // Column 0 is the row's caption, the others its sub-items.
     enum Column { Xrom = 0, Name = 1, Revision = 2, Functions = 3, Location = 4 };
     static constexpr int kColumns = 5;
+    // The column header captions, in column order.
+    static constexpr std::array<const char*, kColumns> kCaptions = {"XROM", "ROM Name", "RomRev",
+                                                                    "#Fncs", "Rom #"};
 
     std::array<std::string, kColumns> cells;
     bool selected = false;

@@ -1,0 +1,50 @@
+#include "cli/DeviceOptions.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "sim/SimConfig.h"
+#include "sim/SimFaultSpec.h"
+
+namespace {
+
+constexpr std::string_view kSimulate = "--simulate";
+constexpr std::string_view kSimFault = "--sim-fault=";
+
+std::string Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace
+
+std::string DefaultSimulatorImage() {
+    std::string data = Variable("XDG_DATA_HOME");
+    if (data.empty() || data.front() != '/') {
+        const std::string home = Variable("HOME");
+        if (home.empty()) return {};
+        data = home + "/.local/share";
+    }
+    return data + "/tarvel-manager/simulated-tarvel.img";
+}
+
+bool ParseDeviceOption(const std::string& arg, DeviceOptions& options, std::string& problem) {
+    if (arg == kSimulate) {
+        options.simulateImage = DefaultSimulatorImage();
+        if (options.simulateImage->empty())
+            problem = "--simulate: neither XDG_DATA_HOME nor HOME is set";
+        return true;
+    }
+    if (arg.starts_with(std::string(kSimulate) + "=")) {
+        options.simulateImage = arg.substr(kSimulate.size() + 1);
+        if (options.simulateImage->empty()) problem = "--simulate= needs an image file name";
+        return true;
+    }
+    if (arg.starts_with(kSimFault)) {
+        options.simFaults = arg.substr(kSimFault.size());
+        SimFaults check;
+        problem = ParseSimFaults(options.simFaults, check);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <string>
+
+// The options given before a device command, which pick the device, and the
+// facts about the terminal the command runs on.
+struct DeviceOptions {
+    // Unset: the real Tarvel over USB. Set: the simulated Tarvel whose
+    // memories live in this image file.
+    std::optional<std::string> simulateImage;
+    // --sim-fault's SPEC for the simulated Tarvel; empty for none.
+    std::string simFaults;
+
+    // Questions are asked on the terminal only when stdin is one; progress
+    // bars are drawn only when stderr is one.
+    bool stdinIsTerminal = false;
+    bool stderrIsTerminal = false;
+    std::istream* in = nullptr;  // where answers are read; null: none
+};
+
+// The image file the simulated Tarvel keeps by default, the one the
+// development run uses: $XDG_DATA_HOME/tarvel-manager/simulated-tarvel.img
+// ($XDG_DATA_HOME ignored unless absolute; default ~/.local/share). Empty
+// when neither it nor $HOME is set.
+std::string DefaultSimulatorImage();
+
+// Reads one global option into options. Returns false when arg is not one;
+// sets problem when it is one but wrong (a bad fault spec).
+bool ParseDeviceOption(const std::string& arg, DeviceOptions& options, std::string& problem);

@@ -1,0 +1,112 @@
+#include "cli/DeviceRun.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "cli/CliCommand.h"
+#include "cli/TerminalText.h"
+#include "cli/TerminalUi.h"
+#include "device/Clock.h"
+#include "handler/Workbench.h"
+#include "model/Cp1252.h"
+#include "prefs/Settings.h"
+#include "sim/SimFaultSpec.h"
+#include "sim/SimulatedTarvel.h"
+#ifdef TARVEL_HAVE_LIBFTDI
+#include "ftdi/LibFtdiDriver.h"
+#endif
+
+namespace {
+
+std::string Shown(const std::string& cp1252) {
+    return TerminalText(Cp1252ToUtf8(cp1252));
+}
+
+// The device's name in messages once it answered.
+std::string DeviceName(const DeviceConnection& connection, bool simulated) {
+    std::string name = Shown(connection.Description);
+    if (name.empty()) name = "Tarvel";
+    if (!connection.SerialNumber.empty()) name += " S/N " + Shown(connection.SerialNumber);
+    return simulated ? "simulated " + name : name;
+}
+
+}  // namespace
+
+int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::ostream& err,
+                const DeviceWork& work) {
+    SteadyClock clock;
+    std::unique_ptr<SimulatedTarvel> simulator;
+    std::unique_ptr<FtDriver> usb;
+    std::string subject = "Tarvel";
+    if (options.simulateImage) {
+        const std::string& image = *options.simulateImage;
+        subject = "simulated Tarvel (" + TerminalText(image) + ")";
+        if (image == DefaultSimulatorImage()) {
+            // The default image's folder may not be there yet; a named one must be.
+            std::error_code ignored;
+            std::filesystem::create_directories(std::filesystem::path(image).parent_path(),
+                                                ignored);
+        }
+        SimConfig config;
+        config.imagePath = image;
+        simulator = std::make_unique<SimulatedTarvel>(clock, config);
+        if (!simulator->loadError().empty()) {
+            err << "tarvel: " << TerminalText(simulator->loadError())
+                << "\ntarvel: the image file is left as it is\n";
+            return ExitFailure;
+        }
+        const std::string problem = options.simFaults.empty()
+                                        ? std::string()
+                                        : ParseSimFaults(options.simFaults, simulator->faults());
+        if (!problem.empty()) {
+            err << "tarvel: --sim-fault: " << TerminalText(problem) << '\n';
+            return ExitUsage;
+        }
+    } else {
+#ifdef TARVEL_HAVE_LIBFTDI
+        usb = std::make_unique<LibFtdiDriver>();
+#else
+        err << "tarvel: built without USB support; --simulate runs on the simulated Tarvel\n";
+        return ExitFailure;
+#endif
+    }
+    FtDriver& driver = usb ? *usb : static_cast<FtDriver&>(*simulator);
+
+    Settings settings;
+    // Naming the page on the command line is the confirmation of a download.
+    settings.ConfirmDownload = false;
+    Workbench bench(driver, clock, settings);
+    TerminalUi ui(out, err,
+                  {yes, options.stdinIsTerminal ? options.in : nullptr, options.stderrIsTerminal});
+    ui.setSubject(subject);
+
+    int status = ExitFailure;
+    ConnectionManager::Identification found;
+    if (bench.Connect(ui, found).done()) {
+        bench.flashPage.ShowFlashType(found.flashType);
+        bench.flashPage.SramLabel = found.sramLabel;
+        ui.setSubject(DeviceName(bench.link.connection, simulator != nullptr));
+        status = work(bench, ui);
+        bench.Disconnect(ui);
+    } else if (!bench.link.transport.LinkLost()) {
+        ui.message("no Tarvel found");
+    }
+
+    std::string saveError;
+    if (simulator && !simulator->save(&saveError)) {
+        err << "tarvel: " << TerminalText(saveError) << '\n';
+        return ExitFailure;
+    }
+    return status;
+}
+
+int ResultStatus(const WorkResult& result, TerminalUi& ui, const Workbench& bench) {
+    if (result.done()) return ExitOk;
+    // A refusal's reason was its message (or the refused question).
+    const bool explained = result.outcome == WorkResult::Outcome::Refused && ui.anyShown();
+    if (!result.text.empty() && !explained && !bench.link.transport.LinkLost() &&
+        !ui.shown(result.text)) {
+        ui.message(Shown(result.text));
+    }
+    return ExitFailure;
+}

@@ -1,0 +1,56 @@
+#include "cli/DownloadCommand.h"
+
+#include <array>
+#include <string_view>
+
+#include "cli/CliCommand.h"
+#include "cli/DeviceArguments.h"
+#include "cli/DeviceRun.h"
+#include "cli/TerminalText.h"
+#include "cli/TerminalUi.h"
+#include "cli/TransferTarget.h"
+#include "handler/Workbench.h"
+#include "model/RomFile.h"
+#include "model/SrFile.h"
+
+namespace {
+
+constexpr std::string_view Usage =
+    "Usage: tarvel [DEVICE OPTIONS] download sram|flash PAGE OUT.rom\n"
+    "       tarvel [DEVICE OPTIONS] download sram|flash SET OUT.sr\n"
+    "PAGE is a ROM number 0..254, SET a register set 0..3. OUT is written only when\n"
+    "everything arrived and verified.\n";
+
+}  // namespace
+
+int DownloadCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                    std::ostream& out, std::ostream& err) {
+    const CommandLine line = SplitCommandLine(args, false);
+    if (line.help) {
+        out << Usage;
+        return ExitOk;
+    }
+    if (line.operands.size() != 3 || !line.unknownOptions.empty()) return UsageError(err, Usage);
+    const std::string& file = line.operands[2];
+    const auto target = ParseTransferTarget(file, line.operands[0], line.operands[1], false);
+    if (!target) return UsageError(err, Usage);
+
+    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
+        RomImage image{};
+        TransferWorkflows::SrWords words{};
+        const WorkResult result =
+            target->registerSet
+                ? bench.transfers.DownloadSr(ui, target->memory, target->address, words)
+                : bench.transfers.DownloadRom(ui, target->memory, target->address, image);
+        if (!result.done()) return ResultStatus(result, ui, bench);
+        const std::array<std::string, SrSetSize> noComments{};
+        const FileResult written =
+            target->registerSet ? WriteSrFile(file, words, noComments) : WriteRomFile(file, image);
+        if (!written.ok()) {
+            ui.message(TerminalText(written.message));
+            return ExitFailure;
+        }
+        out << target->Text() << " -> " << TerminalText(file) << ": " << result.text << '\n';
+        return ExitOk;
+    });
+}

@@ -1,0 +1,38 @@
+#include "cli/EraseSectorCommand.h"
+
+#include <string>
+
+#include "cli/CliCommand.h"
+#include "cli/DeviceArguments.h"
+#include "cli/DeviceRun.h"
+#include "cli/SectorLookup.h"
+#include "cli/TerminalUi.h"
+#include "handler/Workbench.h"
+
+namespace {
+
+const std::string Usage =
+    std::string("Usage: tarvel [DEVICE OPTIONS] erase-sector ADDR [--yes]\n") + kSectorAddressHelp +
+    "--yes answers the question.\n";
+
+}  // namespace
+
+int EraseSectorCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                       std::ostream& out, std::ostream& err) {
+    const CommandLine line = SplitCommandLine(args, true);
+    if (line.help) {
+        out << Usage;
+        return ExitOk;
+    }
+    const auto address =
+        line.operands.size() == 1 ? ParseAddressArgument(line.operands[0]) : std::nullopt;
+    if (!address || !line.unknownOptions.empty()) return UsageError(err, Usage);
+    return RunOnDevice(options, line.yes, out, err, [&](Workbench& bench, TerminalUi& ui) {
+        const auto sector = SectorHolding(bench.flashPage, *address, ui);
+        if (!sector) return ExitFailure;
+        const WorkResult result =
+            bench.flashPage.EraseSector(ui, {sector->first, sector->last}, sector->caption);
+        if (result.done()) out << sector->caption << ": " << result.text << '\n';
+        return ResultStatus(result, ui, bench);
+    });
+}

@@ -1,0 +1,45 @@
+#include "cli/InfoCommand.h"
+
+#include <string_view>
+
+#include "cli/CliCommand.h"
+#include "cli/DeviceArguments.h"
+#include "cli/DeviceRun.h"
+#include "cli/TerminalText.h"
+#include "cli/TerminalUi.h"
+#include "device/ConnectionStatus.h"
+#include "handler/Workbench.h"
+#include "model/Cp1252.h"
+
+namespace {
+
+constexpr std::string_view Usage = "Usage: tarvel [DEVICE OPTIONS] info\n";
+
+void PrintFact(std::ostream& out, std::string_view name, std::string value) {
+    // The status bar centres its texts; a trailing blank means nothing here.
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    out << name << ": " << TerminalText(Cp1252ToUtf8(value)) << '\n';
+}
+
+}  // namespace
+
+int InfoCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                std::ostream& out, std::ostream& err) {
+    const CommandLine line = SplitCommandLine(args, false);
+    if (line.help) {
+        out << Usage;
+        return ExitOk;
+    }
+    if (!line.operands.empty() || !line.unknownOptions.empty()) return UsageError(err, Usage);
+    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi&) {
+        const DeviceConnection& connection = bench.link.connection;
+        const auto panels = ConnectionStatusTexts(connection);
+        PrintFact(out, "Description", connection.Description);
+        PrintFact(out, "Serial number", connection.SerialNumber);
+        if (!connection.FirmwareId.empty())
+            PrintFact(out, "Firmware version", connection.FirmwareId);
+        PrintFact(out, "FLASH type", panels[3]);
+        PrintFact(out, "SRAM size", panels[4]);
+        return ExitOk;
+    });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class FlashPage;
+class TerminalUi;
+
+// The FLASH page's sector line whose range holds address, trailing blanks
+// dropped, with its range. Empty, after a message naming the address, when
+// the connected chip has no such sector (or its type is unknown).
+struct SectorLine {
+    std::string caption;
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+};
+std::optional<SectorLine> SectorHolding(const FlashPage& page, std::uint32_t address,
+                                        TerminalUi& ui);
+
+// The usage line's words for a sector address.
+inline constexpr const char* kSectorAddressHelp =
+    "ADDR is any word address inside the sector, in hexadecimal (FE000, $FE000, 0xFE000).\n";

@@ -1,0 +1,48 @@
+#include "cli/WipeSramCommand.h"
+
+#include <string_view>
+
+#include "cli/CliCommand.h"
+#include "cli/DeviceArguments.h"
+#include "cli/DeviceRun.h"
+#include "cli/TerminalUi.h"
+#include "handler/Workbench.h"
+
+namespace {
+
+constexpr std::string_view Usage =
+    "Usage: tarvel [DEVICE OPTIONS] wipe-sram PAGE...\n"
+    "Makes SRAM pages (ROM numbers 0..254) empty by overwriting their heads with FFFF.\n";
+
+}  // namespace
+
+int WipeSramCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                    std::ostream& out, std::ostream& err) {
+    const CommandLine line = SplitCommandLine(args, false);
+    if (line.help) {
+        out << Usage;
+        return ExitOk;
+    }
+    if (line.operands.empty() || !line.unknownOptions.empty()) return UsageError(err, Usage);
+    std::vector<int> pages;
+    for (const std::string& operand : line.operands) {
+        const auto page = ParseNumberArgument(operand, MaxFlashRom);
+        if (!page) return UsageError(err, Usage);
+        pages.push_back(*page);
+    }
+    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
+        // The wipe works on the list's selected rows: one row per page named.
+        bench.contents.Clear();
+        std::string tags;
+        for (int page : pages) {
+            ContentsRow row;
+            row.cells[ContentsRow::Location] = RomLocationTag(MemoryType::Sram, page);
+            row.selected = true;
+            tags += (tags.empty() ? "" : " ") + row.cells[ContentsRow::Location];
+            bench.contents.AddRow(row);
+        }
+        const WorkResult result = bench.listPopup.PopSRAMWipeClick(ui);
+        if (result.done()) out << tags << ": wiped\n";
+        return ResultStatus(result, ui, bench);
+    });
+}
