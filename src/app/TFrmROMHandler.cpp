@@ -5,10 +5,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -42,13 +42,13 @@
 #include "device/ConnectionStatus.h"
 #include "disasm/Disassembler.h"
 #include "disasm/LabelFiles.h"
-#include "prefs/DataPath.h"
 #include "handler/ContentsTreeLink.h"
 #include "handler/DeviceSession.h"
 #include "handler/LinkPageReader.h"
 #include "handler/Workbench.h"
 #include "mod/ModUpload.h"
 #include "model/TextHelpers.h"
+#include "prefs/DataPath.h"
 #include "prefs/IniFile.h"
 #include "prefs/Settings.h"
 #include "prefs/WindowPositions.h"
@@ -824,8 +824,7 @@ DisasmOptions TFrmROMHandler::disasmOptions() const {
 void TFrmROMHandler::BtnDisAsmClick() {
     ui_->clearStop();
     const LabelFiles labels = LoadLabelFiles(
-        CurrentDataPathEnvironment(FileNameFromQt(QCoreApplication::applicationFilePath())),
-        *ui_);
+        CurrentDataPathEnvironment(FileNameFromQt(QCoreApplication::applicationFilePath())), *ui_);
     const RomHandler& h = bench_.handler;
     const std::vector<std::string> lines =
         DisassembleRom(h.CurrentRom, &h.UpperRom, disasmOptions(), labels, *ui_);
@@ -839,8 +838,8 @@ void TFrmROMHandler::BtnListFATClick() {
 
 void TFrmROMHandler::BtnROMHeaderClick() {
     const RomHandler& h = bench_.handler;
-    ReportLines(*ui_, RomHeaderLines(h.RomFileName, h.CurrentRom, &h.UpperRom,
-                                     ChkDis8K->isChecked()));
+    ReportLines(*ui_,
+                RomHeaderLines(h.RomFileName, h.CurrentRom, &h.UpperRom, ChkDis8K->isChecked()));
 }
 
 void TFrmROMHandler::BtnMove8KClick() {

@@ -61,8 +61,8 @@ std::unique_ptr<SimulatedTarvel> MakeSimulator(Clock& clock, const std::string& 
     const bool seedDemo = image.empty() && !config.imagePath.empty() &&
                           !std::filesystem::exists(config.imagePath, error) && !error;
     if (seedDemo) {
-        std::filesystem::create_directories(
-            std::filesystem::path(config.imagePath).parent_path(), error);
+        std::filesystem::create_directories(std::filesystem::path(config.imagePath).parent_path(),
+                                            error);
     }
     auto simulator = std::make_unique<SimulatedTarvel>(clock, config);
     if (!simulator->loadError().empty()) {
@@ -72,7 +72,8 @@ std::unique_ptr<SimulatedTarvel> MakeSimulator(Clock& clock, const std::string& 
     }
     if (seedDemo) {
         RomImage demo{};
-        const auto file = FindDataFile("demo.rom", CurrentDataPathEnvironment(CurrentProgramPath()));
+        const auto file =
+            FindDataFile("demo.rom", CurrentDataPathEnvironment(CurrentProgramPath()));
         if (file && ReadRomFile(*file, demo).ok()) PlaceDemoRom(*simulator, demo);
     }
     return simulator;

@@ -1,12 +1,10 @@
 #include "cli/DiagDevice.h"
 
+#include <algorithm>
+
 #include "cli/CliCommand.h"
-#include "cli/ConsoleUi.h"
-#include "cli/TerminalText.h"
-#include "device/Clock.h"
-#include "handler/Workbench.h"
-#include "prefs/Settings.h"
-#include "sim/SimulatedTarvel.h"
+#include "cli/DeviceOptions.h"
+#include "cli/DeviceRun.h"
 
 namespace {
 
@@ -17,47 +15,18 @@ constexpr std::string_view kSimulateOption = "--simulate=";
 int RunWithDiagDevice(const std::string& command, std::vector<std::string> args, std::ostream& out,
                       std::ostream& err,
                       const std::function<int(Workbench&, const std::vector<std::string>&)>& work) {
-    if (args.empty() || !args[0].starts_with(kSimulateOption) ||
-        args[0].size() == kSimulateOption.size()) {
-        err << "tarvel " << command
-            << ": give --simulate=IMAGE first; the attached Tarvel is not reachable from this "
-               "command yet\n";
-        return ExitUsage;
+    DeviceOptions options;
+    if (!args.empty() && args[0].starts_with(kSimulateOption)) {
+        if (args[0].size() == kSimulateOption.size()) {
+            err << "tarvel " << command << ": --simulate= needs an image file name\n";
+            return ExitUsage;
+        }
+        options.simulateImage = args[0].substr(kSimulateOption.size());
+        args.erase(args.begin());
     }
-    SteadyClock clock;
-    SimConfig config;
-    config.imagePath = args[0].substr(kSimulateOption.size());
-    args.erase(args.begin());
-    SimulatedTarvel device(clock, config);
-    if (!device.loadError().empty()) {
-        err << "tarvel " << command << ": " << TerminalText(device.loadError()) << '\n';
-        return ExitFailure;
-    }
-    Settings settings;
-    Workbench bench(device, clock, settings);
-    bench.ApplySettings();
-    ConsoleUi ui(out, err);
-    ConnectionManager::Identification found;
-    if (!bench.Connect(ui, found).done() || !found.connected) {
-        err << "tarvel " << command << ": no Tarvel found\n";
-        return ExitFailure;
-    }
-    const int status = work(bench, args);
-    bench.Disconnect(ui);
-    std::string saveError;
-    if (!device.save(&saveError)) {
-        err << "tarvel " << command << ": " << TerminalText(saveError) << '\n';
-        return ExitFailure;
-    }
-    return status;
-}
-
-std::optional<MemoryType> ParseMemoryArgument(const std::string& text) {
-    std::string lower;
-    for (char c : text) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (lower == "sram") return MemoryType::Sram;
-    if (lower == "flash") return MemoryType::Flash;
-    return std::nullopt;
+    const bool yes = std::find(args.begin(), args.end(), "--yes") != args.end();
+    return RunOnDevice(options, yes, out, err,
+                       [&](Workbench& bench, TerminalUi&) { return work(bench, args); });
 }
 
 std::optional<std::uint32_t> ParseHexArgument(const std::string& text, std::uint32_t max) {

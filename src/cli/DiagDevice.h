@@ -8,9 +8,9 @@
 class Workbench;
 
 // Opens the device for one diagnostics command and hands the connected
-// workbench to `work`. A leading "--simulate=IMAGE" argument runs against a
-// simulated Tarvel kept in IMAGE instead of the attached one; it is taken off
-// args. Returns work's exit status, or ExitFailure when no Tarvel is found.
+// workbench to `work`: the Tarvel on USB, or with a leading
+// "--simulate=IMAGE" argument (taken off args) the simulated Tarvel kept in
+// IMAGE. Returns work's exit status, or ExitFailure when no Tarvel is found.
 int RunWithDiagDevice(const std::string& command, std::vector<std::string> args, std::ostream& out,
                       std::ostream& err,
                       const std::function<int(Workbench&, const std::vector<std::string>&)>& work);
@@ -20,7 +20,5 @@ int RunWithDiagDevice(const std::string& command, std::vector<std::string> args,
 
 #include "model/MemoryMap.h"
 
-// "sram" or "flash", in any case.
-std::optional<MemoryType> ParseMemoryArgument(const std::string& text);
 // A whole argument of hex digits (an optional "$" first) no larger than max.
 std::optional<std::uint32_t> ParseHexArgument(const std::string& text, std::uint32_t max);

@@ -2,6 +2,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/ConsoleUi.h"
+#include "cli/DeviceArguments.h"
 #include "cli/DiagDevice.h"
 #include "cli/TerminalText.h"
 #include "diag/MemoryTester.h"

@@ -76,7 +76,7 @@ WorkResult ContentsListing::BtnContentsClick(UiPort& ui) {
     }
 
     // A scan that failed never closes on "DONE".
-    ui.statusText(result.done() ? "DONE"
+    ui.statusText(result.done()                                    ? "DONE"
                   : result.outcome == WorkResult::Outcome::Stopped ? "STOPPED"
                                                                    : "LIST INCOMPLETE");
     if (result.outcome == WorkResult::Outcome::Stopped) {

@@ -37,7 +37,8 @@ class WorkbenchTest : public ::testing::Test {
         EXPECT_TRUE(bench.Connect(a, found).done());
         // Every SRAM page head erased, so only what a test writes is a ROM.
         for (int page = 0; page <= MaxSramRom; ++page) {
-            for (std::uint32_t i = 0; i < PageHeadWords; ++i) sim.setSram(RomAddress(page) + i, 0xFFFF);
+            for (std::uint32_t i = 0; i < PageHeadWords; ++i)
+                sim.setSram(RomAddress(page) + i, 0xFFFF);
         }
         a.events.clear();
     }
@@ -159,7 +160,8 @@ TEST_F(WorkbenchTest, UnpluggingMidUploadShowsOneMessageAndFails) {
         ASSERT_EQ(b.errors().size(), 1u);
         EXPECT_EQ(b.errors()[0].rfind("Tarvel connection lost: ", 0), 0u) << b.errors()[0];
         EXPECT_TRUE(b.warnings().empty());
-        for (const std::string& status : b.statuses()) EXPECT_EQ(status.find("DONE"), std::string::npos);
+        for (const std::string& status : b.statuses())
+            EXPECT_EQ(status.find("DONE"), std::string::npos);
         EXPECT_FALSE(bench.link.connection.Connected);
         EXPECT_FALSE(bench.busy.IsBusy());
     }
