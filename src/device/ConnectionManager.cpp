@@ -39,6 +39,7 @@ bool ConnectionManager::ConnectDevice() {
 }
 
 void ConnectionManager::InitDevice() {
+    protocol_.ClearBlockStatus();
     transport_.ResetUsbDevice();
     transport_.ResetUsbDevice();
     transport_.SetUsbParameters(kUsbInTransferSize, 0);

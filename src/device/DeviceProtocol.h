@@ -83,6 +83,8 @@ class DeviceProtocol {
     const std::array<std::uint16_t, kBlockWords>& BlockBuffer() const { return blockBuffer_; }
     // 0, or kBlockReadTimedOut after a block read whose response did not come.
     std::uint16_t BlockStatus() const { return blockStatus_; }
+    // A new connection starts with no failed read behind it.
+    void ClearBlockStatus() { blockStatus_ = kBlockOk; }
     // Reads count words (at most 4096) from start into BlockBuffer[0..]. On a
     // time-out the rest of the block is skipped and those words keep their
     // previous contents.

@@ -88,8 +88,8 @@ expect 1 upload "$work/other.sr" flash 1 --yes
 contains "$work/err" "SR did not verify"
 
 # A download cut short by an unplugged device: one message, no file.
-# (Connecting takes fewer than 80 exchanges, a page's download more.)
-expect 1 --sim-fault=unplug-after:80 download sram 5 "$work/lost.rom"
+# (Connecting takes fewer than 95 exchanges, firmware read included; a page's download more.)
+expect 1 --sim-fault=unplug-after:95 download sram 5 "$work/lost.rom"
 [ ! -e "$work/lost.rom" ] || fail "a failed download left $work/lost.rom"
 [ "$(grep -c "Tarvel connection lost" "$work/err")" -eq 1 ] || fail "not exactly one lost-link message: $(cat "$work/err")"
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "more than the lost-link message: $(cat "$work/err")"

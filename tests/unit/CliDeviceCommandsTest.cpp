@@ -48,7 +48,8 @@ class CliDeviceCommands : public ::testing::Test {
 TEST_F(CliDeviceCommands, InfoPrintsTheStatusBarFacts) {
     ASSERT_EQ(Run(InfoCommand, {}), ExitOk) << err_.str();
     EXPECT_EQ(out_.str(),
-              "Description: Tarvel A\nSerial number: TV000001\nFLASH type: TOP BOOT FLASH\n"
+              "Description: Tarvel A\nSerial number: TV000001\n"
+              "Firmware version: Tarvel firmware V1.0 (simulated)\nFLASH type: TOP BOOT FLASH\n"
               "SRAM size: 1024K Words SRAM\n");
 }
 
