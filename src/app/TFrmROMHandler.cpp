@@ -282,14 +282,19 @@ QWidget* TFrmROMHandler::buildDisasmGroup(QWidget* parent) {
     auto* baseLabel = new QLabel("Disassembler Base", group);
     baseLabel->setBuddy(CmbBasePg);
 
+    // The panel is narrow: buttons in pairs, each check box and the base
+    // page on a row of its own, so no caption is cut.
     grid->addWidget(BtnListFAT, 0, 0);
     grid->addWidget(BtnROMHeader, 0, 1);
     grid->addWidget(BtnDisAsm, 1, 0);
     grid->addWidget(BtnMove8K, 1, 1);
-    grid->addWidget(ChkHasFAT, 2, 0);
-    grid->addWidget(ChkDis8K, 2, 1);
-    grid->addWidget(baseLabel, 3, 0);
-    grid->addWidget(CmbBasePg, 3, 1);
+    grid->addWidget(ChkHasFAT, 2, 0, 1, 2);
+    grid->addWidget(ChkDis8K, 3, 0, 1, 2);
+    auto* baseRow = new QHBoxLayout;
+    baseRow->addWidget(baseLabel);
+    baseRow->addWidget(CmbBasePg);
+    baseRow->addStretch(1);
+    grid->addLayout(baseRow, 4, 0, 1, 2);
     return group;
 }
 
