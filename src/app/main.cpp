@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <pthread.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -82,6 +85,14 @@ std::unique_ptr<SimulatedTarvel> MakeSimulator(Clock& clock, const std::string& 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Ctrl+C or SIGTERM during start-up waits until the windows can close
+    // normally (SignalCloser below), instead of ending the program unsaved.
+    sigset_t terminating;
+    sigemptyset(&terminating);
+    sigaddset(&terminating, SIGINT);
+    sigaddset(&terminating, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &terminating, nullptr);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tarvel Manager");
 
@@ -145,6 +156,7 @@ int main(int argc, char* argv[]) {
     mainWindow.setPreferences(&preferences);
 
     const SignalCloser closeOnSignal([&mainWindow] { mainWindow.CloseWithoutQuestions(); });
+    pthread_sigmask(SIG_UNBLOCK, &terminating, nullptr);
     mainWindow.show();
     const int result = QApplication::exec();
 

@@ -21,7 +21,9 @@ mkdir -p "$home"
 export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config
 export XDG_DATA_DIRS=$prefix/share
 cd "$home"
-"$prefix/bin/tarvel" --help | grep -q "upload" || { echo "tarvel --help failed" >&2; exit 1; }
+# Read whole before searching: grep -q stops early and the writer would get SIGPIPE.
+help=$("$prefix/bin/tarvel" --help) || { echo "tarvel --help failed" >&2; exit 1; }
+grep -q "upload" <<<"$help" || { echo "tarvel --help lacks the device commands" >&2; exit 1; }
 # The label files are found in the installed data folder.
 if "$prefix/bin/tarvel" disasm "$prefix/share/tarvel-manager/demo.rom" 2>&1 >/dev/null |
     grep -q "not found"; then
