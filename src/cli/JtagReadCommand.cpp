@@ -2,6 +2,8 @@
 
 #include "cli/CliCommand.h"
 #include "cli/ConsoleUi.h"
+#include "cli/DeviceOptions.h"
+#include "cli/DeviceRun.h"
 #include "cli/SimulatedBench.h"
 #include "device/Clock.h"
 #include "handler/Workbench.h"
@@ -9,7 +11,7 @@
 namespace {
 
 void PrintUsage(std::ostream& stream, std::string_view name) {
-    stream << "Usage: tarvel " << name << " --simulate=IMAGE\n";
+    stream << "Usage: tarvel " << name << " [--simulate=IMAGE]\n";
 }
 
 bool IsHelp(const std::vector<std::string>& args) {
@@ -25,9 +27,15 @@ int JtagReadCommand(std::string_view name, JtagRead read, const std::vector<std:
         PrintUsage(out, name);
         return ExitOk;
     }
-    if (split.bad || !split.image || !split.rest.empty()) {
+    if (split.bad || !split.rest.empty()) {
         PrintUsage(err, name);
         return ExitUsage;
+    }
+    if (!split.image) {
+        // The Tarvel on USB.
+        return RunOnDevice(DeviceOptions{}, false, out, err, [&](Workbench& bench, TerminalUi&) {
+            return RunJtagRead(bench, name, read, split.rest, out, err);
+        });
     }
     SteadyClock clock;
     return RunOnSimulatedBench(name, split.image, clock, out, err, [&](Workbench& bench) {

@@ -5,6 +5,8 @@
 
 #include "cli/CliCommand.h"
 #include "cli/ConsoleUi.h"
+#include "cli/DeviceOptions.h"
+#include "cli/DeviceRun.h"
 #include "cli/SimulatedBench.h"
 #include "cli/TerminalText.h"
 #include "device/Clock.h"
@@ -13,7 +15,7 @@
 namespace {
 
 constexpr std::string_view Usage =
-    "Usage: tarvel xsvf --simulate=IMAGE [--yes] [--simulate-only] [--trace] [--log] "
+    "Usage: tarvel xsvf [--simulate=IMAGE] [--yes] [--simulate-only] [--trace] [--log] "
     "FILE.xsvf\n"
     "       tarvel xsvf --simulate-only [--trace] [--log] FILE.xsvf\n";
 
@@ -65,10 +67,10 @@ int XsvfCommand(const std::vector<std::string>& args, std::ostream& out, std::os
         return ExitOk;
     }
     if (!split.image && !parsed.simulateOnly) {
-        err << "tarvel xsvf: programming needs the Tarvel; this version reaches only the "
-               "simulated one (--simulate=IMAGE)\n"
-            << Usage;
-        return ExitUsage;
+        // Programming the CPLD of the Tarvel on USB.
+        return RunOnDevice(DeviceOptions{}, false, out, err, [&](Workbench& bench, TerminalUi&) {
+            return RunXsvf(bench, split.rest, out, err);
+        });
     }
     SteadyClock clock;
     return RunOnSimulatedBench("xsvf", split.image, clock, out, err, [&](Workbench& bench) {

@@ -90,17 +90,18 @@ constexpr CliCommand kCommands[] = {
      OnDevice<VerifyBackupCommand>},
     {"mod-upload", "FILE.mod POS... --option 0|1|2 [sram|flash [PAGE]] [--yes]",
      "place MOD file pages on the Tarvel", nullptr, OnDevice<ModUploadCommand>},
-    // These reach only the simulated Tarvel so far, named after the command.
-    {"mem-read", "--simulate=IMAGE MEM ADDR [COUNT]", "print device memory words in hex",
+    // These take "--simulate=IMAGE" after the command name; without it, the
+    // Tarvel on USB.
+    {"mem-read", "[--simulate=IMAGE] MEM ADDR [COUNT]", "print device memory words in hex",
      MemReadCommand},
-    {"mem-write", "--simulate=IMAGE MEM ADDR WORD...",
+    {"mem-write", "[--simulate=IMAGE] MEM ADDR WORD...",
      "write device memory words and read them back", MemWriteCommand},
-    {"memtest", "--simulate=IMAGE sram|flash [OPTIONS]",
+    {"memtest", "[--simulate=IMAGE] sram|flash [OPTIONS]",
      "fill and check device memory with the tester's pattern", MemtestCommand},
     {"xsvf", "[--yes] [--simulate-only] [--trace] [--log] FILE.xsvf",
      "play an XSVF file to the CPLD (new firmware) or simulate it", XsvfCommand},
-    {"cpld-id", "--simulate=IMAGE", "read the CPLD's JTAG device ID", CpldIdCommand},
-    {"firmware", "--simulate=IMAGE", "read the CPLD's firmware version", FirmwareCommand},
+    {"cpld-id", "[--simulate=IMAGE]", "read the CPLD's JTAG device ID", CpldIdCommand},
+    {"firmware", "[--simulate=IMAGE]", "read the CPLD's firmware version", FirmwareCommand},
 };
 
 // One help line: the call in a fixed-width column, then what it does.

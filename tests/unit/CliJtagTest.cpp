@@ -160,13 +160,11 @@ TEST(CliJtagCommands, Usage) {
         {XsvfCommand, {}, ExitUsage, "Usage: tarvel xsvf"},
         {XsvfCommand, {"a.xsvf", "b.xsvf", "--simulate-only"}, ExitUsage, "Usage: tarvel xsvf"},
         {XsvfCommand, {"--fast", "a.xsvf", "--simulate-only"}, ExitUsage, "Usage: tarvel xsvf"},
-        {XsvfCommand, {"a.xsvf"}, ExitUsage, "tarvel xsvf: programming needs the Tarvel"},
         {XsvfCommand, {"--simulate=", "a.xsvf"}, ExitUsage, "Usage: tarvel xsvf"},
         {XsvfCommand, {"--help"}, ExitOk, "Usage: tarvel xsvf"},
-        {CpldIdCommand, {}, ExitUsage, "Usage: tarvel cpld-id --simulate=IMAGE"},
         {CpldIdCommand, {"--simulate=x", "more"}, ExitUsage, "Usage: tarvel cpld-id"},
         {CpldIdCommand, {"--help"}, ExitOk, "Usage: tarvel cpld-id"},
-        {FirmwareCommand, {"-h"}, ExitOk, "Usage: tarvel firmware --simulate=IMAGE"},
+        {FirmwareCommand, {"-h"}, ExitOk, "Usage: tarvel firmware [--simulate=IMAGE]"},
         {FirmwareCommand, {"x"}, ExitUsage, "Usage: tarvel firmware"},
     };
     for (const Case& c : cases) {
