@@ -29,7 +29,7 @@
 #include "prefs/IniPath.h"
 #include "prefs/Settings.h"
 #include "sim/DemoImage.h"
-#include "sim/SimFaultSpec.h"
+#include "sim/SimFaultList.h"
 #include "sim/SimulatedTarvel.h"
 #ifdef TARVEL_HAVE_LIBFTDI
 #include "ftdi/LibFtdiDriver.h"
@@ -38,7 +38,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: tarvel-manager [--simulate[=IMAGE] [--sim-fault=SPEC]]\n"
+    "Usage: tarvel-manager [--simulate[=IMAGE] [--sim-fault=FAULTS]]\n"
     "Tarvel Manager: the desktop manager of the Tarvel.\n\n"
     "Without options the program looks for a real Tarvel on USB.\n"
     "  --simulate              run on the simulated Tarvel kept in the data folder\n"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "sim/SimConfig.h"
-#include "sim/SimFaultSpec.h"
+#include "sim/SimFaultList.h"
 
 namespace {
 

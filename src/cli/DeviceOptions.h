@@ -10,7 +10,7 @@ struct DeviceOptions {
     // Unset: the real Tarvel over USB. Set: the simulated Tarvel whose
     // memories live in this image file.
     std::optional<std::string> simulateImage;
-    // --sim-fault's SPEC for the simulated Tarvel; empty for none.
+    // --sim-fault's FAULTS for the simulated Tarvel; empty for none.
     std::string simFaults;
 
     // Questions are asked on the terminal only when stdin is one; progress
@@ -27,5 +27,5 @@ struct DeviceOptions {
 std::string DefaultSimulatorImage();
 
 // Reads one global option into options. Returns false when arg is not one;
-// sets problem when it is one but wrong (a bad fault spec).
+// sets problem when it is one but wrong (a bad fault list).
 bool ParseDeviceOption(const std::string& arg, DeviceOptions& options, std::string& problem);

@@ -10,7 +10,7 @@
 #include "handler/Workbench.h"
 #include "model/Cp1252.h"
 #include "prefs/Settings.h"
-#include "sim/SimFaultSpec.h"
+#include "sim/SimFaultList.h"
 #include "sim/SimulatedTarvel.h"
 #ifdef TARVEL_HAVE_LIBFTDI
 #include "ftdi/LibFtdiDriver.h"

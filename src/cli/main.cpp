@@ -42,7 +42,7 @@
 #include "cli/WorkbenchCommand.h"
 #include "cli/XromTableCommand.h"
 #include "cli/XsvfCommand.h"
-#include "sim/SimFaultSpec.h"
+#include "sim/SimFaultList.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "SimTestHost.h"
-#include "sim/SimFaultSpec.h"
+#include "sim/SimFaultList.h"
 
 namespace {
 
 using namespace simtest;
 
-// The faults the spec can set, and one it cannot, to see it left alone.
+// The faults the list can set, and one it cannot, to see it left alone.
 struct Set {
     int silentAfter, failAfter, unplugAfter;
     bool stuck;
@@ -24,9 +24,9 @@ bool operator==(const Set& a, const Set& b) {
            a.unplugAfter == b.unplugAfter && a.stuck == b.stuck;
 }
 
-TEST(SimFaultSpec, SetsTheNamedFaultsAndNoOthers) {
+TEST(SimFaultList, SetsTheNamedFaultsAndNoOthers) {
     const struct {
-        const char* spec;
+        const char* list;
         Set expected;
     } cases[] = {
         {"silent-after:40", {40, -1, -1, false}},
@@ -39,18 +39,18 @@ TEST(SimFaultSpec, SetsTheNamedFaultsAndNoOthers) {
     for (const auto& c : cases) {
         SimFaults faults;
         faults.replyDelayMs = 5;
-        EXPECT_EQ(ParseSimFaults(c.spec, faults), "") << c.spec;
-        EXPECT_TRUE(SetOf(faults) == c.expected) << c.spec;
-        EXPECT_EQ(faults.replyDelayMs, 5) << c.spec;
+        EXPECT_EQ(ParseSimFaults(c.list, faults), "") << c.list;
+        EXPECT_TRUE(SetOf(faults) == c.expected) << c.list;
+        EXPECT_EQ(faults.replyDelayMs, 5) << c.list;
     }
 }
 
-TEST(SimFaultSpec, RefusesABadSpecAndChangesNothing) {
+TEST(SimFaultList, RefusesABadSpecAndChangesNothing) {
     const std::string known =
         "; known are silent-after:N, reads-fail-after:N, unplug-after:N, busy-stuck";
     const std::string count = ": a whole number from 0 to 2147483646 is needed";
     const struct {
-        const char* spec;
+        const char* list;
         std::string message;
     } cases[] = {
         {"", "empty fault in the list \"\""},
@@ -69,8 +69,8 @@ TEST(SimFaultSpec, RefusesABadSpecAndChangesNothing) {
     };
     for (const auto& c : cases) {
         SimFaults faults;
-        EXPECT_EQ(ParseSimFaults(c.spec, faults), c.message) << c.spec;
-        EXPECT_TRUE(SetOf(faults) == SetOf(SimFaults{})) << c.spec;
+        EXPECT_EQ(ParseSimFaults(c.list, faults), c.message) << c.list;
+        EXPECT_TRUE(SetOf(faults) == SetOf(SimFaults{})) << c.list;
     }
 }
 
@@ -79,7 +79,7 @@ std::string After(const SimHost& host, const char* fault, int exchanges) {
     return std::string(fault) + ":" + std::to_string(host.sim.writeCount() + exchanges);
 }
 
-TEST(SimFaultSpec, SilentAfterHangsTheBoardWritesAndAll) {
+TEST(SimFaultList, SilentAfterHangsTheBoardWritesAndAll) {
     SimHost host;
     host.sim.setSram(0x20, 0x0AAA);
     ASSERT_EQ(ParseSimFaults(After(host, "silent-after", 1), host.sim.faults()), "");
@@ -91,7 +91,7 @@ TEST(SimFaultSpec, SilentAfterHangsTheBoardWritesAndAll) {
     EXPECT_EQ(host.sim.sram(0x20), 0x0AAA);
 }
 
-TEST(SimFaultSpec, ReadsFailAfterLosesRepliesButWritesLand) {
+TEST(SimFaultList, ReadsFailAfterLosesRepliesButWritesLand) {
     SimHost host;
     ASSERT_EQ(ParseSimFaults(After(host, "reads-fail-after", 1), host.sim.faults()), "");
     EXPECT_EQ(host.send({0x81}).size(), 1u);
@@ -100,7 +100,7 @@ TEST(SimFaultSpec, ReadsFailAfterLosesRepliesButWritesLand) {
     EXPECT_EQ(host.sim.sram(0x20), 0x1357);
 }
 
-TEST(SimFaultSpec, UnplugAfterFailsEveryCallAsForARemovedDevice) {
+TEST(SimFaultList, UnplugAfterFailsEveryCallAsForARemovedDevice) {
     SimHost host;
     ASSERT_EQ(ParseSimFaults(After(host, "unplug-after", 1), host.sim.faults()), "");
     host.write({0x81});  // the last call that reaches the device; its reply is never fetched
@@ -124,7 +124,7 @@ TEST(SimFaultSpec, UnplugAfterFailsEveryCallAsForARemovedDevice) {
     EXPECT_EQ(host.sim.OpenEx("Tarvel A", FT_OPEN_BY_DESCRIPTION, again), FT_DEVICE_NOT_FOUND);
 }
 
-TEST(SimFaultSpec, BusyStuckKeepsTheFlashBusyAfterAnErase) {
+TEST(SimFaultList, BusyStuckKeepsTheFlashBusyAfterAnErase) {
     SimHost host;
     ASSERT_EQ(ParseSimFaults("busy-stuck", host.sim.faults()), "");
     host.cycles({{0x555, 0xAA}, {0x2AA, 0x55}, {0x555, 0x80}});

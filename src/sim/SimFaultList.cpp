@@ -1,4 +1,4 @@
-#include "sim/SimFaultSpec.h"
+#include "sim/SimFaultList.h"
 
 #include <charconv>
 #include <limits>
@@ -67,13 +67,13 @@ std::string ApplyItem(std::string_view item, SimFaults& faults) {
 
 }  // namespace
 
-std::string ParseSimFaults(std::string_view spec, SimFaults& faults) {
+std::string ParseSimFaults(std::string_view list, SimFaults& faults) {
     SimFaults changed = faults;
-    std::string_view rest = spec;
+    std::string_view rest = list;
     while (true) {
         const std::size_t comma = rest.find(',');
         const std::string_view item = rest.substr(0, comma);
-        if (item.empty()) return "empty fault in the list " + Quoted(spec);
+        if (item.empty()) return "empty fault in the list " + Quoted(list);
         if (std::string problem = ApplyItem(item, changed); !problem.empty()) return problem;
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);

@@ -6,9 +6,9 @@
 #include "sim/SimConfig.h"
 
 // The faults a person can ask of the simulated Tarvel on the command line of
-// either program: --sim-fault=SPEC next to --simulate[=IMAGE].
+// either program: --sim-fault=FAULTS next to --simulate[=IMAGE].
 //
-// SPEC is a comma-separated list of faults, each one of
+// FAULTS is a comma-separated list of faults, each one of
 //   silent-after:N      after N exchanges the board hangs: nothing written
 //                       reaches it and nothing comes back
 //   reads-fail-after:N  after N exchanges replies are lost, but what is
@@ -22,7 +22,7 @@
 
 // The option's lines for the programs' --help, each ending in a line break.
 inline constexpr std::string_view SimFaultHelp =
-    "  --sim-fault=SPEC        with --simulate: make the simulated Tarvel fail; SPEC is a\n"
+    "  --sim-fault=FAULTS        with --simulate: make the simulated Tarvel fail; FAULTS is a\n"
     "                          comma-separated list of these faults:\n"
     "                            silent-after:N      the device hangs after N exchanges\n"
     "                            reads-fail-after:N  replies are lost after N exchanges,\n"
@@ -33,7 +33,7 @@ inline constexpr std::string_view SimFaultHelp =
     "                          An exchange is one command group sent to the device, counted\n"
     "                          from the start, connecting included.\n";
 
-// Sets the faults SPEC names in faults and leaves the others as they are.
-// Returns what is wrong with SPEC, a sentence naming the part at fault; empty
-// on success. faults is unchanged when SPEC is refused.
-std::string ParseSimFaults(std::string_view spec, SimFaults& faults);
+// Sets the faults FAULTS names in faults and leaves the others as they are.
+// Returns what is wrong with FAULTS, a sentence naming the part at fault; empty
+// on success. faults is unchanged when FAULTS is refused.
+std::string ParseSimFaults(std::string_view list, SimFaults& faults);
