@@ -12,6 +12,7 @@
 #include <QTextDocument>
 
 #include "QtText.h"
+#include "prefs/RecentFolders.h"
 
 QtUiPort::QtUiPort(QWidget* owner, QLabel* status, QProgressBar* gauge, QPlainTextEdit* report,
                    UiPort* dialogs)
@@ -37,13 +38,23 @@ void QtUiPort::notify(Severity severity, const std::string& text, const std::str
 }
 
 std::optional<std::string> QtUiPort::openFile(const FileDialog& dialog) {
-    if (dialogs_ != nullptr) return dialogs_->openFile(dialog);
-    return runFileDialog(dialog, false);
+    return fileDialog(dialog, false);
 }
 
 std::optional<std::string> QtUiPort::saveFile(const FileDialog& dialog) {
-    if (dialogs_ != nullptr) return dialogs_->saveFile(dialog);
-    return runFileDialog(dialog, true);
+    return fileDialog(dialog, true);
+}
+
+std::optional<std::string> QtUiPort::fileDialog(FileDialog dialog, bool save) {
+    if (folders_ != nullptr) PrepareFileDialog(*folders_, dialog);
+    std::optional<std::string> chosen;
+    if (dialogs_ != nullptr) {
+        chosen = save ? dialogs_->saveFile(dialog) : dialogs_->openFile(dialog);
+    } else {
+        chosen = runFileDialog(dialog, save);
+    }
+    if (chosen && folders_ != nullptr) RememberFileFolder(*folders_, dialog, *chosen);
+    return chosen;
 }
 
 std::optional<std::string> QtUiPort::runFileDialog(const FileDialog& dialog, bool save) {

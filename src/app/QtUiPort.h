@@ -7,6 +7,7 @@
 
 #include "port/UiPort.h"
 
+class IniFile;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -38,6 +39,10 @@ class QtUiPort : public UiPort {
     void requestStop() { stop_ = true; }
     void clearStop() { stop_ = false; }
 
+    // File dialogs start in the folder last used for their kind of file and
+    // remember the folder of the file chosen, in `ini` (see RecentFolders).
+    void rememberFolders(IniFile& ini) { folders_ = &ini; }
+
     // "Text|*.a;*.b|Other|*.c" as the name filters of a Qt file dialog:
     // "Text (*.a *.b)", "Other (*.c)".
     static QStringList NameFilters(const std::string& filter);
@@ -47,6 +52,7 @@ class QtUiPort : public UiPort {
     std::function<void()> BeforePendingEvents;
 
   private:
+    std::optional<std::string> fileDialog(FileDialog dialog, bool save);
     std::optional<std::string> runFileDialog(const FileDialog& dialog, bool save);
 
     QWidget* owner_;
@@ -54,5 +60,6 @@ class QtUiPort : public UiPort {
     QProgressBar* gauge_;
     QPlainTextEdit* report_;
     UiPort* dialogs_;
+    IniFile* folders_ = nullptr;
     bool stop_ = false;
 };
