@@ -29,7 +29,8 @@ std::array<std::string, kStatusPanelCount> ConnectionStatusTexts(const DeviceCon
     return {
         "Tarvel CONNECTED",
         "S/N: " + c.SerialNumber,
-        c.FirmwareId,
+        // No firmware text yet (the CPLD read has not run or gave nothing).
+        c.FirmwareId.empty() ? kNotConnected[2] : c.FirmwareId,
         c.FlashType == DeviceConnection::kFlashTopBoot ? "TOP BOOT FLASH" : "BOTTOM BOOT FLASH",
         c.SramSize == DeviceConnection::kSramSingle ? "512K Words SRAM " : "1024K Words SRAM",
     };

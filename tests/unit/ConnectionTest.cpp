@@ -223,6 +223,8 @@ TEST(ConnectionStatusTexts, PanelsFollowTheConnectionState) {
         EXPECT_EQ(ConnectionStatusTexts(c),
                   (Texts{"Tarvel CONNECTED", "S/N: TV000042", "V2.1", flashText, sramText}));
     }
+    c.FirmwareId.clear();
+    EXPECT_EQ(ConnectionStatusTexts(c)[2], "FIRMWARE unknown");
     EXPECT_STREQ(kStatusPanels[0].designText, "Tarvel NOT CONNECTED");
     EXPECT_EQ(kStatusPanels[2].width, 200);
 }
