@@ -110,3 +110,14 @@ std::optional<SectorRange> SectorBounds(const std::string& line) {
     }
     return SectorRange{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)};
 }
+
+std::optional<SectorOfAddress> SectorHolding(std::uint8_t flashType, std::uint32_t address) {
+    const auto lines = FlashSectorLines(flashType);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto range = SectorBounds(lines[i]);
+        if (range && range->first <= address && address <= range->last) {
+            return SectorOfAddress{i, *range};
+        }
+    }
+    return std::nullopt;
+}

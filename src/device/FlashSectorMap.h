@@ -26,3 +26,11 @@ struct SectorRange {
     std::uint32_t last;
 };
 std::optional<SectorRange> SectorBounds(const std::string& line);
+
+// The sector of this FlashType's map that holds `address`: its number (the
+// line's index) and range; empty for an unknown type.
+struct SectorOfAddress {
+    std::size_t number;
+    SectorRange range;
+};
+std::optional<SectorOfAddress> SectorHolding(std::uint8_t flashType, std::uint32_t address);

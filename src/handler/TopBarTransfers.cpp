@@ -1,5 +1,6 @@
 #include "handler/TopBarTransfers.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@ namespace {
 
 constexpr const char* kDownloadedRom = "Downloaded ROM";
 constexpr const char* kDownloadedSr = "Downloaded SR";
+
+// The file name part of a handler's file for a question's detail; nothing
+// while no file is open.
+std::string SourceName(const std::string& fileName) {
+    if (fileName == RomHandler::kNoOpenFile) return {};
+    return std::filesystem::path(fileName).filename().string();
+}
 
 }  // namespace
 
@@ -35,15 +43,17 @@ WorkResult TopBarTransfers::BtnUploadClick(UiPort& ui) {
             handler_.Tree.StoreSrTree();
             const auto shown = handler_.Sr.SrValues;
             handler_.Sr = kept;
-            WorkResult result = transfers_.UploadSr(ui, shown, memory, targetAddress());
+            WorkResult result = transfers_.UploadSr(ui, shown, memory, targetAddress(),
+                                                    SourceName(handler_.SrFileName));
             if (result.outcome != WorkResult::Outcome::Refused) handler_.Tree.StoreSrTree();
             return result;
         }
         case HandlerMode::ROM:
-            return transfers_.UploadRom(ui, handler_.CurrentRom, memory, targetAddress());
+            return transfers_.UploadRom(ui, handler_.CurrentRom, memory, targetAddress(),
+                                        SourceName(handler_.RomFileName));
         case HandlerMode::MOD:
             if (!ModUpload) break;
-            return transfers_.UploadMod(ui, ModUpload);
+            return transfers_.UploadMod(ui, ModUpload, SourceName(handler_.ModFileName));
         case HandlerMode::FLASH:
             break;
     }

@@ -7,6 +7,7 @@
 #include "device/ChunkLoop.h"
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
+#include "device/FlashSectorMap.h"
 #include "handler/DeviceSession.h"
 #include "model/SrSet.h"
 #include "model/TextHelpers.h"
@@ -29,6 +30,29 @@ std::string VerifyErrorText(std::uint32_t address) {
 
 std::string AddressDetail(std::uint32_t address) {
     return "Address $" + Hex5(address);
+}
+
+// "FL-005 at $05000": the page a ROM transfer reads or writes.
+std::string PageTarget(MemoryType memory, std::uint32_t address) {
+    return RomLocationTag(memory, static_cast<int>(address / RomWords)) + " at $" + Hex5(address);
+}
+
+// "maths.rom to FL-005 at $05000": what a ROM upload writes where.
+std::string UploadDetail(const std::string& source, MemoryType memory, std::uint32_t address) {
+    const std::string target = PageTarget(memory, address);
+    return source.empty() ? target : source + " to " + target;
+}
+
+// Which page is not erased, where, and the sector that must be erased first.
+std::string NotEmptyDetail(std::uint8_t flashType, std::uint32_t address, std::uint32_t at) {
+    std::string detail = RomLocationTag(MemoryType::Flash, static_cast<int>(address / RomWords)) +
+                         " holds data at $" + Hex5(at) + ". ";
+    if (const auto sector = SectorHolding(flashType, at)) {
+        return detail + "Erase SECTOR " + Dec2(static_cast<int>(sector->number)) + " ($" +
+               Hex5(sector->range.first) + " to $" + Hex5(sector->range.last) +
+               ") first; every ROM in that sector is erased with it.";
+    }
+    return detail + "Erase its sector first.";
 }
 
 // The progress bar of one run: a position out of a maximum.
@@ -67,16 +91,16 @@ WorkResult TransferWorkflows::cutShort(UiPort& ui, bool stopped, const std::stri
 // --- Upload -----------------------------------------------------------------
 
 WorkResult TransferWorkflows::UploadRom(UiPort& ui, const RomImage& image, MemoryType memory,
-                                        std::uint32_t address) {
+                                        std::uint32_t address, const std::string& source) {
     const DeviceSession session(busy_, link_.transport, ui);
     if (!session) return WorkResult::Refused();
     const DeviceAccess access(link_.protocol);
     ui.progress(0, kFullProgress);
-    return uploadRomSteps(ui, image, memory, address);
+    return uploadRomSteps(ui, image, memory, address, source);
 }
 
 WorkResult TransferWorkflows::uploadRomSteps(UiPort& ui, const RomImage& image, MemoryType memory,
-                                             std::uint32_t address) {
+                                             std::uint32_t address, const std::string& source) {
     ChunkLoop loop(link_.protocol, ui);
     Progress progress(ui);
     progress.reset(loop.Pieces(RomWords));
@@ -86,16 +110,14 @@ WorkResult TransferWorkflows::uploadRomSteps(UiPort& ui, const RomImage& image, 
         if (const auto at = link_.flash.EmptyCheckPage(MemoryType::Flash, page, true)) {
             if (link_.transport.LinkLost()) return cutShort(ui, false, {});
             if (ui.stopRequested()) return cutShort(ui, true, "nothing was written");
-            ui.warning("FLASH is not empty", "The first word that is not erased is at $" +
-                                                 Hex5(*at) + "; erase its sector first.");
+            ui.warning("FLASH is not empty",
+                       NotEmptyDetail(link_.connection.FlashType, address, *at));
             progress.reset(kFullProgress);
             ui.statusText("FLASH NOT EMPTY");
             return WorkResult::Refused("FLASH NOT EMPTY");
         }
     }
-    if (!ui.confirmDestructive("Program Current ROM?",
-                               RomLocationTag(memory, static_cast<int>(address / RomWords)) +
-                                   " at $" + Hex5(address))) {
+    if (!ui.confirmDestructive("Program Current ROM?", UploadDetail(source, memory, address))) {
         progress.reset(kFullProgress);
         ui.statusText(kProgrammingDone);
         return WorkResult::Refused();
@@ -134,14 +156,15 @@ WorkResult TransferWorkflows::uploadRomSteps(UiPort& ui, const RomImage& image, 
     return WorkResult::Done(kProgrammingDone);
 }
 
-WorkResult TransferWorkflows::UploadMod(UiPort& ui,
-                                        const std::function<WorkResult(UiPort&)>& place) {
+WorkResult TransferWorkflows::UploadMod(UiPort& ui, const std::function<WorkResult(UiPort&)>& place,
+                                        const std::string& source) {
     const DeviceSession session(busy_, link_.transport, ui);
     if (!session) return WorkResult::Refused();
     const DeviceAccess access(link_.protocol);
     ui.progress(0, kFullProgress);
     WorkResult result = WorkResult::Refused();
-    if (ui.confirmDestructive("Auto Program Tarvel?")) {
+    const std::string detail = source.empty() ? std::string() : "The selected pages of " + source;
+    if (ui.confirmDestructive("Auto Program Tarvel?", detail)) {
         result = place(ui);
         if (AfterRomUpload) AfterRomUpload(ui);
     }
@@ -151,18 +174,21 @@ WorkResult TransferWorkflows::UploadMod(UiPort& ui,
 }
 
 WorkResult TransferWorkflows::UploadSr(UiPort& ui, const SrWords& values, MemoryType memory,
-                                       std::uint32_t address) {
+                                       std::uint32_t address, const std::string& source) {
     const DeviceSession session(busy_, link_.transport, ui);
     if (!session) return WorkResult::Refused();
     const DeviceAccess access(link_.protocol);
     ui.progress(0, kFullProgress);
-    return uploadSrSteps(ui, values, memory, address);
+    return uploadSrSteps(ui, values, memory, address, source);
 }
 
 WorkResult TransferWorkflows::uploadSrSteps(UiPort& ui, const SrWords& values, MemoryType memory,
-                                            std::uint32_t address) {
+                                            std::uint32_t address, const std::string& source) {
     Progress progress(ui);
-    if (!ui.confirmDestructive("Program Current SR?", "Settings registers at $" + Hex5(address))) {
+    const std::string target = "settings registers at $" + Hex5(address);
+    const std::string detail =
+        source.empty() ? "Settings registers at $" + Hex5(address) : source + " to " + target;
+    if (!ui.confirmDestructive("Program Current SR?", detail)) {
         progress.reset(kFullProgress);
         ui.statusText(kProgrammingDone);
         return WorkResult::Refused();
@@ -200,7 +226,7 @@ WorkResult TransferWorkflows::DownloadRom(UiPort& ui, MemoryType memory, std::ui
 
 WorkResult TransferWorkflows::downloadRomSteps(UiPort& ui, MemoryType memory, std::uint32_t address,
                                                RomImage& image) {
-    if (settings_.ConfirmDownload && !ui.confirm("Download ROM?", AddressDetail(address))) {
+    if (settings_.ConfirmDownload && !ui.confirm("Download ROM?", PageTarget(memory, address))) {
         ui.statusText(kDownloadingDone);
         return WorkResult::Refused();
     }

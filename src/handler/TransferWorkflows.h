@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "handler/WorkResult.h"
 #include "model/MemoryMap.h"
@@ -39,12 +40,13 @@ class TransferWorkflows {
     // erased: "FLASH is not empty" refuses), writes the image block by block
     // (a FLASH programming time-out ends the loop with an error box), verifies
     // even after an error, then runs AfterRomUpload. `address` is the page's
-    // first word.
+    // first word. `source` names the image's file in the question's detail
+    // (none when empty); the detail names the target page and address.
     WorkResult UploadRom(UiPort& ui, const RomImage& image, MemoryType memory,
-                         std::uint32_t address);
+                         std::uint32_t address, const std::string& source = {});
     // Asks "Program Current SR?", writes the 64 words, verifies them.
-    WorkResult UploadSr(UiPort& ui, const SrWords& values, MemoryType memory,
-                        std::uint32_t address);
+    WorkResult UploadSr(UiPort& ui, const SrWords& values, MemoryType memory, std::uint32_t address,
+                        const std::string& source = {});
     // Asks "Download ROM?" when ConfirmDownload, reads the page into `image`
     // (left as it was unless every block arrived), verifies it when
     // AutoVerify.
@@ -64,7 +66,9 @@ class TransferWorkflows {
 
     // Asks "Auto Program Tarvel?", then runs `place` (the open MOD file's
     // placement) and AfterRomUpload under one session.
-    WorkResult UploadMod(UiPort& ui, const std::function<WorkResult(UiPort&)>& place);
+    // `source` names the MOD file in the question's detail.
+    WorkResult UploadMod(UiPort& ui, const std::function<WorkResult(UiPort&)>& place,
+                         const std::string& source = {});
 
     // Runs inside a ROM upload's session after its verify (the "Auto" box's
     // free-page search). Empty: nothing follows.
@@ -72,7 +76,7 @@ class TransferWorkflows {
 
     // The steps of the calls above, for workflows that already hold a session.
     WorkResult uploadRomSteps(UiPort& ui, const RomImage& image, MemoryType memory,
-                              std::uint32_t address);
+                              std::uint32_t address, const std::string& source = {});
     WorkResult verifyRomSteps(UiPort& ui, const RomImage& image, MemoryType memory,
                               std::uint32_t address);
     WorkResult verifySrSteps(UiPort& ui, const SrWords& values, MemoryType memory,
@@ -80,7 +84,7 @@ class TransferWorkflows {
 
   private:
     WorkResult uploadSrSteps(UiPort& ui, const SrWords& values, MemoryType memory,
-                             std::uint32_t address);
+                             std::uint32_t address, const std::string& source);
     WorkResult downloadRomSteps(UiPort& ui, MemoryType memory, std::uint32_t address,
                                 RomImage& image);
     WorkResult downloadSrSteps(UiPort& ui, MemoryType memory, std::uint32_t address,

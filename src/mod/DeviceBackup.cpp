@@ -224,7 +224,10 @@ WorkResult DeviceBackup::openAndRun(bool restore, const BackupOptions& options) 
 
 WorkResult DeviceBackup::RestoreOrVerifyBackup(bool restore, const BackupOptions& options) {
     if (!editor_.RequireOpenFile()) return WorkResult::Refused();
-    if (restore && !ui_.confirmDestructive("Restoring Backup will overwrite Tarv Contents")) {
+    if (restore &&
+        !ui_.confirmDestructive(
+            "Restoring Backup will overwrite Tarv Contents",
+            "Backup file " + std::filesystem::path(editor_.ModFileName).filename().string())) {
         return WorkResult::Refused();
     }
     const ModFile& header = editor_.Header;

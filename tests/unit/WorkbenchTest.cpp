@@ -241,10 +241,22 @@ TEST_F(WorkbenchTest, DestructiveQuestionsDefaultToNoAndNameTheirTarget) {
         {"Program Current ROM?",
          [&] { bench.transfers.UploadRom(b, Pattern(5), MemoryType::Flash, RomAddress(5)); },
          "FL-005 at $05000"},
+        {"Program Current ROM?",
+         [&] {
+             bench.transfers.UploadRom(b, Pattern(5), MemoryType::Sram, RomAddress(7), "maths.rom");
+         },
+         "maths.rom to SR-007 at $07000"},
         {"Program Current SR?",
          [&] { bench.transfers.UploadSr(b, {}, MemoryType::Sram, SrSetAddress(2)); }, "$FFF80"},
+        {"Program Current SR?",
+         [&] { bench.transfers.UploadSr(b, {}, MemoryType::Flash, SrSetAddress(1), "set.sr"); },
+         "set.sr to settings registers at $FFF40"},
         {"Auto Program Tarvel?",
-         [&] { bench.transfers.UploadMod(b, [](UiPort&) { return WorkResult::Done(); }); }, ""},
+         [&] {
+             bench.transfers.UploadMod(
+                 b, [](UiPort&) { return WorkResult::Done(); }, "three.mod");
+         },
+         "three.mod"},
         {"Erase 00000-07FFF  SECTOR 00   ROM  00- 07?",
          [&] {
              bench.flashPage.EraseSector(b, {0x00000, 0x07FFF}, bench.flashPage.Lines[0]);
@@ -264,6 +276,17 @@ TEST_F(WorkbenchTest, DestructiveQuestionsDefaultToNoAndNameTheirTarget) {
         EXPECT_EQ(question->defaultAnswer, UiPort::Default::No);
         EXPECT_NE(question->detail.find(c.detailPart), std::string::npos) << question->detail;
     }
+    // A FLASH page that is not erased is refused with the sector to erase.
+    sim.setFlash(RomAddress(5) + 0x123, 0x042);
+    b = ScriptedUi{};
+    bench.transfers.UploadRom(b, Pattern(5), MemoryType::Flash, RomAddress(5));
+    EXPECT_TRUE(b.confirmations().empty());
+    ASSERT_NE(b.last(Kind::Warning), nullptr);
+    EXPECT_EQ(b.last(Kind::Warning)->text, "FLASH is not empty");
+    EXPECT_EQ(b.last(Kind::Warning)->detail,
+              "FL-005 holds data at $05123. Erase SECTOR 00 ($00000 to $07FFF) first; every ROM "
+              "in that sector is erased with it.");
+    sim.setFlash(RomAddress(5) + 0x123, ErasedWord);
     // Two Enters never erase the chip: the second question starts on No too.
     sim.setFlash(0, 0x123);
     b = ScriptedUi{};
