@@ -54,8 +54,10 @@ ContentsListView::ContentsListView(ContentsList& list, QWidget* parent)
         setColumnWidth(i, std::max(column.width, needed));
     }
     header()->setSectionsClickable(true);
+    // The sorted column shows its arrow; the last column takes the width
+    // the others leave.
     header()->setSortIndicatorShown(false);
-    header()->setStretchLastSection(false);
+    header()->setStretchLastSection(true);
 
     connect(header(), &QHeaderView::sectionClicked, this,
             &ContentsListView::LstContentsColumnClick);
@@ -64,6 +66,8 @@ ContentsListView::ContentsListView(ContentsList& list, QWidget* parent)
 
 void ContentsListView::render() {
     rendering_ = true;
+    delete staleItem_;
+    staleItem_ = nullptr;
     const std::size_t count = list_.Count();
     while (static_cast<std::size_t>(topLevelItemCount()) > count) {
         delete takeTopLevelItem(topLevelItemCount() - 1);
@@ -82,7 +86,24 @@ void ContentsListView::render() {
         if (row.selected && firstSelected == nullptr) firstSelected = item;
     }
     if (firstSelected != nullptr) scrollToItem(firstSelected);
+    if (list_.Stale()) {
+        // One line across the columns that cannot be selected.
+        staleItem_ = new QTreeWidgetItem(this, {QString::fromLatin1(ContentsList::kStaleText)});
+        staleItem_->setFlags(Qt::NoItemFlags);
+        staleItem_->setFirstColumnSpanned(true);
+    }
+    showSortIndicator();
     rendering_ = false;
+}
+
+void ContentsListView::showSortIndicator() {
+    const int column = list_.SortColumn();
+    const bool sorted = column >= 0 && column < ContentsRow::kColumns;
+    header()->setSortIndicatorShown(sorted);
+    if (!sorted) return;
+    // A column sorted twice in a row is in descending order.
+    const bool ascending = list_.PreviousSortColumn() == column;
+    header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void ContentsListView::LstContentsColumnClick(int column) {

@@ -25,7 +25,11 @@ class ContentsListView : public QTreeWidget {
   private:
     void LstContentsColumnClick(int column);
     void SelectionChange();
+    // The header arrow on the column the rows are sorted by, none unsorted.
+    void showSortIndicator();
 
     ContentsList& list_;
+    // The "press ListTarv" line while the list is stale, else null.
+    QTreeWidgetItem* staleItem_ = nullptr;
     bool rendering_ = false;
 };

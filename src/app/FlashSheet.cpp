@@ -88,10 +88,8 @@ QWidget* FlashSheet::buildButtons() {
     LblType->setObjectName("LblType");
     LblSRAMType = new QLabel(panel);
     LblSRAMType->setObjectName("LblSRAMType");
-    for (QLabel* label : {LblType, LblSRAMType}) {
-        label->setWordWrap(true);
-        column->addWidget(label);
-    }
+    // One line each: the column widens to a long type text instead.
+    for (QLabel* label : {LblType, LblSRAMType}) column->addWidget(label);
     column->addSpacing(8);
 
     QPushButton** fields[] = {&BtnEraseSector,   &BtnEraseAll, &BtnCheckEmptySector,
@@ -108,13 +106,18 @@ QWidget* FlashSheet::buildButtons() {
         width = std::max(width, button->fontMetrics().horizontalAdvance(button->text()));
     }
     column->addStretch(1);
-    panel->setFixedWidth(width + kButtonMargin);
+    panel->setMinimumWidth(width + kButtonMargin);
+    panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return panel;
 }
 
 void FlashSheet::run(WorkResult (FlashPage::*action)(UiPort&)) {
-    (page_.*action)(ui_);
+    const WorkResult result = (page_.*action)(ui_);
     render();
+    const bool erase =
+        action == &FlashPage::BtnEraseSectorClick || action == &FlashPage::BtnEraseAllClick;
+    // A refused erase changed nothing; one that ran, even in part, did.
+    if (erase && result.outcome != WorkResult::Outcome::Refused) emit flashErased();
 }
 
 void FlashSheet::ShowPopup(const QPoint& position) {

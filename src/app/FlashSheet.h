@@ -30,6 +30,10 @@ class FlashSheet : public QWidget {
 
     QMenu* popup() const { return PopEraseFlash; }
 
+  signals:
+    // An erase ran: what was listed of the device may be gone.
+    void flashErased();
+
   private:
     QWidget* buildButtons();
     void run(WorkResult (FlashPage::*action)(UiPort&));

@@ -34,8 +34,19 @@ class ContentsList {
     std::size_t Count() const { return rows_.size(); }
     const ContentsRow& Row(std::size_t index) const { return rows_[index]; }
 
-    void Clear() { rows_.clear(); }
+    void Clear() {
+        rows_.clear();
+        stale_ = false;
+    }
     void AddRow(ContentsRow row);
+    // The device changed under the list (an erase, a wipe): its rows are
+    // dropped and the list says it needs a new listing until the next one.
+    void MarkStale() {
+        rows_.clear();
+        stale_ = true;
+    }
+    bool Stale() const { return stale_; }
+    static constexpr const char* kStaleText = "Contents changed: press ListTarv";
 
     // A click on a column header: sorts on that column, ascending unless the
     // previous click sorted the same column ascending.
@@ -59,4 +70,5 @@ class ContentsList {
     std::vector<ContentsRow> rows_;
     int sortColumn_ = kNoColumn;
     int previousSortColumn_ = kNoColumn;
+    bool stale_ = false;
 };

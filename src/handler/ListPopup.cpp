@@ -62,6 +62,7 @@ WorkResult ListPopup::PopSRAMWipeClick(UiPort& ui) {
     if (!session) return WorkResult::Refused();
     const auto selected = list_.SelectedRows();
     std::string notWiped;
+    bool wroteAny = false;
     if (!selected.empty()) {
         ui.statusText("WIPING SRAM");
         const DeviceAccess access(link_.protocol);
@@ -71,6 +72,7 @@ WorkResult ListPopup::PopSRAMWipeClick(UiPort& ui) {
             if (!location) continue;
             handler_.SelectedRomNumber = location->number;
             if (location->memory != MemoryType::Sram) continue;
+            wroteAny = true;
             const std::uint32_t head = RomAddress(location->number);
             std::fill_n(words.begin(), PageHeadWords, ErasedWord);
             link_.WriteBlock(MemoryType::Sram, head, PageHeadWords);
@@ -85,6 +87,8 @@ WorkResult ListPopup::PopSRAMWipeClick(UiPort& ui) {
                             RomLocationTag(MemoryType::Sram, location->number);
         }
     }
+    // The wiped pages no longer hold what their rows say.
+    if (wroteAny) list_.MarkStale();
     if (!notWiped.empty()) {
         ui.statusText("WIPE FAILED");
         if (link_.transport.LinkLost()) return WorkResult::Failed("Tarvel connection lost");

@@ -28,7 +28,8 @@ class ListPopup {
     // Overwrites the head of every selected SRAM page with FFFFh, which makes
     // it empty and free, and reads the heads back: "DONE" only when every one
     // reads FFFFh, otherwise a warning naming the pages that did not take it.
-    // FLASH rows are skipped and the list is not refreshed.
+    // FLASH rows are skipped. A wipe that wrote marks the list stale: its rows
+    // are dropped until the next listing.
     WorkResult PopSRAMWipeClick(UiPort& ui);
 
     // The top bar's "Download" (the ROM download in ROM mode).

@@ -181,7 +181,9 @@ TEST(ContentsPopupWipe, OnlyTheHeadsOfSelectedSramPagesAreErased) {
     EXPECT_EQ(s.sim.flash(RomAddress(1)), 1);
     EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"WIPING SRAM", "DONE"}));
     EXPECT_EQ(s.handler.SelectedRomNumber, 6);
-    EXPECT_EQ(s.list.Count(), 5u);  // the list is not refreshed
+    // The listed rows no longer tell what the device holds.
+    EXPECT_TRUE(s.list.Stale());
+    EXPECT_EQ(s.list.Count(), 0u);
 
     s.ui.events.clear();
     s.selectTags({});
