@@ -359,8 +359,7 @@ QWidget* ModSheet::buildButtons() {
     for (QPushButton* button : {del, ins, rom2mod, extract}) grid->addWidget(button, 1, c++);
     grid->addWidget(ChkOvrMOD, 1, c, 1, 2);
 
-    connect(save, &QPushButton::clicked, this,
-            [this] { run([this] { editor_.BtnSaveEditClick(); }); });
+    connect(save, &QPushButton::clicked, this, &ModSheet::SaveEdits);
     connect(apply, &QPushButton::clicked, this,
             [this] { run([this] { editor_.BtnApplyEditClick(); }); });
     connect(cancel, &QPushButton::clicked, this,
@@ -479,6 +478,10 @@ void ModSheet::run(Action&& action) {
     takeViews();
     action();
     render();
+}
+
+void ModSheet::SaveEdits() {
+    run([this] { editor_.BtnSaveEditClick(); });
 }
 
 int ModSheet::OpenMODFile(const std::string& name) {

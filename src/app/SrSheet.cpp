@@ -259,7 +259,9 @@ void SrSheet::render() {
     EdtROMAddr->setText(ToQt(panel.romAddressText));
     setFieldText(EdtComment, panel.commentText);
     EdtComment->setEnabled(panel.commentEnabled);
-    BtnExpand->setText(ToQt(panel.expandCaption));
+    // "Expand All" on Alt+X, "Collapse All" on Alt+C.
+    const QString expand = ToQt(panel.expandCaption);
+    BtnExpand->setText(WithAccelerator(expand, expand.startsWith('E') ? 'x' : 'c'));
     TreeViewSR->render();
     LstContents->render();
 }

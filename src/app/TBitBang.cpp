@@ -14,6 +14,7 @@
 #include "QtText.h"
 #include "QtUiPort.h"
 #include "WidgetStyle.h"
+#include "WindowPlacement.h"
 #include "handler/Workbench.h"
 #include "model/TextHelpers.h"
 #include "prefs/IniFile.h"
@@ -187,7 +188,7 @@ TBitBang::TBitBang(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* par
     StatusBar->showMessage(ToQt(bitBang_.StatusBarText()));
 
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::BitBang);
-    move(position.left, position.top);
+    PlaceWindow(*this, position);
 }
 
 TBitBang::~TBitBang() {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "QtText.h"
+#include "WindowPlacement.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
 
@@ -39,7 +40,7 @@ TFrmLister::TFrmLister(IniFile& ini, QWidget* parent) : QWidget(parent, Qt::Wind
     layout->addWidget(EdtList);
 
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::Lister);
-    move(position.left, position.top);
+    PlaceWindow(*this, position);
     resize(position.width, position.height);
 }
 

@@ -14,6 +14,7 @@
 
 #include "QtText.h"
 #include "QtUiPort.h"
+#include "WindowPlacement.h"
 #include "handler/Workbench.h"
 #include "model/TextHelpers.h"
 #include "prefs/IniFile.h"
@@ -144,7 +145,7 @@ TFrmMemEdit::TFrmMemEdit(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidge
     render();
 
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::MemEdit);
-    move(position.left, position.top);
+    PlaceWindow(*this, position);
 }
 
 TFrmMemEdit::~TFrmMemEdit() {

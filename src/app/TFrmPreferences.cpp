@@ -1,6 +1,7 @@
 #include "TFrmPreferences.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "QtText.h"
+#include "WidgetStyle.h"
+#include "WindowPlacement.h"
 #include "port/UiPort.h"
 #include "prefs/IniFile.h"
 #include "prefs/PreferenceEntries.h"
@@ -67,7 +70,7 @@ TFrmPreferences::TFrmPreferences(IniFile& ini, Settings& settings, QWidget* pare
     resize(kDesignSize);
 
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::Pref);
-    move(position.left, position.top);
+    PlaceWindow(*this, position);
 }
 
 TFrmPreferences::~TFrmPreferences() {
@@ -112,8 +115,11 @@ void TFrmPreferences::buildControls() {
     communication->setObjectName("GrpCommunication");
     auto* grid = new QGridLayout(communication);
     int row = 0;
-    auto addRow = [&](const char* caption, QWidget* field, QLabel* after) {
-        grid->addWidget(new QLabel(QString::fromLatin1(caption), communication), row, 0);
+    // Each caption takes its field's Alt+letter.
+    auto addRow = [&](const char* caption, char key, QWidget* field, QLabel* after) {
+        auto* label = new QLabel(WithAccelerator(QString::fromLatin1(caption), key), communication);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0);
         grid->addWidget(field, row, 1);
         grid->addWidget(after, row, 2);
         ++row;
@@ -126,30 +132,30 @@ void TFrmPreferences::buildControls() {
     EdtCommSpeed->setMaxLength(5);
     LblMPSSE = unit("0000 bps");
     LblMPSSE->setObjectName("LblMPSSE");
-    addRow("Comm Speed", EdtCommSpeed, LblMPSSE);
+    addRow("Comm Speed", 's', EdtCommSpeed, LblMPSSE);
 
     CmbBlockSize = new QComboBox(communication);
     CmbBlockSize->setObjectName("CmbBlockSize");
     CmbBlockSize->setToolTip("Communication Block Size (must be power of 2)");
     for (int item = 0; item < static_cast<int>(kBlocksizeChoices.size()); ++item)
         CmbBlockSize->addItem(ToQt(BlocksizeItemText(item)));
-    addRow("Comm Block Size", CmbBlockSize, unit("(bytes)"));
+    addRow("Comm Block Size", 'b', CmbBlockSize, unit("(bytes)"));
 
     EdtJTAGSpeed = makeEdit(communication, "EdtJTAGSpeed", kSpeedHint);
     EdtJTAGSpeed->setMaxLength(5);
     LblJTAG = unit("0000 bps");
     LblJTAG->setObjectName("LblJTAG");
-    addRow("JTAG Speed", EdtJTAGSpeed, LblJTAG);
+    addRow("JTAG Speed", 'j', EdtJTAGSpeed, LblJTAG);
 
     EdtUSBTO = makeEdit(communication, "EdtUSBTO", "USB Communication Time Out (default 1 sec)");
-    addRow("USB Timeout", EdtUSBTO, unit("(milliseconds)"));
+    addRow("USB Timeout", 'u', EdtUSBTO, unit("(milliseconds)"));
     EdtFLASHTO =
         makeEdit(communication, "EdtFLASHTO", "FLASH Byte Program Time Out (default 1 sec)");
-    addRow("Flash Prog Timeout", EdtFLASHTO, unit("(milliseconds)"));
+    addRow("Flash Prog Timeout", 'f', EdtFLASHTO, unit("(milliseconds)"));
     EdtSecTO = makeEdit(communication, "EdtSecTO", "FLASH Sector Erase Time Out (default 5 sec)");
-    addRow("Sector Erase Timeout", EdtSecTO, unit("(milliseconds)"));
+    addRow("Sector Erase Timeout", 't', EdtSecTO, unit("(milliseconds)"));
     EdtALLTO = makeEdit(communication, "EdtALLTO", "FLASH Erase ALL Time Out (default 5 sec)");
-    addRow("Erase All Timeout", EdtALLTO, unit("(milliseconds)"));
+    addRow("Erase All Timeout", 'l', EdtALLTO, unit("(milliseconds)"));
 
     ChkAutoVerify = makeCheck(communication, "ChkAutoVerify", "Auto Verify",
                               "Enable Automatic Verify after dowload");
@@ -165,11 +171,22 @@ void TFrmPreferences::buildControls() {
     grid->addWidget(ChkConfDown, row, 0);
     grid->addWidget(ChkSRAMDefault, row, 1, 1, 2);
     grid->setColumnStretch(2, 1);
+    // The check boxes read across, row by row.
+    setTabOrder(ChkAutoVerify, ChkAutoFind);
+    setTabOrder(ChkAutoFind, ChkConfDown);
+    setTabOrder(ChkConfDown, ChkSRAMDefault);
 
     BtnOK = makeButton(this, "BtnOK", "OK", "Apply changes and close Preferences Dialog");
     BtnCancel = makeButton(this, "BtnCancel", "Cancel", "Cancel without saving changes");
     BtnApply = makeButton(this, "BtnApply", "Apply", "Apply Changes");
     BtnOK->setDefault(true);
+    const std::pair<QAbstractButton*, char> accelerators[] = {
+        {ChkComments, 'm'},    {ChkAutoLabel, 'g'},  {ChkMainFrame, 'n'}, {ChkXROM, 'x'},
+        {ChkSkipNOPS, 'k'},    {ChkAutoVerify, 'v'}, {ChkConfDown, 'd'},  {ChkAutoFind, 'r'},
+        {ChkSRAMDefault, 'y'}, {BtnOK, 'o'},         {BtnCancel, 'c'},    {BtnApply, 'a'},
+    };
+    for (const auto& [button, key] : accelerators)
+        button->setText(WithAccelerator(button->text(), key));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     for (QPushButton* button : {BtnOK, BtnCancel, BtnApply}) buttons->addWidget(button);

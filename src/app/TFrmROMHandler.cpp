@@ -1,10 +1,14 @@
 #include "TFrmROMHandler.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -14,15 +18,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -77,6 +85,36 @@ QLabel* makePanel(QWidget* parent, const char* name, int width, const char* hint
     return panel;
 }
 
+// Alt+letter of every button, none repeated among the buttons one tab shows
+// beside the menu bar (F T L R H), the top bar (P S W U V) and Stop (O).
+// "Expand All" / "Collapse All" change their caption and set their own. On
+// the MOD tab the letters run out: "Save Edits", "Cancel Edit" and "Reread
+// File" have none left.
+struct Accelerator {
+    const char* button;
+    char key;
+};
+constexpr Accelerator kAccelerators[] = {
+    {"BtnOpen", 'p'},          {"BtnSave", 's'},
+    {"BtnDownload", 'w'},      {"BtnUpload", 'u'},
+    {"BtnVerify", 'v'},        {"BtnStop", 'o'},
+    {"BtnListFAT", 'a'},       {"BtnROMHeader", 'm'},
+    {"BtnDisAsm", 'i'},        {"BtnMove8K", 'n'},
+    {"BtnBackup", 'b'},        {"BtnRestore", 'e'},
+    {"BtnBakVerify", 'y'},     {"BtnClearMemo", 'c'},
+    {"BtnDefault", 'a'},       {"BtnNew", 'd'},
+    {"BtnContents", 'i'},      {"BtnEraseSector", 'c'},
+    {"BtnEraseAll", 'a'},      {"BtnCheckEmptySector", 'k'},
+    {"BtnCheckEmptyAll", 'm'}, {"BtnReadType", 'd'},
+    {"BtnResetFLASH", 'e'},    {"BtnUploadMOD", 'd'},
+    {"Button2", 'a'},          {"BtnROM2MOD", 'm'},
+    {"BtnDelMOD", 'e'},        {"BtnInsMOD", 'i'},
+    {"BtnNewMOD", 'n'},        {"BtnCloseMOD", 'c'},
+    {"BtnApplyEdit", 'y'},
+};
+
+constexpr const char* kNoTarvelFound = "No Tarvel found";
+
 }  // namespace
 
 TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* parent)
@@ -90,13 +128,17 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, 
 
     // The widgets the UiPort writes to come first; the tabs that show the
     // handler's state come after the port they report to.
+    // Widgets join the keyboard order as they are made: the top bar, the tab
+    // bar, the tabs' controls, and Stop last, as they stand on the screen.
     QWidget* topBar = buildTopBar();
+    PageControl = new QTabWidget(this);
     QWidget* bottom = buildBottomPanels();
     QWidget* romSheet = buildRomSheet();
     buildStatusBar();
     buildMenus();
 
     ui_ = std::make_unique<QtUiPort>(this, PnlStatus, GaugeProgress, MemoROM, dialogs);
+    ui_->rememberFolders(ini_);
     bench_.handler.BindUi(*ui_);
 
     auto* central = new QWidget(this);
@@ -106,7 +148,10 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, 
     column->addWidget(topBar);
     column->addWidget(buildPages(romSheet), 1);
     column->addWidget(bottom);
+    addStopButton(bottom);
     setCentralWidget(central);
+    applyAccelerators();
+    setAcceptDrops(true);
 
     setMinimumSize(kMinimumSize);
     resize(kDesignSize);
@@ -119,6 +164,8 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, 
     // A long check rewrites the sector lines step by step; they are shown as
     // they change.
     ui_->BeforePendingEvents = [this] { FLASHSheet->render(); };
+    // The list's download shows the page it will read before it asks.
+    bench_.listPopup.TargetChosen = [this] { render(); };
     connectEvents();
 }
 
@@ -126,6 +173,7 @@ TFrmROMHandler::~TFrmROMHandler() {
     // The widgets go first: their last signals may still reach the handler
     // objects. The workbench outlives this window and must not call it.
     bench_.busy.OnChange = nullptr;
+    bench_.listPopup.TargetChosen = nullptr;
     bench_.handler.OpenModFile = nullptr;
     bench_.topBar.ModUpload = nullptr;
     delete takeCentralWidget();
@@ -208,7 +256,6 @@ QWidget* TFrmROMHandler::buildTopBar() {
 }
 
 QWidget* TFrmROMHandler::buildPages(QWidget* romSheet) {
-    PageControl = new QTabWidget(this);
     PageControl->setObjectName("PageControl");
 
     ROMSheet = romSheet;
@@ -319,12 +366,15 @@ QWidget* TFrmROMHandler::buildBottomPanels() {
         row->addWidget(w);
     }
     row->addWidget(GaugeProgress, 1);
+    return bottom;
+}
+
+void TFrmROMHandler::addStopButton(QWidget* bottom) {
     BtnStop = new QPushButton("Stop", bottom);
     BtnStop->setObjectName("BtnStop");
     BtnStop->setToolTip("Stop the running Tarvel operation after its current step (Esc)");
     BtnStop->setEnabled(false);
-    row->addWidget(BtnStop);
-    return bottom;
+    bottom->layout()->addWidget(BtnStop);
 }
 
 void TFrmROMHandler::buildStatusBar() {
@@ -336,8 +386,11 @@ void TFrmROMHandler::buildStatusBar() {
         auto* panel = new QLabel(QString::fromLatin1(kStatusPanels[i].designText), bar);
         panel->setObjectName(QString("StatusPanel%1").arg(i));
         panel->setAlignment(Qt::AlignCenter);
-        panel->setFixedWidth(kStatusPanels[i].width);
-        bar->addWidget(panel);
+        // At least the designed width; a wider window shares its width out
+        // in the same proportions.
+        panel->setMinimumWidth(kStatusPanels[i].width);
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        bar->addWidget(panel, kStatusPanels[i].width);
         StatusPanels[i] = panel;
     }
 }
@@ -346,47 +399,68 @@ void TFrmROMHandler::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu");
 
-    auto addItem = [](QMenu* menu, const char* name, const char* caption) {
-        QAction* action = menu->addAction(QString::fromLatin1(caption));
+    // Captions with their Alt+letter, unique within each menu.
+    auto addMenu = [bar](const char* caption, char key) {
+        return bar->addMenu(WithAccelerator(QString::fromLatin1(caption), key));
+    };
+    auto addItem = [](QMenu* menu, const char* name, const char* caption, char key,
+                      const QKeySequence& shortcut = {}) {
+        QAction* action = menu->addAction(WithAccelerator(QString::fromLatin1(caption), key));
         action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
         return action;
     };
 
-    QMenu* file = bar->addMenu("File");
-    MainOpen = addItem(file, "MainOpen", "Open");
-    MainSaveAs = addItem(file, "MainSaveAs", "Save As");
+    QMenu* file = addMenu("File", 'f');
+    MainOpen = addItem(file, "MainOpen", "Open", 'o', QKeySequence::Open);
+    MainSaveAs = addItem(file, "MainSaveAs", "Save As", 'a', QKeySequence::Save);
     file->addSeparator();
-    NewMODFile = addItem(file, "NewMODFile", "New MODFile");
+    NewMODFile = addItem(file, "NewMODFile", "New MODFile", 'n');
     file->addSeparator();
-    MainExit = addItem(file, "MainExit", "Exit");
+    MainExit = addItem(file, "MainExit", "Exit", 'x', QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    QMenu* device = bar->addMenu("Tarvel");
-    MainDownload = addItem(device, "MainDownload", "Download");
-    MainUpload = addItem(device, "MainUpload", "Upload");
-    MainVerify = addItem(device, "MainVerify", "Verify");
+    QMenu* device = addMenu("Tarvel", 't');
+    MainDownload = addItem(device, "MainDownload", "Download", 'd');
+    MainUpload = addItem(device, "MainUpload", "Upload", 'u');
+    MainVerify = addItem(device, "MainVerify", "Verify", 'v');
     device->addSeparator();
-    Connect = addItem(device, "Connect", "Connect");
-    Disconnect = addItem(device, "Disconnect", "Disconnect");
+    Connect = addItem(device, "Connect", "Connect", 'c');
+    Disconnect = addItem(device, "Disconnect", "Disconnect", 'i');
 
-    QMenu* tools = bar->addMenu("Tools");
+    QMenu* tools = addMenu("Tools", 'l');
     tools->setToolTipsVisible(true);
-    auto addTool = [&](const char* name, const char* caption, const char* hint) {
-        QAction* action = addItem(tools, name, caption);
+    auto addTool = [&](const char* name, const char* caption, char key, const char* hint) {
+        QAction* action = addItem(tools, name, caption, key);
         if (hint != nullptr) action->setToolTip(QString::fromLatin1(hint));
         return action;
     };
-    MainMemEdit = addTool("MainMemEdit", "Memory Editor", nullptr);
-    MainCPLDUpgrade = addTool("MainCPLDUpgrade", "CPLD Upgrade", "Handle with care!");
+    MainMemEdit = addTool("MainMemEdit", "Memory Editor", 'm', nullptr);
+    MainCPLDUpgrade = addTool("MainCPLDUpgrade", "CPLD Upgrade", 'c', "Handle with care!");
     MainCPLDUpgrade->setStatusTip("Handle with care!");
-    MainTester = addTool("MainTester", "Tarv Test", "FOR TEST AND DEBUG ONLY!");
-    MainBitBang = addTool("MainBitBang", "BitBang", "FOR TEST AND DEBUG ONLY!");
-    MainIOHandler = addTool("MainIOHandler", "IO Handler", "EXPERIMENTAL!");
+    MainTester = addTool("MainTester", "Tarv Test", 't', "FOR TEST AND DEBUG ONLY!");
+    MainBitBang = addTool("MainBitBang", "BitBang", 'b', "FOR TEST AND DEBUG ONLY!");
+    MainIOHandler = addTool("MainIOHandler", "IO Handler", 'i', "EXPERIMENTAL!");
 
-    QMenu* preferences = bar->addMenu("Preferences");
-    MainPreferences = addItem(preferences, "MainPreferences", "Preferences");
+    QMenu* preferences = addMenu("Preferences", 'r');
+    MainPreferences = addItem(preferences, "MainPreferences", "Preferences", 'p',
+                              QKeySequence(Qt::CTRL | Qt::Key_Comma));
 
-    QMenu* help = bar->addMenu("Help");
-    MainAbout = addItem(help, "MainAbout", "About");
+    QMenu* help = addMenu("Help", 'h');
+    MainAbout = addItem(help, "MainAbout", "About", 'a', QKeySequence(Qt::Key_F1));
+
+    // F5 lists the device contents from any tab, as "ListTarv" does.
+    ListTarv = new QAction(this);
+    ListTarv->setObjectName("ListTarv");
+    ListTarv->setShortcut(QKeySequence(Qt::Key_F5));
+    addAction(ListTarv);
+}
+
+void TFrmROMHandler::applyAccelerators() {
+    for (const Accelerator& accelerator : kAccelerators) {
+        if (auto* button = findChild<QAbstractButton*>(QString::fromLatin1(accelerator.button))) {
+            button->setText(WithAccelerator(button->text(), QChar(accelerator.key)));
+        }
+    }
 }
 
 void TFrmROMHandler::connectEvents() {
@@ -412,6 +486,13 @@ void TFrmROMHandler::connectEvents() {
     connect(MainCPLDUpgrade, &QAction::triggered, this, &TFrmROMHandler::CpldUpgradeClick);
     connect(MainPreferences, &QAction::triggered, this, &TFrmROMHandler::PreferencesClick);
     connect(MainAbout, &QAction::triggered, this, &TFrmROMHandler::AboutClick);
+    connect(ListTarv, &QAction::triggered, this, [this] {
+        if (bench_.link.connection.Connected && !bench_.busy.IsBusy()) BtnContentsClick();
+    });
+    connect(FLASHSheet, &FlashSheet::flashErased, this, [this] {
+        bench_.contents.MarkStale();
+        SRSheet->render();
+    });
     connect(BtnStop, &QPushButton::clicked, this, &TFrmROMHandler::StopClick);
     connect(BtnDisAsm, &QPushButton::clicked, this, &TFrmROMHandler::BtnDisAsmClick);
     connect(BtnListFAT, &QPushButton::clicked, this, &TFrmROMHandler::BtnListFATClick);
@@ -506,9 +587,16 @@ void TFrmROMHandler::StopClick() {
 template <class Work>
 void TFrmROMHandler::runDeviceWork(Work&& work) {
     if (!bench_.busy.IsBusy()) ui_->clearStop();
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     work();
     if (!bench_.busy.IsBusy()) ShowConnectionTexts();
     render();
+    // The controls disabled while the work ran pushed the focus on to the
+    // next field; it goes back to the control the person used.
+    if (focused && focused->isEnabled() && focused->isVisible() &&
+        QApplication::focusWidget() != focused) {
+        focused->setFocus();
+    }
 }
 
 void TFrmROMHandler::InitForm() {
@@ -520,6 +608,7 @@ void TFrmROMHandler::InitForm() {
     ConnectAndIdentify();
 
     bench_.handler.InitState();
+    if (!bench_.link.connection.Connected) ui_->statusText(kNoTarvelFound);
     MemoROM->clear();
     ChkAuto->setChecked(settings_.AutoFindROM);
     ChkAuto->setEnabled(bench_.link.connection.Connected);
@@ -539,8 +628,19 @@ void TFrmROMHandler::ReadMainIni() {
     SelectMemory(settings_.MemoryTypeSRAM ? MemoryType::Sram : MemoryType::Flash);
 
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::ROMHandler);
-    move(position.left, position.top);
-    resize(position.width, position.height);  // raised to the minimum size
+    if (position.left == -1 && position.top == -1) {
+        // No stored place: centred on the screen, as large as the design
+        // needs where the screen has the room.
+        QSize size = kFirstStartSize;
+        QRect screenArea(QPoint(0, 0), size);
+        if (const QScreen* display = screen()) screenArea = display->availableGeometry();
+        size = size.boundedTo(screenArea.size()).expandedTo(kMinimumSize);
+        resize(size);
+        move(screenArea.center() - QPoint(size.width() / 2, size.height() / 2));
+    } else {
+        move(position.left, position.top);
+        resize(position.width, position.height);  // raised to the minimum size
+    }
     SRSheet->setPanelWidth(ReadRomHandlerSplitter(ini_));
 }
 
@@ -560,6 +660,9 @@ void TFrmROMHandler::ConnectAndIdentify() {
     if (found.connected) {
         bench_.flashPage.ShowFlashType(found.flashType);
         bench_.flashPage.SramLabel = found.sramLabel;
+    } else {
+        // The connection panel says disconnected already; this says why.
+        ui_->statusText(kNoTarvelFound);
     }
     UpdateConnectionStatus();
     FLASHSheet->render();
@@ -591,12 +694,18 @@ void TFrmROMHandler::UpdateControlStates() {
     GrpBackup->setDeviceEnabled(device);
     FLASHSheet->setDeviceEnabled(device);
 
-    for (QWidget* control : std::initializer_list<QWidget*>{BtnOpen, BtnSave, RadioSRAM, RadioFLASH,
-                                                            PageControl->tabBar()}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{BtnOpen, RadioSRAM, RadioFLASH, PageControl->tabBar()}) {
         control->setEnabled(idle);
     }
-    for (QAction* item : {MainOpen, MainSaveAs, NewMODFile, MainPreferences})
-        item->setEnabled(idle);
+    for (QAction* item : {MainOpen, NewMODFile, MainPreferences}) item->setEnabled(idle);
+    // Save writes the handler's file: none on the FLASH page, the open MOD
+    // file's edits on the MOD page.
+    const HandlerMode mode = bench_.handler.Mode;
+    const bool saveable = mode == HandlerMode::ROM || mode == HandlerMode::SR ||
+                          (mode == HandlerMode::MOD && MODSheet->editor().IsOpen());
+    BtnSave->setEnabled(idle && saveable);
+    MainSaveAs->setEnabled(idle && saveable);
     if (preferences_ != nullptr) preferences_->setEnabled(idle);
     UpDnNumber->setEnabled(idle && bench_.autoFind.NumberFieldEnabled);
     BtnStop->setEnabled(!idle);
@@ -772,8 +881,40 @@ void TFrmROMHandler::BtnOpenClick() {
 }
 
 void TFrmROMHandler::BtnSaveClick() {
+    if (bench_.handler.Mode == HandlerMode::MOD) {
+        if (MODSheet->editor().IsOpen()) MODSheet->SaveEdits();
+        return;
+    }
+    if (bench_.handler.Mode == HandlerMode::FLASH) return;
     bench_.handler.BtnSaveClick();
     render();
+}
+
+void TFrmROMHandler::OpenDroppedFile(const std::string& name) {
+    RomHandler& h = bench_.handler;
+    h.FileNamePanel = h.OpenFileByExtension(name) < 1
+                          ? "Error opening file"
+                          : std::filesystem::path(name).filename().string();
+    render();
+}
+
+bool TFrmROMHandler::CanOpenDropped(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return false;
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile()) return false;
+    const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
+    return suffix == "rom" || suffix == "sr" || suffix == "hex" || suffix == "mod" ||
+           suffix == "mdo";
+}
+
+void TFrmROMHandler::dragEnterEvent(QDragEnterEvent* event) {
+    if (!bench_.busy.IsBusy() && CanOpenDropped(event->mimeData())) event->acceptProposedAction();
+}
+
+void TFrmROMHandler::dropEvent(QDropEvent* event) {
+    if (bench_.busy.IsBusy() || !CanOpenDropped(event->mimeData())) return;
+    event->acceptProposedAction();
+    OpenDroppedFile(FileNameFromQt(event->mimeData()->urls().first().toLocalFile()));
 }
 
 void TFrmROMHandler::ExitClick() {
@@ -894,4 +1035,15 @@ void TFrmROMHandler::render() {
     SRSheet->render();
     FLASHSheet->render();
     UpdateControlStates();
+    setWindowTitle(WindowTitle());
+}
+
+QString TFrmROMHandler::WindowTitle() const {
+    // The file panel names what the handler holds (an imported HEX file and a
+    // download too); its placeholder and error texts name no file.
+    const std::string& panel = bench_.handler.FileNamePanel;
+    if (panel.empty() || panel == RomHandler::kNoOpenFile || panel.starts_with("Error ")) {
+        return "Tarvel Manager";
+    }
+    return ToQt(panel) + " - Tarvel Manager";
 }

@@ -30,6 +30,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -55,6 +56,10 @@ class TFrmROMHandler : public QMainWindow {
     // Client size as designed and the smallest size the window accepts.
     static constexpr QSize kDesignSize{739, 633};
     static constexpr QSize kMinimumSize{747, 603};
+    // A first start (no stored place) opens centred at this size, where the
+    // register tree's longest caption shows whole; a smaller screen's
+    // available area bounds it.
+    static constexpr QSize kFirstStartSize{1100, 700};
 
     void setAboutBox(TAboutBox* about) { about_ = about; }
     // The window the disassembler shows its listings in.
@@ -106,9 +111,15 @@ class TFrmROMHandler : public QMainWindow {
     void BtnMove8KClick();
     void CpldUpgradeClick();
 
+    // Opens a file as File > Open does, by its extension (a dropped file).
+    void OpenDroppedFile(const std::string& name);
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // One .rom, .sr, .hex or .mod file (.mdo too) dropped on the window opens.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     QWidget* buildTopBar();
@@ -119,8 +130,13 @@ class TFrmROMHandler : public QMainWindow {
     // 8K mode and "ROM has FAT".
     DisasmOptions disasmOptions() const;
     QWidget* buildBottomPanels();
+    void addStopButton(QWidget* bottom);
     void buildStatusBar();
     void buildMenus();
+    void applyAccelerators();
+    static bool CanOpenDropped(const QMimeData* data);
+    // "Tarvel Manager", after the name in the file panel when it shows one.
+    QString WindowTitle() const;
     void connectEvents();
 
     void InitForm();
@@ -233,4 +249,5 @@ class TFrmROMHandler : public QMainWindow {
     QAction* MainIOHandler = nullptr;
     QAction* MainPreferences = nullptr;
     QAction* MainAbout = nullptr;
+    QAction* ListTarv = nullptr;  // F5
 };

@@ -12,6 +12,7 @@
 #include "QtText.h"
 #include "QtUiPort.h"
 #include "WidgetStyle.h"
+#include "WindowPlacement.h"
 #include "handler/Workbench.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
@@ -104,7 +105,7 @@ TFrm_IOHandler::TFrm_IOHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, 
     connect(BtnWrite, &QPushButton::clicked, this, &TFrm_IOHandler::BtnWriteClick);
 
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::IOHandler);
-    move(position.left, position.top);
+    PlaceWindow(*this, position);
     resize(position.width, position.height);
 }
 

@@ -16,6 +16,7 @@
 #include "QtText.h"
 #include "QtUiPort.h"
 #include "WidgetStyle.h"
+#include "WindowPlacement.h"
 #include "handler/WorkResult.h"
 #include "handler/Workbench.h"
 #include "prefs/IniFile.h"
@@ -113,9 +114,10 @@ TFrm_JTAG::TFrm_JTAG(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* p
     column->addWidget(buildBottomPanel());
 
     ui_ = std::make_unique<QtUiPort>(this, PnlError, ProgressJTAG, MemoJTAG, dialogs);
+    ui_->rememberFolders(ini_);
     resize(620, 640);
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::JTAG);
-    move(position.left, position.top);
+    PlaceWindow(*this, position);
     connectEvents();
     updateControls();
 }

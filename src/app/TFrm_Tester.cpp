@@ -15,6 +15,7 @@
 
 #include "QtText.h"
 #include "QtUiPort.h"
+#include "WindowPlacement.h"
 #include "diag/ShippingFolder.h"
 #include "handler/Workbench.h"
 #include "prefs/IniFile.h"
@@ -155,7 +156,7 @@ TFrm_Tester::TFrm_Tester(IniFile& ini, Workbench& bench, const DataPathEnvironme
     connect(BtnShippingFolder, &QPushButton::clicked, this, &TFrm_Tester::BtnShippingFolderClick);
 
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::Tester);
-    move(position.left, position.top);
+    PlaceWindow(*this, position);
 }
 
 TFrm_Tester::~TFrm_Tester() {

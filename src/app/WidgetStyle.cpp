@@ -14,3 +14,11 @@ void KeepTextReadableWhenDisabled(QWidget* field) {
                       readable.color(QPalette::Active, QPalette::Text));
     field->setPalette(readable);
 }
+
+QString WithAccelerator(const QString& caption, QChar key) {
+    const qsizetype at = caption.indexOf(key, 0, Qt::CaseInsensitive);
+    if (at < 0) return caption;
+    QString marked = caption;
+    marked.insert(at, '&');
+    return marked;
+}

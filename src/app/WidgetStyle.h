@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 class QWidget;
 
@@ -11,3 +12,7 @@ QFont BoldFont(QFont font);
 // A field that is disabled for input but whose text must stay easy to read
 // (addresses shown beside a number): its disabled text keeps the active colour.
 void KeepTextReadableWhenDisabled(QWidget* field);
+
+// The caption with its Alt+key accelerator: '&' before the first `key` in it,
+// either case; unchanged when the caption holds no such letter.
+QString WithAccelerator(const QString& caption, QChar key);

@@ -43,7 +43,7 @@ class DiagWindowsTest : public QObject {
         for (const auto& item : items) {
             QAction* action = app.child<QAction>(item.action);
             QVERIFY(action != nullptr);
-            QCOMPARE(action->text(), item.caption);
+            QCOMPARE(action->text().remove('&'), item.caption);
             if (!item.hint.isEmpty()) QCOMPARE(action->toolTip(), item.hint);
             QVERIFY(!item.window->isVisible());
             action->trigger();

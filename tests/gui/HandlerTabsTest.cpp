@@ -227,7 +227,7 @@ class HandlerTabsTest : public QObject {
         };
 
         click(app, "BtnExpand");
-        QCOMPARE(app.child<QPushButton>("BtnExpand")->text(), "Collapse All");
+        QCOMPARE(app.child<QPushButton>("BtnExpand")->text().remove('&'), "Collapse All");
         for (int page = 0; page < 16; ++page) QVERIFY(pageExpanded(page));
 
         // The person collapses page 3 with its arrow; the model knows.
@@ -241,11 +241,11 @@ class HandlerTabsTest : public QObject {
             QCOMPARE(pageExpanded(page), page < 8 && page != 3);
             QCOMPARE(modelExpanded(page), pageExpanded(page));
         }
-        QCOMPARE(app.child<QPushButton>("BtnExpand")->text(), "Collapse All");
+        QCOMPARE(app.child<QPushButton>("BtnExpand")->text().remove('&'), "Collapse All");
 
         click(app, "BtnExpand");
         for (int page = 0; page < 16; ++page) QVERIFY(!pageExpanded(page));
-        QCOMPARE(app.child<QPushButton>("BtnExpand")->text(), "Expand All");
+        QCOMPARE(app.child<QPushButton>("BtnExpand")->text().remove('&'), "Expand All");
     }
 
     void listTarvFillsTheListAndADoubleClickAssignsARow() {

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -89,31 +90,39 @@ class MainWindowTest : public QObject {
   private slots:
     void firstStart_data() {
         QTest::addColumn<bool>("attached");
+        QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("panels");
-        QTest::newRow("device") << true
+        QTest::newRow("device") << true << "OK"
                                 << QStringList{"Tarvel CONNECTED", "S/N: TV000001",
                                                "Tarvel firmware V1.0 (simulated)", "TOP BOOT FLASH",
                                                "1024K Words SRAM"};
         QTest::newRow("no device")
-            << false
+            << false << "No Tarvel found"
             << QStringList{"Tarvel DISCONNECTED", "S/N: unknown", "FIRMWARE unknown",
                            "FLASH TYPE unknown", "SRAM SIZE unknown"};
     }
 
     void firstStart() {
         QFETCH(bool, attached);
+        QFETCH(QString, status);
         QFETCH(QStringList, panels);
         SimConfig config;
         if (!attached) config.attached.clear();
         AppHarness app(config);
         app.start();
 
-        QCOMPARE(app.window->size(), TFrmROMHandler::kMinimumSize);
+        // No stored place: centred on the screen at the first-start size,
+        // as far as the screen has room.
+        const QRect screen = app.window->screen()->availableGeometry();
+        const QSize size = TFrmROMHandler::kFirstStartSize.boundedTo(screen.size())
+                               .expandedTo(TFrmROMHandler::kMinimumSize);
+        QCOMPARE(app.window->size(), size);
+        QVERIFY((app.window->geometry().center() - screen.center()).manhattanLength() <= 2);
         QVERIFY(app.child<QRadioButton>("RadioSRAM")->isChecked());
         QVERIFY(!app.child<QRadioButton>("RadioFLASH")->isChecked());
         QCOMPARE(text(app.child<QLabel>("PnlMemType")), "SRAM");
         QCOMPARE(text(app.child<QLabel>("PnlFilename")), "no open file");
-        QCOMPARE(text(app.child<QLabel>("PnlStatus")), "OK");
+        QCOMPARE(text(app.child<QLabel>("PnlStatus")), status);
         // With "Auto" on, a connected start points the top bar at a free page.
         const int page = attached ? firstFreeSramPage(*app.sim) : 0;
         QVERIFY(page >= 0);
@@ -361,10 +370,11 @@ class MainWindowTest : public QObject {
                              << "out.rom" << true;
         QTest::newRow("ROM upper case") << 0 << "OUT.ROM"
                                         << "Error saving file" << false;
+        // Nothing to save: the button is off and the panel stays as it was.
         QTest::newRow("Erase FLASH") << 2 << "flash.rom"
-                                     << "Error saving file" << false;
+                                     << "" << false;
         QTest::newRow("MOD File Handler") << 3 << "mod.rom"
-                                          << "Error saving file" << false;
+                                          << "no open file" << false;
     }
 
     void save() {
@@ -381,6 +391,7 @@ class MainWindowTest : public QObject {
         QTest::mouseClick(app.child<QPushButton>("BtnSave"), Qt::LeftButton);
 
         QCOMPARE(text(app.child<QLabel>("PnlFilename")), panel);
+        QCOMPARE(app.dialogs.dialogs.size(), tab == 0 ? 1u : 0u);
         QCOMPARE(std::filesystem::exists(name), written);
         if (written) QCOMPARE(app.readFile(file.toStdString()).size(), 8192u);
     }
@@ -488,10 +499,11 @@ class MainWindowTest : public QObject {
         AppHarness app;
         app.start();
         TFrmROMHandler& window = *app.window;
+        const int width = window.width();
         const SignalCloser closer([&window] { window.CloseWithoutQuestions(); });
         std::raise(SIGTERM);
         QTRY_VERIFY(!app.window->isVisible());
-        QCOMPARE(app.ini().ReadInteger("WindowsPositions", "ROMHandlerWidth", -1), 747);
+        QCOMPARE(app.ini().ReadInteger("WindowsPositions", "ROMHandlerWidth", -1), width);
     }
 
     void fileDialogFilters() {

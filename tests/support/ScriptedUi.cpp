@@ -3,6 +3,7 @@
 bool ScriptedUi::ask(const Question& question) {
     events.push_back(
         {Event::Confirm, question.text, 0, 0, question.detail, question.defaultAnswer});
+    if (onAsk) onAsk(question);
     if (answers.empty()) return defaultAnswer;
     const bool answer = answers.front();
     answers.pop_front();

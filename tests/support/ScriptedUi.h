@@ -65,4 +65,7 @@ class ScriptedUi : public UiPort {
     // Runs inside every processPendingEvents call, after it was counted: a
     // test's stand-in for clicks that arrive while work runs.
     std::function<void()> onPendingEvents;
+    // Runs inside every question after it was recorded and before it is
+    // answered: what a test sees while the box would be on the screen.
+    std::function<void(const Question&)> onAsk;
 };
