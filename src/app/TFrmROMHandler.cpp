@@ -33,6 +33,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "BackupGroup.h"
@@ -670,7 +671,15 @@ void TFrmROMHandler::ConnectAndIdentify() {
 
 void TFrmROMHandler::ShowConnectionTexts() {
     const auto texts = ConnectionStatusTexts(bench_.link.connection);
-    for (int i = 0; i < kStatusPanelCount; ++i) StatusPanels[i]->setText(ToQt(texts[i]));
+    for (int i = 0; i < kStatusPanelCount; ++i) {
+        QLabel* panel = StatusPanels[i];
+        const QString text = ToQt(texts[i]);
+        panel->setText(text);
+        // A long text (a firmware version) widens its panel instead of being
+        // cut.
+        const int needed = panel->fontMetrics().horizontalAdvance(text) + 2 * panel->margin() + 8;
+        panel->setMinimumWidth(std::max(kStatusPanels[i].width, needed));
+    }
 }
 
 void TFrmROMHandler::UpdateConnectionStatus() {

@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -23,6 +25,7 @@
 
 #include "../unit/ModTestFiles.h"
 #include "AppHarness.h"
+#include "device/ConnectionStatus.h"
 #include "handler/ContentsList.h"
 #include "model/MemoryMap.h"
 #include "model/RomFile.h"
@@ -103,6 +106,7 @@ class DesktopHabitsTest : public QObject {
   private slots:
     void shortcutsTriggerTheirActions() {
         AppHarness app;
+        PlantSramRom(*app.sim, 5);
         startWithoutAuto(app);
         QApplication::setActiveWindow(app.window.get());
         QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
@@ -168,6 +172,77 @@ class DesktopHabitsTest : public QObject {
                                                .arg(previous->second, button->text())));
             }
         }
+    }
+
+    void keyboardOrderFollowsTheScreen() {
+        AppHarness app;
+        startWithoutAuto(app);
+        // The focus chain from the first top bar button, once round.
+        std::vector<QWidget*> chain;
+        QWidget* start = app.child<QPushButton>("BtnOpen");
+        for (QWidget* w = start->nextInFocusChain(); w != start; w = w->nextInFocusChain()) {
+            chain.push_back(w);
+        }
+        auto at = [&](QWidget* widget) {
+            return std::find(chain.begin(), chain.end(), widget) - chain.begin();
+        };
+        const auto tabs = at(pages(app)->tabBar());
+        QVERIFY(at(app.child<QRadioButton>("RadioFLASH")) < tabs);
+        QVERIFY(tabs < at(app.child<QWidget>("MemoROM")));
+        QVERIFY(at(app.child<QWidget>("MemoROM")) < at(app.child<QWidget>("BtnClearMemo")));
+        QVERIFY(at(app.child<QWidget>("BtnClearMemo")) < at(app.child<QWidget>("BtnContents")));
+        QVERIFY(at(app.child<QWidget>("BtnContents")) < at(app.child<QWidget>("BtnStop")));
+
+        // Every caption of the preferences' fields takes its field's focus.
+        int buddies = 0;
+        for (QLabel* label : app.preferences->findChildren<QLabel*>()) {
+            if (label->buddy() == nullptr) continue;
+            ++buddies;
+            QVERIFY2(Accelerator(label->text()).has_value(), qPrintable(label->text()));
+            if (label->buddy()->objectName() == "EdtCommSpeed") {
+                QCOMPARE(label->text(), "Comm &Speed");
+            }
+        }
+        QCOMPARE(buddies, 7);
+    }
+
+    void statusBarPanelsShareAWiderWindow() {
+        AppHarness app;
+        app.start();
+        app.window->resize(1600, app.window->height());
+        QCoreApplication::processEvents();
+        int total = 0;
+        for (int i = 0; i < kStatusPanelCount; ++i) {
+            auto* panel = app.child<QLabel>(QString("StatusPanel%1").arg(i).toLatin1());
+            QVERIFY(panel->width() >= kStatusPanels[i].width);
+            QVERIFY(panel->width() >= panel->fontMetrics().horizontalAdvance(panel->text()));
+            total += panel->width();
+        }
+        // The panels take the bar's width, not their designed 765 pixels.
+        QVERIFY(total > 1300);
+    }
+
+    void windowsWithoutAPlaceOpenOverTheMainWindow() {
+        AppHarness app;
+        app.start();
+        app.window->move(40, 30);
+        for (QAction* item :
+             {app.child<QAction>("MainPreferences"), app.child<QAction>("MainMemEdit"),
+              app.child<QAction>("MainCPLDUpgrade")}) {
+            item->trigger();
+        }
+        for (QWidget* window : std::initializer_list<QWidget*>{app.preferences.get(),
+                                                               app.memEdit.get(), app.jtag.get()}) {
+            QVERIFY(window->isVisible());
+            const QPoint offset =
+                window->frameGeometry().center() - app.window->frameGeometry().center();
+            QVERIFY2(offset.manhattanLength() <= 2, qPrintable(window->objectName()));
+        }
+        // A window the person moved stays where it was put.
+        app.preferences->hide();
+        app.preferences->move(5, 6);
+        app.child<QAction>("MainPreferences")->trigger();
+        QCOMPARE(app.preferences->pos(), QPoint(5, 6));
     }
 
     void droppedFilesOpenAsFileOpenDoes_data() {

@@ -57,11 +57,11 @@ class JtagWindowTest : public QObject {
 
         QAction* item = app.child<QAction>("MainCPLDUpgrade");
         QVERIFY(item != nullptr);
-        QCOMPARE(item->text(), "CPLD Upgrade");
+        QCOMPARE(item->text().remove('&'), "CPLD Upgrade");
         QCOMPARE(item->toolTip(), "Handle with care!");
         auto* tools = qobject_cast<QMenu*>(item->parent());
         QVERIFY(tools != nullptr);
-        QCOMPARE(tools->title(), "Tools");
+        QCOMPARE(tools->title().remove('&'), "Tools");
         item->trigger();
         QVERIFY(w.isVisible());
 

@@ -1,5 +1,6 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -24,11 +25,14 @@ class ListerTest : public QObject {
         IniFile ini(iniPath());
         TFrmLister lister(ini);
         QCOMPARE(lister.windowTitle(), "Tarvel Lister");
-        QCOMPARE(lister.pos(), QPoint(-1, -1));
         QCOMPARE(lister.size(), QSize(500, 600));
         QVERIFY(!lister.isVisible());
         QCOMPARE(lister.EdtList->toPlainText(), "EdtList");
         QVERIFY(!lister.EdtList->isReadOnly());
+        // No stored place: centred when shown (on the screen, with no main window).
+        lister.show();
+        const QRect screen = lister.screen()->availableGeometry();
+        QVERIFY((lister.frameGeometry().center() - screen.center()).manhattanLength() <= 2);
     }
 
     void geometryIsReadAtCreationAndWrittenAtDestruction() {
