@@ -193,6 +193,14 @@ class DesktopHabitsTest : public QObject {
         QVERIFY(at(app.child<QWidget>("BtnClearMemo")) < at(app.child<QWidget>("BtnContents")));
         QVERIFY(at(app.child<QWidget>("BtnContents")) < at(app.child<QWidget>("BtnStop")));
 
+        // A listing leaves the focus on ListTarv, not in the field after it.
+        QApplication::setActiveWindow(app.window.get());
+        pages(app)->setCurrentIndex(kSrTab);
+        auto* listTarv = app.child<QPushButton>("BtnContents");
+        listTarv->setFocus();
+        QTest::keyClick(listTarv, Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(listTarv));
+
         // Every caption of the preferences' fields takes its field's focus.
         int buddies = 0;
         for (QLabel* label : app.preferences->findChildren<QLabel*>()) {
