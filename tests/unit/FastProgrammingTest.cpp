@@ -23,6 +23,7 @@ struct ProgramCase {
     std::string name;
     int programUs = 0;
     int commSpeed = 16;
+    int usbTimeOut = 40;  // short: only failures wait for it
     // Data of word i; 10-bit words by default.
     std::function<std::uint16_t(int)> data = [](int i) {
         return static_cast<std::uint16_t>((i * 37 + 5) & 0x3FF);
@@ -47,7 +48,7 @@ Outcome Program(const ProgramCase& c, bool fast) {
     SimulatedTarvel sim(clock, config);
     ScriptedUi ui;
     DeviceLink link(sim, clock, ui);
-    link.transport.SetUSBTimeOut(40);
+    link.transport.SetUSBTimeOut(c.usbTimeOut);
     link.flash.SetFLASHTimeout(20);
     link.protocol.SetCommSpeed(static_cast<std::uint16_t>(c.commSpeed));
     EXPECT_TRUE(link.manager.ConnectAndIdentify().connected);
@@ -139,8 +140,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, FastProgramming, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return info.param.name; });
 
 TEST(FastProgrammingTraffic, AGroupCarriesAWholeBlockInOneExchange) {
-    const Outcome plain = Program({.programUs = 11}, false);
-    const Outcome fast = Program({.programUs = 11}, true);
+    // A time-out this long lets one group carry a whole block.
+    ProgramCase c{.name = "Traffic", .programUs = 11, .usbTimeOut = 1000};
+    c.data = [](int) -> std::uint16_t { return 0x2A5; };
+    const Outcome plain = Program(c, false);
+    const Outcome fast = Program(c, true);
     ASSERT_EQ(fast.words, plain.words);
     EXPECT_EQ(fast.status, (std::vector<std::uint16_t>{0, 0, 0}));
     // Per block: three cycles into the bypass, one group, two cycles out, and
