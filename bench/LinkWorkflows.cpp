@@ -121,7 +121,7 @@ struct Workflow {
     const char* name;
     Frames frames;
     std::function<void(LinkRun&)> prepare;
-    std::function<void(LinkRun&)> run;
+    std::function<bool(LinkRun&)> run;  // true when the work succeeded
 };
 
 std::vector<Workflow> Workflows() {
@@ -145,20 +145,29 @@ std::vector<Workflow> Workflows() {
              for (int done = 0; done < kPageWords; done += size) {
                  link.WriteBlock(MemoryType::Flash, kPageStart + static_cast<std::uint32_t>(done),
                                  std::min(size, kPageWords - done));
+                 if (link.flash.FlashStatus() != 0) return false;
              }
+             return r.sim.flash(kPageStart + RomWords - 1) == 0x2A5;
          }},
         {"contents-listing",
          {.reads = (flashPages + 1 + sramPages) * headWords + RowWords(listedRoms)},
          [=](LinkRun& r) {
              for (int page = 0; page < listedRoms; ++page) r.putRomHead(MemoryType::Sram, page);
          },
-         [](LinkRun& r) { r.bench.listing.BtnContentsClick(r.ui); }},
+         [=](LinkRun& r) {
+             return r.bench.listing.BtnContentsClick(r.ui).done() &&
+                    r.bench.contents.Count() == static_cast<std::size_t>(listedRoms);
+         }},
         {"free-search-flash-255",
          {.reads = flashPages * headWords},
          [](LinkRun& r) {
              for (int page = 0; page <= MaxFlashRom; ++page) r.putRomHead(MemoryType::Flash, page);
          },
-         [](LinkRun& r) { r.bench.autoFind.SearchFreePage(r.ui, MemoryType::Flash); }},
+         [](LinkRun& r) {
+             const FreeRomSearch::Found found =
+                 r.bench.autoFind.SearchFreePage(r.ui, MemoryType::Flash);
+             return !found.page && found.result.text == "No empty page found";
+         }},
         {"sr-verify",
          {.reads = SrSetSize},
          [](LinkRun& r) {
@@ -169,13 +178,15 @@ std::vector<Workflow> Workflows() {
          [](LinkRun& r) {
              TransferWorkflows::SrWords values;
              values.fill(0x100);
-             r.bench.transfers.VerifySr(r.ui, values, MemoryType::Sram, SrSetAddress(0));
+             return r.bench.transfers.VerifySr(r.ui, values, MemoryType::Sram, SrSetAddress(0))
+                 .done();
          }},
         {"page-read",
          {.reads = kPageWords},
          {},
          [](LinkRun& r) {
              r.bench.link.protocol.ReadBlock(MemoryType::Sram, kPageStart, kPageWords);
+             return r.bench.link.protocol.BlockStatus() == 0;
          }},
         {"sram-page-write",
          {.writes = kPageWords},
@@ -183,6 +194,7 @@ std::vector<Workflow> Workflows() {
          [](LinkRun& r) {
              r.bench.link.protocol.BlockBuffer().fill(0x2A5);
              r.bench.link.protocol.WriteSramBlock(kPageStart, kPageWords);
+             return r.sim.sram(kPageStart + RomWords - 1) == 0x2A5;
          }},
         {"full-backup",
          {.reads = (flashPages + sramPages) * kPageWords + 2.0 * 256},
@@ -197,10 +209,11 @@ std::vector<Workflow> Workflows() {
              DeviceBackup backup(editor, r.bench.link, r.ui);
              BackupOptions options;
              options.onlyValid = false;
-             backup.BackupDevice(file.string(), options);
+             const bool done = backup.BackupDevice(file.string(), options).done();
              editor.CloseModFile();
              std::filesystem::remove(file);
              std::filesystem::remove(file.string() + ".bak");
+             return done;
          }},
     };
 }
@@ -215,7 +228,9 @@ std::vector<LinkFigures> MeasureLinkWorkflows() {
         for (const bool fast : {false, true}) {
             LinkRun run(fast);
             if (workflow.prepare) workflow.prepare(run);
-            const double ms = run.timeMs([&] { workflow.run(run); });
+            bool done = false;
+            const double ms = run.timeMs([&] { done = workflow.run(run); });
+            f.completed = f.completed && done;
             (fast ? f.fastMs : f.defaultMs) = ms;
             f.boundMs = workflow.frames.boundMs(run.bench.link.protocol.CommSpeed());
         }
@@ -226,14 +241,16 @@ std::vector<LinkFigures> MeasureLinkWorkflows() {
 
 void PrintLinkFigures(std::ostream& out, const std::vector<LinkFigures>& figures) {
     char line[200];
-    out << "\nDevice link workflows, modelled USB time (CommSpeed 16, Blocksize 256)\n";
+    const Settings settings;
+    out << "\nDevice link workflows, modelled USB time (CommSpeed " << settings.CommSpeed
+        << ", Blocksize " << settings.Blocksize << ")\n";
     std::snprintf(line, sizeof line, "%-22s %12s %12s %12s %7s %7s\n", "workflow", "default ms",
                   "fast ms", "bound ms", "fast/b", "def/b");
     out << line;
     for (const LinkFigures& f : figures) {
-        std::snprintf(line, sizeof line, "%-22s %12.1f %12.1f %12.1f %7.2f %7.2f\n", f.name.c_str(),
-                      f.defaultMs, f.fastMs, f.boundMs, f.fastMs / f.boundMs,
-                      f.defaultMs / f.boundMs);
+        std::snprintf(line, sizeof line, "%-22s %12.1f %12.1f %12.1f %7.2f %7.2f%s\n",
+                      f.name.c_str(), f.defaultMs, f.fastMs, f.boundMs, f.fastMs / f.boundMs,
+                      f.defaultMs / f.boundMs, f.completed ? "" : "  DID NOT COMPLETE");
         out << line;
     }
     out << '\n';

@@ -12,6 +12,7 @@ struct LinkFigures {
     double defaultMs = 0;
     double fastMs = 0;
     double boundMs = 0;
+    bool completed = true;  // both runs did their work (else the times mean little)
 };
 
 std::vector<LinkFigures> MeasureLinkWorkflows();
