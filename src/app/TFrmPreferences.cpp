@@ -170,6 +170,10 @@ void TFrmPreferences::buildControls() {
     ++row;
     grid->addWidget(ChkConfDown, row, 0);
     grid->addWidget(ChkSRAMDefault, row, 1, 1, 2);
+    ++row;
+    ChkFastTransfers = makeCheck(communication, "ChkFastTransfers", "Fast transfers",
+                                 "Program FLASH in pipelined groups and read page heads ahead");
+    grid->addWidget(ChkFastTransfers, row, 0);
     grid->setColumnStretch(2, 1);
     // The check boxes read across, row by row.
     setTabOrder(ChkAutoVerify, ChkAutoFind);
@@ -241,6 +245,7 @@ void TFrmPreferences::FormShow() {
     ChkConfDown->setChecked(settings_.ConfirmDownload);
     ChkAutoFind->setChecked(settings_.AutoFindROM);
     ChkSRAMDefault->setChecked(settings_.MemoryTypeSRAM);
+    ChkFastTransfers->setChecked(settings_.FastTransfers);
 
     CmbBlockSize->setCurrentIndex(BlocksizeItemIndex(settings_.Blocksize));
 
@@ -289,6 +294,7 @@ void TFrmPreferences::BtnApplyClick() {
     settings_.SectorTimeout = TimeoutFromEdit(FromQt(EdtSecTO->text()), defaults.SectorTimeout);
     settings_.EraseAllTimeout = TimeoutFromEdit(FromQt(EdtALLTO->text()), defaults.EraseAllTimeout);
     settings_.Blocksize = BlocksizeFromItem(CmbBlockSize->currentIndex());
+    settings_.FastTransfers = ChkFastTransfers->isChecked();
 
     SaveIni();
     emit linkSettingsChanged();

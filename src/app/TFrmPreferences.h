@@ -80,6 +80,7 @@ class TFrmPreferences : public QDialog {
     QCheckBox* ChkConfDown = nullptr;
     QCheckBox* ChkAutoFind = nullptr;
     QCheckBox* ChkSRAMDefault = nullptr;
+    QCheckBox* ChkFastTransfers = nullptr;
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnCancel = nullptr;
     QPushButton* BtnApply = nullptr;

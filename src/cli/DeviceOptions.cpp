@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kSimulate = "--simulate";
 constexpr std::string_view kSimFault = "--sim-fault=";
+constexpr std::string_view kSlow = "--slow";
 
 std::string Variable(const char* name) {
     const char* value = std::getenv(name);
@@ -38,6 +39,10 @@ bool ParseDeviceOption(const std::string& arg, DeviceOptions& options, std::stri
     if (arg.starts_with(std::string(kSimulate) + "=")) {
         options.simulateImage = arg.substr(kSimulate.size() + 1);
         if (options.simulateImage->empty()) problem = "--simulate= needs an image file name";
+        return true;
+    }
+    if (arg == kSlow) {
+        options.slow = true;
         return true;
     }
     if (arg.starts_with(kSimFault)) {

@@ -12,6 +12,9 @@ struct DeviceOptions {
     std::optional<std::string> simulateImage;
     // --sim-fault's FAULTS for the simulated Tarvel; empty for none.
     std::string simFaults;
+    // --slow: the plain transfers, without the fast ones' pipelining and
+    // read-ahead.
+    bool slow = false;
 
     // Questions are asked on the terminal only when stdin is one; progress
     // bars are drawn only when stderr is one.

@@ -75,6 +75,7 @@ int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::
     Settings settings;
     // Naming the page on the command line is the confirmation of a download.
     settings.ConfirmDownload = false;
+    settings.FastTransfers = !options.slow;
     Workbench bench(driver, clock, settings);
     TerminalUi ui(out, err,
                   {yes, options.stdinIsTerminal ? options.in : nullptr, options.stderrIsTerminal});

@@ -129,6 +129,8 @@ void PrintHelp(std::ostream& out) {
     PrintHelpLine(out, "--simulate", "use the simulated Tarvel kept in");
     PrintHelpLine(out, "", "$XDG_DATA_HOME/tarvel-manager/simulated-tarvel.img");
     PrintHelpLine(out, "--simulate=IMAGE", "use the simulated Tarvel kept in the file IMAGE");
+    PrintHelpLine(out, "--slow", "plain transfers: no pipelined FLASH programming, no");
+    PrintHelpLine(out, "", "read-ahead of page heads");
     out << SimFaultHelp;
     out << "\nQuestions are asked when stdin is a terminal; otherwise a command that asks\n"
            "one refuses unless --yes is given. Exit status: 0 done, 1 failed (device\n"

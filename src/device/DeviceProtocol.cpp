@@ -1,6 +1,7 @@
 #include "device/DeviceProtocol.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "device/MpsseOpcodes.h"
 
@@ -29,6 +30,18 @@ DeviceProtocol::DeviceProtocol(Transport& transport) : transport_(transport) {}
 
 void DeviceProtocol::SetBlocksize(int words) {
     blocksize_ = std::clamp(words, 1, kMaxBlocksize);
+}
+
+double DeviceProtocol::ShiftMs(std::uint64_t bits) const {
+    // One bit takes 2 x (divisor + 1) periods of the 12 MHz master clock.
+    return static_cast<double>(bits) * 2.0 * (commSpeed_ + 1.0) / 12e3;
+}
+
+int DeviceProtocol::WordsPerExchange(int bitsPerWord) const {
+    // Half the time-out leaves room for the USB's own delays.
+    const double budgetMs = transport_.USBTimeOut() / 2.0;
+    const double words = budgetMs / ShiftMs(static_cast<std::uint64_t>(bitsPerWord));
+    return static_cast<int>(std::clamp(words, 1.0, static_cast<double>(kMaxBlocksize)));
 }
 
 // --- Frames -----------------------------------------------------------------
@@ -73,6 +86,12 @@ void DeviceProtocol::AppendReadFrame(MemoryType memory, std::uint32_t address) {
 
 void DeviceProtocol::AppendWriteFrame(MemoryType memory, std::uint32_t address,
                                       std::uint16_t data) {
+    AppendWriteFrameBits(memory, address, data);
+    AppendStrobe();
+}
+
+void DeviceProtocol::AppendWriteFrameBits(MemoryType memory, std::uint32_t address,
+                                          std::uint16_t data) {
     AppendPinGroup(kSetLowByte, kFrameStart, Transport::kLowDirection);
     const std::uint8_t frame[] = {
         Byte(static_cast<std::uint32_t>(data) << 2),
@@ -83,7 +102,6 @@ void DeviceProtocol::AppendWriteFrame(MemoryType memory, std::uint32_t address,
     };
     AppendClockCommand(kClockBytesOut, sizeof frame);
     for (auto b : frame) transport_.AppendCommandByte(b);
-    AppendStrobe();
 }
 
 // --- Words ------------------------------------------------------------------
@@ -96,7 +114,7 @@ std::optional<std::uint16_t> DeviceProtocol::ReadWordChecked(MemoryType memory,
                                                              std::uint32_t address) {
     transport_.ClearCommandBuffer();
     AppendReadFrame(memory, address);
-    transport_.SendCommandBuffer();
+    SendForReply();
     if (!transport_.ReadResponse(2)) return std::nullopt;
     const std::uint8_t* r = transport_.ResponseBuffer();
     return static_cast<std::uint16_t>(r[0] | (r[1] << 8));
@@ -109,6 +127,14 @@ void DeviceProtocol::WriteWord(MemoryType memory, std::uint32_t address, std::ui
 }
 
 // --- Blocks -----------------------------------------------------------------
+
+void DeviceProtocol::SendForReply() {
+    if (fastTransfers_) {
+        transport_.SendImmediate();
+    } else {
+        transport_.SendCommandBuffer();
+    }
+}
 
 void DeviceProtocol::StoreResponseWords(int first, int count) {
     const std::uint8_t* r = transport_.ResponseBuffer();
@@ -128,7 +154,7 @@ void DeviceProtocol::ReadBlock(MemoryType memory, std::uint32_t start, int count
         for (int k = 0; k < n; ++k) {
             AppendReadFrame(memory, start + static_cast<std::uint32_t>(done + k));
         }
-        transport_.SendCommandBuffer();
+        SendForReply();
         if (transport_.ReadResponse(2 * n)) {
             StoreResponseWords(done, n);
         } else {
@@ -136,6 +162,36 @@ void DeviceProtocol::ReadBlock(MemoryType memory, std::uint32_t start, int count
         }
         done += n;
     }
+}
+
+int DeviceProtocol::ReadRuns(MemoryType memory, std::span<const WordRun> runs,
+                             std::uint16_t* words) {
+    std::vector<std::uint32_t> addresses;
+    for (const WordRun& run : runs) {
+        for (int k = 0; k < run.count; ++k) {
+            addresses.push_back(run.start + static_cast<std::uint32_t>(k));
+        }
+    }
+    const int total = static_cast<int>(addresses.size());
+    const int perExchange = WordsPerExchange(kReadFrameBits);
+    int done = 0;
+    while (done < total) {
+        const int n = std::min(perExchange, total - done);
+        transport_.ClearCommandBuffer();
+        for (int k = 0; k < n; ++k) {
+            AppendReadFrame(memory, addresses[static_cast<std::size_t>(done + k)]);
+        }
+        transport_.SendImmediate();
+        const bool whole = transport_.ReadResponse(2 * n);
+        const int arrived = whole ? n : std::min(n, transport_.ResponseLength() / 2);
+        const std::uint8_t* r = transport_.ResponseBuffer();
+        for (int k = 0; k < arrived; ++k) {
+            words[done + k] = static_cast<std::uint16_t>(r[2 * k] | (r[2 * k + 1] << 8));
+        }
+        done += arrived;
+        if (!whole) break;
+    }
+    return done;
 }
 
 void DeviceProtocol::WriteSramBlock(std::uint32_t start, int count) {
@@ -173,7 +229,7 @@ std::uint16_t DeviceProtocol::ReadIoWord() {
     AppendPinGroup(kSetLowByte, kIoStart, Transport::kLowDirection);
     AppendClockCommand(kClockBytesIn, 2);
     AppendIoStrobe();
-    transport_.SendCommandBuffer();
+    SendForReply();
     if (!transport_.ReadResponse(2)) return 0;
     const std::uint8_t* r = transport_.ResponseBuffer();
     return static_cast<std::uint16_t>(r[0] | (r[1] << 8));

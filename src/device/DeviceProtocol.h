@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "device/Transport.h"
 #include "model/MemoryMap.h"
@@ -21,6 +22,12 @@
 //   Write frame, 40 bits: 0-1 zero, 2-17 data, 18 SRAM select, 19 write (0),
 //                         20-39 address.
 // Addresses are taken modulo 2^20; all 16 data bits are sent.
+// A run of consecutive word addresses.
+struct WordRun {
+    std::uint32_t start = 0;
+    int count = 0;
+};
+
 class DeviceProtocol {
   public:
     static constexpr int kBlockWords = 4096;
@@ -30,6 +37,9 @@ class DeviceProtocol {
     static constexpr std::uint16_t kDefaultJtagSpeed = 20;
     static constexpr int kReadFrameBytes = 27;
     static constexpr int kWriteFrameBytes = 26;
+    // Shift clock bits per frame: a read shifts 24 out and 16 in.
+    static constexpr int kReadFrameBits = 40;
+    static constexpr int kWriteFrameBits = 40;
 
     // BlockStatus values.
     static constexpr std::uint16_t kBlockOk = 0;
@@ -59,12 +69,27 @@ class DeviceProtocol {
     void SetCommSpeed(std::uint16_t divisor) { commSpeed_ = divisor; }
     std::uint16_t JTAGSpeed() const { return jtagSpeed_; }
     void SetJTAGSpeed(std::uint16_t divisor) { jtagSpeed_ = divisor; }
+    // Fast transfers: replies the PC waits for are flushed with 0x87 instead
+    // of waiting for the controller's latency timer, FLASH words are
+    // programmed in pipelined groups, and scans read ahead (ReadRuns). Off:
+    // every byte stream is the plain one.
+    bool FastTransfers() const { return fastTransfers_; }
+    void SetFastTransfers(bool on) { fastTransfers_ = on; }
+    // Time in milliseconds the shift clock takes for `bits` bits at CommSpeed.
+    double ShiftMs(std::uint64_t bits) const;
+    // How many words of `bitsPerWord` shifted bits one exchange may carry so
+    // that its reply comes well within the USB time-out: at least 1, at most
+    // kMaxBlocksize.
+    int WordsPerExchange(int bitsPerWord) const;
 
     // --- Frames (appended to the current command group, not sent) ---------
     // 27 bytes; the device answers with the word, low byte first.
     void AppendReadFrame(MemoryType memory, std::uint32_t address);
     // 26 bytes; no answer.
     void AppendWriteFrame(MemoryType memory, std::uint32_t address, std::uint16_t data);
+    // The write frame's first 11 bytes: its 40 bits shifted in, not yet
+    // latched; AppendStrobe latches them.
+    void AppendWriteFrameBits(MemoryType memory, std::uint32_t address, std::uint16_t data);
     // /X_STROBE low, one /X_CLK pulse, /X_STROBE high.
     void AppendStrobe();
     // The same with /X_EN held high.
@@ -93,6 +118,12 @@ class DeviceProtocol {
     // on, in batched chunks; nothing is sent while the last block read failed.
     // (FLASH is programmed word by word: DeviceLink::WriteBlock.)
     void WriteSramBlock(std::uint32_t start, int count);
+    // Reads the runs one after another into words[0..] (as many words as the
+    // runs hold), as few exchanges as WordsPerExchange allows, each flushed
+    // with 0x87. Stops at the first exchange whose reply did not come whole;
+    // the words of it that did arrive are kept. Returns the words that
+    // arrived. Leaves BlockBuffer and BlockStatus alone.
+    int ReadRuns(MemoryType memory, std::span<const WordRun> runs, std::uint16_t* words);
 
     // --- Access bracket ----------------------------------------------------
     // /X_EN low (the PC holds the memory), CPLD power on.
@@ -122,6 +153,9 @@ class DeviceProtocol {
     // An MPSSE clock-data command header for `bytes` bytes (1..65536).
     void AppendClockCommand(std::uint8_t opcode, int bytes);
     void StoreResponseWords(int first, int count);
+    // Sends a group whose reply the PC waits for: with fast transfers a 0x87
+    // flushes it at once.
+    void SendForReply();
 
     friend class DeviceAccess;
 
@@ -132,4 +166,5 @@ class DeviceProtocol {
     std::uint16_t jtagSpeed_ = kDefaultJtagSpeed;
     std::array<std::uint16_t, kBlockWords> blockBuffer_{};
     std::uint16_t blockStatus_ = kBlockOk;
+    bool fastTransfers_ = false;
 };

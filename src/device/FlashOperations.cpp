@@ -4,6 +4,7 @@
 
 #include "device/ChunkLoop.h"
 #include "device/DeviceConnection.h"
+#include "device/MpsseOpcodes.h"
 
 namespace {
 
@@ -79,10 +80,82 @@ void FlashOperations::ProgramFlashWord(std::uint32_t address, std::uint16_t data
 void FlashOperations::ProgramBlock(std::uint32_t start, int count) {
     const auto& words = protocol_.BlockBuffer();
     count = std::clamp(count, 0, DeviceProtocol::kBlockWords);
+    if (protocol_.FastTransfers()) {
+        ProgramBlockPipelined(start, count);
+        return;
+    }
     EnterUnlockBypass();
     for (int i = 0; i < count && flashStatus_ == kFlashOk; ++i) {
         ProgramFlashWord(start + static_cast<std::uint32_t>(i), words[static_cast<std::size_t>(i)]);
     }
+    ExitUnlockBypass();
+}
+
+int FlashOperations::ProgramGroup(std::uint32_t address, const std::uint16_t* words, int count,
+                                  bool& lastReady) {
+    // A stray byte ahead of the samples would shift them all.
+    transport_.PurgeInput();
+    transport_.ClearCommandBuffer();
+    for (int k = 0; k < count; ++k) {
+        protocol_.AppendWriteFrameBits(MemoryType::Flash, 0, kBypassProgram);
+        transport_.AppendCommandByte(mpsse::kReadLowByte);
+        protocol_.AppendStrobe();
+        protocol_.AppendWriteFrame(MemoryType::Flash, address + static_cast<std::uint32_t>(k),
+                                   words[k]);
+    }
+    transport_.AppendCommandByte(mpsse::kReadLowByte);
+    transport_.SendImmediate();
+    transport_.ReadResponse(count + 1);
+    const int samples = std::min(transport_.ResponseLength(), count + 1);
+    const std::uint8_t* sample = transport_.ResponseBuffer();
+    const auto ready = [&](int k) { return (sample[k] & DeviceProtocol::kPinBusy) != 0; };
+    int taken = 0;
+    while (taken < count && taken + 1 < samples && ready(taken)) ++taken;
+    lastReady = taken == count && samples == count + 1 && ready(count);
+    return taken;
+}
+
+bool FlashOperations::RecoverBypass(std::uint32_t address) {
+    WaitUntilReady(flashTimeoutMs_, Pace::Spin);
+    if (flashStatus_ != kFlashOk) return false;
+    Cycle(address, ErasedWord);
+    WaitUntilReady(flashTimeoutMs_, Pace::Spin);
+    if (flashStatus_ != kFlashOk) return false;
+    ExitUnlockBypass();
+    ResetFlash();
+    EnterUnlockBypass();
+    return true;
+}
+
+void FlashOperations::ProgramBlockPipelined(std::uint32_t start, int count) {
+    const auto& words = protocol_.BlockBuffer();
+    const int perGroup =
+        std::min(kMaxGroupWords, protocol_.WordsPerExchange(2 * DeviceProtocol::kWriteFrameBits));
+    EnterUnlockBypass();
+    int i = 0;
+    bool lastReady = true;
+    while (i < count && flashStatus_ == kFlashOk) {
+        // A word whose data is the program command ends its group: were its
+        // first cycle lost, the chip would take the data as that command and
+        // program the next cycle sent; the group's samples are seen first.
+        int n = 0;
+        while (n < perGroup && i + n < count) {
+            if (words[static_cast<std::size_t>(i + n++)] == kBypassProgram) break;
+        }
+        const std::uint32_t address = start + static_cast<std::uint32_t>(i);
+        const int taken = ProgramGroup(address, &words[static_cast<std::size_t>(i)], n, lastReady);
+        i += taken;
+        if (taken == n) continue;
+        // The word at i may have been lost: from here on word by word, the
+        // wait for the word before it first.
+        lastReady = true;
+        if (!RecoverBypass(start + static_cast<std::uint32_t>(i))) break;
+        for (; i < count && flashStatus_ == kFlashOk; ++i) {
+            ProgramFlashWord(start + static_cast<std::uint32_t>(i),
+                             words[static_cast<std::size_t>(i)]);
+        }
+    }
+    if (!lastReady && flashStatus_ == kFlashOk) WaitUntilReady(flashTimeoutMs_, Pace::Spin);
     ExitUnlockBypass();
 }
 

@@ -55,8 +55,13 @@ class FlashOperations {
     // FlashStatus.
     void ProgramFlashWord(std::uint32_t address, std::uint16_t data);
     // BlockBuffer[0..count-1] to start on, word by word, stopping at the first
-    // time-out; the bypass is left in any case.
+    // time-out; the bypass is left in any case. With fast transfers the words
+    // go in pipelined groups (see ProgramGroup) and the result is the same:
+    // the same words programmed, the same FlashStatus.
     void ProgramBlock(std::uint32_t start, int count);
+
+    // Most words one pipelined group carries.
+    static constexpr int kMaxGroupWords = 1024;
 
     // Erases the sector holding the word address (the sector's start address
     // in practice), polled under SectorTimeout. Result in FlashStatus.
@@ -79,6 +84,22 @@ class FlashOperations {
     std::optional<std::uint32_t> EmptyCheckSR();
 
   private:
+    // Programs words[0..count-1] from address on as one command group: per
+    // word its two command cycles, with the low pin byte read after the
+    // first cycle's bits are shifted in and before they are latched, so the
+    // sample shows whether /X_BSY was high before the word's first cycle; one
+    // more read after the last word, then 0x87. Returns how many words are
+    // known to be programmed: those whose sample showed ready and whose next
+    // sample arrived. The chip may still be busy with the last of them.
+    int ProgramGroup(std::uint32_t address, const std::uint16_t* words, int count, bool& lastReady);
+    // Gets the chip back into the unlock bypass after a group that may have
+    // lost command cycles (a lost first cycle makes the chip read the data
+    // cycle as a command): waits for ready, sends a cycle that programs
+    // nothing even when taken as data (FFFFh), waits again, leaves the bypass,
+    // resets and enters it again. False when a wait timed out.
+    bool RecoverBypass(std::uint32_t address);
+    void ProgramBlockPipelined(std::uint32_t start, int count);
+
     // How the busy poll paces itself: programming spins with 0 ms yields,
     // erases sleep 1 ms and let the windows repaint on every pass.
     enum class Pace { Spin, ServiceUi };

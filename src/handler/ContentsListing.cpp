@@ -5,6 +5,7 @@
 
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
+#include "device/ReadAhead.h"
 #include "handler/ContentsName.h"
 #include "handler/DeviceSession.h"
 #include "handler/ScanSilence.h"
@@ -29,6 +30,28 @@ constexpr MemoryPages kScanOrder[] = {
     {MemoryType::Sram, ContentsListing::kSramPages},
 };
 
+// Where an MCODE first function's name lies: the 20 words below its entry,
+// at the bottom of the memory only those from address 0 up.
+WordRun McodeNameRun(std::uint32_t base, std::uint32_t entry) {
+    const std::uint32_t top = base + entry;
+    const std::uint32_t count = std::min<std::uint32_t>(top, kNameWords);
+    return {top - count, static_cast<int>(count)};
+}
+
+// The words a row reads beyond its page head; none for a head not listed.
+std::vector<WordRun> RowRuns(std::uint32_t base, PageHead head) {
+    if (IsEmptyHead(head) || IsRandomHead(head)) return {};
+    std::vector<WordRun> runs{{base + kRevisionWord, kRevisionWords}};
+    const std::uint16_t hi = head[FatStartWord];
+    const std::uint32_t entry = FirstEntryOffset(hi, head[FatStartWord + 1]);
+    if (IsUserCodeEntry(hi)) {
+        runs.push_back({base + entry, kNameWords});
+    } else if (entry <= RomWords - 1 && entry != 0) {
+        runs.push_back(McodeNameRun(base, entry));
+    }
+    return runs;
+}
+
 }  // namespace
 
 ContentsListing::ContentsListing(DeviceLink& link, DeviceBusy& busy, ContentsList& list)
@@ -36,7 +59,7 @@ ContentsListing::ContentsListing(DeviceLink& link, DeviceBusy& busy, ContentsLis
 
 bool ContentsListing::read(MemoryType memory, std::uint32_t start, int count,
                            std::optional<std::uint32_t>& silentAt) {
-    link_.protocol.ReadBlock(memory, start, count);
+    ahead_->ReadBlock(memory, {start, count});
     if (link_.protocol.BlockStatus() == DeviceProtocol::kBlockOk) return true;
     silentAt = start;
     return false;
@@ -51,6 +74,8 @@ WorkResult ContentsListing::BtnContentsClick(UiPort& ui) {
     ui.progress(0, kProgressMaximum);
     const DeviceAccess access(link_.protocol);
     list_.Clear();
+    ReadAhead ahead(link_.protocol);
+    ahead_ = &ahead;
 
     WorkResult result = WorkResult::Done("DONE");
     int step = 0;
@@ -59,6 +84,9 @@ WorkResult ContentsListing::BtnContentsClick(UiPort& ui) {
             std::optional<std::uint32_t> silentAt;
             std::array<std::uint16_t, PageHeadWords> head;
             std::optional<ContentsRow> row;
+            if (!ahead.Holds(scan.memory, {RomAddress(page), static_cast<int>(PageHeadWords)})) {
+                readAhead(ahead, scan.memory, page, std::min(kHeadPagesAhead, scan.pages - page));
+            }
             if (read(scan.memory, RomAddress(page), PageHeadWords, silentAt)) {
                 std::copy_n(link_.protocol.BlockBuffer().begin(), PageHeadWords, head.begin());
                 row = rowFor(scan.memory, page, head, silentAt);
@@ -83,9 +111,27 @@ WorkResult ContentsListing::BtnContentsClick(UiPort& ui) {
         ui.reportLine("Stopped: the list holds the pages read before the stop");
     }
     ui.progress(0, 100);
+    ahead_ = nullptr;
     if (RefreshSrTree) RefreshSrTree();
     ui.processPendingEvents();
     return result;
+}
+
+void ContentsListing::readAhead(ReadAhead& ahead, MemoryType memory, int first, int pages) {
+    if (!ahead.Active()) return;
+    ahead.Prefetch(memory, PageHeadRuns(first, pages));
+    std::vector<WordRun> rows;
+    for (int page = first; page < first + pages; ++page) {
+        const WordRun head{RomAddress(page), static_cast<int>(PageHeadWords)};
+        if (!ahead.Holds(memory, head)) break;
+        ahead.ReadBlock(memory, head);
+        const auto& words = link_.protocol.BlockBuffer();
+        for (const WordRun& run :
+             RowRuns(RomAddress(page), PageHead(words.data(), PageHeadWords))) {
+            rows.push_back(run);
+        }
+    }
+    if (!rows.empty()) ahead.Prefetch(memory, rows);
 }
 
 std::optional<ContentsRow> ContentsListing::rowFor(MemoryType memory, int page, PageHead head,
@@ -120,10 +166,8 @@ std::string ContentsListing::readName(MemoryType memory, std::uint32_t base, std
     }
     if (entry > RomWords - 1) return kNameInOtherPage;
     if (entry == 0) return kNoNameFound;
-    // The name lies in the 20 words below the entry; at the bottom of the
-    // memory only those from address 0 up exist.
-    const std::uint32_t top = base + entry;
-    const std::uint32_t count = std::min<std::uint32_t>(top, kNameWords);
-    if (!read(memory, top - count, static_cast<int>(count), silentAt)) return {};
-    return ListedMcodeName(std::span<const std::uint16_t>(words.data(), count));
+    const WordRun name = McodeNameRun(base, entry);
+    if (!read(memory, name.start, name.count, silentAt)) return {};
+    return ListedMcodeName(
+        std::span<const std::uint16_t>(words.data(), static_cast<std::size_t>(name.count)));
 }

@@ -4,6 +4,7 @@
 
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
+#include "device/ReadAhead.h"
 #include "handler/DeviceSession.h"
 #include "handler/RomHandler.h"
 #include "handler/ScanSilence.h"
@@ -25,8 +26,13 @@ FreeRomSearch::Found FreeRomSearch::SearchFreePage(UiPort& ui, MemoryType memory
     const DeviceAccess access(protocol);
     ui.progress(0, last);
     Found found{std::nullopt, WorkResult::Done()};
+    ReadAhead ahead(protocol);
     for (int n = 0; n <= last; ++n) {
-        protocol.ReadBlock(memory, RomAddress(n), PageHeadWords);
+        const WordRun head{RomAddress(n), static_cast<int>(PageHeadWords)};
+        if (ahead.Active() && !ahead.Holds(memory, head)) {
+            ahead.Prefetch(memory, PageHeadRuns(n, std::min(kHeadPagesAhead, last + 1 - n)));
+        }
+        ahead.ReadBlock(memory, head);
         ui.progress(std::min(n + 1, last), last);
         ui.processPendingEvents();
         if (protocol.BlockStatus() != DeviceProtocol::kBlockOk) {

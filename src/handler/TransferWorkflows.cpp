@@ -371,9 +371,19 @@ WorkResult TransferWorkflows::verifySrSteps(UiPort& ui, const SrWords& values, M
     ui.statusText("VERIFY BUSY");
     progress.reset(SrSetSize);
     std::optional<std::uint32_t> difference;
+    // With fast transfers the set comes as one block; the words of it that
+    // arrived count as the single reads would.
+    std::array<std::uint16_t, SrSetSize> block{};
+    const WordRun run{address, SrSetSize};
+    const int arrived = link_.protocol.FastTransfers()
+                            ? link_.protocol.ReadRuns(memory, std::span(&run, 1), block.data())
+                            : 0;
     for (int i = 0; i < SrSetSize && !difference; ++i) {
         const std::uint32_t at = address + static_cast<std::uint32_t>(i);
-        const auto word = link_.protocol.ReadWordChecked(memory, at);
+        const auto word = !link_.protocol.FastTransfers()
+                              ? link_.protocol.ReadWordChecked(memory, at)
+                          : i < arrived ? std::optional(block[static_cast<std::size_t>(i)])
+                                        : std::nullopt;
         progress.step();
         if (link_.transport.LinkLost()) return cutShort(ui, false, {});
         // A word that did not arrive is no proof of a match.

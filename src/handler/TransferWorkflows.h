@@ -59,7 +59,8 @@ class TransferWorkflows {
     // be read counts as different from its first word.
     WorkResult VerifyRom(UiPort& ui, const RomImage& image, MemoryType memory,
                          std::uint32_t address);
-    // Compares the 64 words one read at a time and stops at the first
+    // Compares the 64 words one read at a time (with fast transfers read as
+    // one block) and stops at the first
     // difference; a word that does not arrive is a difference.
     WorkResult VerifySr(UiPort& ui, const SrWords& values, MemoryType memory,
                         std::uint32_t address);

@@ -116,7 +116,7 @@ WorkResult DeviceBackup::BackupDevice(const std::string& name, const BackupOptio
                                    Dec3(r) + "  ";
                 std::array<std::uint16_t, PageHeadWords> head{};
                 DevicePageIo::Result read =
-                    io.Read(memory, RomAddress(r), static_cast<int>(PageHeadWords), head.data());
+                    io.ReadHead(memory, r, flash ? MaxFlashRom : MaxSramRom, head.data());
                 if (!read.ok()) return readFailed(line, read);
                 const bool empty = IsFreeHead(memory, head);
                 if (empty && options.onlyValid) {

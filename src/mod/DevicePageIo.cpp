@@ -11,6 +11,25 @@ constexpr std::uint16_t kErased = 0xFFFF;
 
 }  // namespace
 
+DevicePageIo::DevicePageIo(DeviceLink& link, UiPort& ui)
+    : link_(link), ui_(ui), ahead_(link.protocol) {}
+
+DevicePageIo::Result DevicePageIo::ReadHead(MemoryType memory, int page, int lastPage,
+                                            std::uint16_t* head) {
+    const WordRun run{RomAddress(page), static_cast<int>(PageHeadWords)};
+    if (ahead_.Active() && !ahead_.Holds(memory, run)) {
+        ahead_.Prefetch(memory, PageHeadRuns(page, std::min(kHeadPagesAhead, lastPage + 1 - page)));
+    }
+    if (!ahead_.Holds(memory, run)) return Read(memory, run.start, run.count, head);
+    ahead_.ReadBlock(memory, run);
+    const auto& buffer = link_.protocol.BlockBuffer();
+    std::copy(buffer.begin(), buffer.begin() + run.count, head);
+    ui_.processPendingEvents();
+    Result result;
+    if (link_.transport.LinkLost()) result = {Status::LinkLost, run.start};
+    return result;
+}
+
 DevicePageIo::Result DevicePageIo::Read(MemoryType memory, std::uint32_t start, int count,
                                         std::uint16_t* words, const Progress& progress) {
     Result result;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "device/ReadAhead.h"
 #include "model/MemoryMap.h"
 #include "port/PageStepUi.h"
 
@@ -30,13 +31,18 @@ class DevicePageIo {
     // Told after each piece: pieces done, pieces in all.
     using Progress = std::function<void(int done, int pieces)>;
 
-    DevicePageIo(DeviceLink& link, UiPort& ui) : link_(link), ui_(ui) {}
+    DevicePageIo(DeviceLink& link, UiPort& ui);
 
     // `count` words from `start` into words[0..count-1]; on failure `words`
     // holds nothing the caller may use.
     Result Read(MemoryType memory, std::uint32_t start, int count, std::uint16_t* words,
                 const Progress& progress = {});
     // words[0..count-1] to `start` on: SRAM written, FLASH programmed.
+    // The 16 head words of ROM page `page` into head[0..15], as Read would
+    // give them. A scan asks its pages in rising order up to lastPage; with
+    // fast transfers the heads of up to 64 pages are read ahead at once, so
+    // the device must not change under the scan.
+    Result ReadHead(MemoryType memory, int page, int lastPage, std::uint16_t* head);
     Result Write(MemoryType memory, std::uint32_t start, int count, const std::uint16_t* words);
     // The first word of the run that does not read FFFFh, in `notErased`
     // (empty when the whole run is erased). Only meaningful when Ok.
@@ -46,4 +52,5 @@ class DevicePageIo {
   private:
     DeviceLink& link_;
     PageStepUi ui_;
+    ReadAhead ahead_;
 };

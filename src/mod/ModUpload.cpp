@@ -31,8 +31,7 @@ int ModUpload::FindFreePage(MemoryType memory, int cursor) {
     DevicePageIo io(link_, ui_);
     for (int r = cursor; r <= LastRom(memory); ++r) {
         std::array<std::uint16_t, PageHeadWords> head{};
-        const DevicePageIo::Result read =
-            io.Read(memory, RomAddress(r), static_cast<int>(PageHeadWords), head.data());
+        const DevicePageIo::Result read = io.ReadHead(memory, r, LastRom(memory), head.data());
         if (read.status == DevicePageIo::Status::LinkLost) {
             linkLost_ = true;
             return kNone;

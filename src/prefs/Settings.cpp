@@ -39,6 +39,7 @@ constexpr std::array kKeys{
     Number(kCom, "SectorTimeout", &Settings::SectorTimeout, 5000, kMinTimeoutMs),
     Number(kCom, "EraseAllTimeout", &Settings::EraseAllTimeout, 60000, kMinTimeoutMs),
     Number(kCom, "Blocksize", &Settings::Blocksize, 256, 1, 1024),
+    Flag(kCom, "FastTransfers", &Settings::FastTransfers, true),
     Flag(kUi, "AutoVerify", &Settings::AutoVerify, true),
     Flag(kUi, "ConfirmDownload", &Settings::ConfirmDownload, true),
     Flag(kUi, "AutoFindROM", &Settings::AutoFindROM, true),

@@ -36,6 +36,7 @@ struct Settings {
     int SectorTimeout = 5000;           // milliseconds
     int EraseAllTimeout = 60000;        // milliseconds
     int Blocksize = 256;                // words per block transfer
+    bool FastTransfers = true;          // pipelined programming, read-ahead scans, 0x87 flushes
     // "UserInterface"
     bool AutoVerify = true;
     bool ConfirmDownload = true;

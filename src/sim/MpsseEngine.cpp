@@ -45,15 +45,24 @@ void MpsseEngine::setLow(PinByte pins) {
 MpsseActivity MpsseEngine::feed(std::span<const std::uint8_t> bytes,
                                 std::vector<std::uint8_t>& reply) {
     MpsseActivity activity;
+    std::size_t flushedLength = reply.size();
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
     std::size_t at = 0;
     while (at < pending_.size()) {
         const std::size_t length = commandLength(at);
         if (length == 0 || at + length > pending_.size()) break;
         execute(&pending_[at], activity, reply);
+        if (pending_[at] == 0x87) flushedLength = reply.size();
         at += length;
+        // A hung board takes nothing more of this write or any later one.
+        if (board_.hung()) {
+            at = pending_.size();
+            break;
+        }
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
+    activity.replyFlushed = flushedLength == reply.size();
+    board_.endBatch();
     return activity;
 }
 
@@ -126,7 +135,9 @@ void MpsseEngine::execute(const std::uint8_t* command, MpsseActivity& activity,
 }
 
 bool MpsseEngine::clockOne(bool din, bool tms, bool drives, bool samples, MpsseActivity& activity) {
-    activity.masterTicks += 2 * (std::uint64_t{divisor_} + 1);
+    const std::uint64_t ticks = 2 * (std::uint64_t{divisor_} + 1);
+    activity.masterTicks += ticks;
+    board_.elapse(ticks);
     const bool dout = board_.clock(din, tms, drives, samples);
     return loopback_ ? din : dout;
 }

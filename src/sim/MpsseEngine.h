@@ -12,6 +12,9 @@ struct MpsseActivity {
     // takes 2 x (divisor + 1).
     std::uint64_t masterTicks = 0;
     bool sendImmediate = false;  // a 0x87 asked to flush the reply at once
+    // No reply byte came after the last 0x87: nothing waits for the latency
+    // timer.
+    bool replyFlushed = true;
 };
 
 // The controller's MPSSE command interpreter for one channel. Commands may be

@@ -14,6 +14,7 @@ SimBoard::SimBoard(Clock& clock, const SimConfig& config, SimFaults& faults)
       jtag_(config.firmwareText, config.cpldIdCode, faults) {}
 
 void SimBoard::setLowLines(std::uint8_t levels) {
+    if (hung_) return;
     const bool clockRises = !(lines_ & kClk) && (levels & kClk);
     lines_ = levels;
     if (clockRises && !(levels & kStrobe) && !jtagMode()) endFrame();
@@ -67,6 +68,11 @@ void SimBoard::endFrame() {
 }
 
 void SimBoard::memoryFrame() {
+    if (faults_.silentAfterFrames >= 0 && memoryFrames_ >= faults_.silentAfterFrames) {
+        hung_ = true;
+        return;
+    }
+    ++memoryFrames_;
     const bool sram = (frame_ >> 42) & 1;
     const bool read = (frame_ >> 43) & 1;
     const auto address = static_cast<std::uint32_t>(frame_ >> 44);

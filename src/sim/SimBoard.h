@@ -53,6 +53,16 @@ class SimBoard {
     // The controller sampled the low pins (counts down the busy time).
     void lowPinsSampled();
 
+    // The shift clock ran for this many 12 MHz master periods within the
+    // current write: the FLASH chip sees the time pass (see SimFlashChip).
+    void elapse(std::uint64_t masterTicks) { flash_.elapse(masterTicks); }
+    // The current write is done.
+    void endBatch() { flash_.endBatch(); }
+    // Memory frames latched since construction.
+    long memoryFrames() const { return memoryFrames_; }
+    // The board stopped at faults.silentAfterFrames: it takes nothing more.
+    bool hung() const { return hung_; }
+
   private:
     bool jtagMode() const { return lines_ & 0x20; }
     bool ioMode() const { return lines_ & 0x10; }
@@ -77,4 +87,6 @@ class SimBoard {
     bool ioBusy_ = false;
     int ioBusyAfterByte_ = 0;
     int ioBusyReadsLeft_ = 0;
+    long memoryFrames_ = 0;
+    bool hung_ = false;
 };

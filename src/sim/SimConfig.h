@@ -70,7 +70,16 @@ struct SimFaults {
     // returns FT_IO_ERROR (Close too, which still frees the handle), the list
     // holds no device and opening finds none (FT_DEVICE_NOT_FOUND).
     int unplugAfterWrites = -1;
+    // >= 0: the board latches this many memory frames (counted from the
+    // simulator's construction, SimulatedTarvel::memoryFrames()) and hangs at
+    // the next one, in the middle of a write if need be: nothing after that
+    // point reaches it and nothing more comes back; what it answered before
+    // still arrives.
+    long silentAfterFrames = -1;
     bool stuckBusy = false;  // /X_BSY never rises again after a program or erase command
+    // FLASH word address -> microseconds /X_BSY stays low while that word is
+    // programmed, instead of SimConfig::programUs.
+    std::map<std::uint32_t, int> slowProgramUs;
     // Cells whose value reads back with bit 0 inverted (the stored value stays).
     std::set<std::uint32_t> badFlashCells, badSramCells;
     // Cells (SRAM: physical cell, FLASH: word address) one of whose bits always

@@ -29,7 +29,17 @@ std::uint16_t SimFlashChip::deviceId() const {
 }
 
 bool SimFlashChip::busy() const {
-    return (stuck_ && faults_.stuckBusy) || clock_.now() < busyUntil_;
+    return (stuck_ && faults_.stuckBusy) || now() < busyUntil_;
+}
+
+void SimFlashChip::elapse(std::uint64_t masterTicks) {
+    // One master period of 12 MHz is 250/3 ns.
+    batchElapsed_ += std::chrono::nanoseconds(masterTicks * 250 / 3);
+}
+
+void SimFlashChip::endBatch() {
+    busyUntil_ -= batchElapsed_;
+    batchElapsed_ = {};
 }
 
 std::uint16_t SimFlashChip::read(std::uint32_t address) {
@@ -126,7 +136,9 @@ void SimFlashChip::program(std::uint32_t address, std::uint16_t data) {
     cells_.set(address, cells_.get(address) & data);
     statusBit7_ = static_cast<std::uint16_t>(~data & 0x80);
     ++wordsProgrammed_;
-    startOperation(std::chrono::microseconds(config_.programUs));
+    const auto slow = faults_.slowProgramUs.find(address);
+    startOperation(std::chrono::microseconds(slow == faults_.slowProgramUs.end() ? config_.programUs
+                                                                                 : slow->second));
 }
 
 void SimFlashChip::eraseSector(std::uint32_t address) {
@@ -146,6 +158,6 @@ void SimFlashChip::eraseChip() {
 }
 
 void SimFlashChip::startOperation(Clock::TimePoint::duration length) {
-    busyUntil_ = std::max(clock_.now(), busyUntil_) + length;
+    busyUntil_ = std::max(now(), busyUntil_) + length;
     stuck_ = faults_.stuckBusy;
 }

@@ -46,6 +46,15 @@ class SimFlashChip {
     SimWordArray& cells() { return cells_; }
     const SimWordArray& cells() const { return cells_; }
 
+    // Time passing inside one write to the controller: the whole write is
+    // handled at one instant of the Clock, but its commands take the shift
+    // clock's time one after another, and a program started early in a write
+    // may be over by the time a later command of the same write looks at
+    // /X_BSY. When the write is done, what is left of a running operation
+    // runs on from the Clock's present.
+    void elapse(std::uint64_t masterTicks);
+    void endBatch();
+
     // Embedded operations started so far, for the time model.
     std::uint64_t wordsProgrammed() const { return wordsProgrammed_; }
     std::uint64_t sectorsErased() const { return sectorsErased_; }
@@ -72,6 +81,7 @@ class SimFlashChip {
     void eraseSector(std::uint32_t address);
     void eraseChip();
     void startOperation(Clock::TimePoint::duration length);
+    Clock::TimePoint now() const { return clock_.now() + batchElapsed_; }
 
     Clock& clock_;
     const SimConfig& config_;
@@ -81,6 +91,7 @@ class SimFlashChip {
     SimWordArray cells_;
     Mode mode_ = Mode::Array;
     Clock::TimePoint busyUntil_{};
+    Clock::TimePoint::duration batchElapsed_{};
     bool stuck_ = false;
     std::uint16_t statusBit7_ = 0;
     std::uint16_t toggle_ = 0;

@@ -102,6 +102,9 @@ std::uint8_t SimulatedTarvel::highDirection() const {
 std::uint16_t SimulatedTarvel::clockDivisor() const {
     return engine_.divisor();
 }
+long SimulatedTarvel::memoryFrames() const {
+    return board_->memoryFrames();
+}
 bool SimulatedTarvel::flashBusy() const {
     return board_->flash().busy();
 }
@@ -133,7 +136,8 @@ bool SimulatedTarvel::unplugged() const {
 }
 
 bool SimulatedTarvel::hung() const {
-    return faults_.silentAfterWrites >= 0 && writeCount_ > faults_.silentAfterWrites;
+    return (faults_.silentAfterWrites >= 0 && writeCount_ > faults_.silentAfterWrites) ||
+           board_->hung();
 }
 
 bool SimulatedTarvel::answers() const {

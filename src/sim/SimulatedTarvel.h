@@ -71,6 +71,7 @@ class SimulatedTarvel : public FtDriver {
     const std::vector<std::uint8_t>& writtenBytes() const { return written_; }
     void clearWritten() { written_.clear(); }
     int writeCount() const { return writeCount_; }  // Write calls since construction
+    long memoryFrames() const;  // memory frames the board latched since construction
 
     // Estimated time the traffic so far would take on real hardware (see
     // UsbTimeModel). For benchmarks; has no effect on behaviour.

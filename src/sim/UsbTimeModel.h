@@ -12,7 +12,8 @@ class UsbTimeModel {
     // answer the PC then reads costs about one frame for the round trip.
     static constexpr double kTurnaroundSeconds = 0.001;
     // A full-speed bulk packet carries 64 bytes, two of them the controller's
-    // modem status; a shorter reply not flushed by 0x87 waits for the latency timer.
+    // modem status; the last partial packet of a reply not flushed by 0x87
+    // waits for the latency timer.
     static constexpr std::uint32_t kPacketPayloadBytes = 62;
     // Practical full-speed bulk throughput of the controller.
     static constexpr double kBytesPerSecond = 1.2e6;

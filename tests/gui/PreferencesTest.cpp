@@ -105,8 +105,12 @@ class PreferencesTest : public QObject {
         type(app.child<QLineEdit>("EdtALLTO"), "x");
         app.child<QCheckBox>("ChkSRAMDefault")->setChecked(false);
         app.child<QCheckBox>("ChkComments")->setChecked(false);
+        QVERIFY(app.child<QCheckBox>("ChkFastTransfers")->isChecked());
+        QVERIFY(app.bench->link.protocol.FastTransfers());
+        app.child<QCheckBox>("ChkFastTransfers")->setChecked(false);
 
         QTest::mouseClick(app.child<QPushButton>("BtnApply"), Qt::LeftButton);
+        QVERIFY(!app.bench->link.protocol.FastTransfers());
 
         const IniFile ini = app.ini();
         const struct {
@@ -118,6 +122,7 @@ class PreferencesTest : public QObject {
             {"Communication", "USBTimeOut", 1000},   {"Communication", "FLASHTimeout", 1000},
             {"Communication", "SectorTimeout", 250}, {"Communication", "EraseAllTimeout", 60000},
             {"UserInterface", "MemoryTypeSRAM", 0},  {"Disassembler", "Comments", 0},
+            {"Communication", "FastTransfers", 0},
         };
         for (const auto& entry : stored) {
             QCOMPARE(ini.ReadInteger(entry.section, entry.key, -1), entry.value);

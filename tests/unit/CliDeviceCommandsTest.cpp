@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "TempFolder.h"
 #include "cli/CheckSectorCommand.h"
 #include "cli/CliCommand.h"
+#include "cli/DeviceOptions.h"
 #include "cli/DownloadCommand.h"
 #include "cli/EraseSectorCommand.h"
 #include "cli/InfoCommand.h"
@@ -87,4 +90,30 @@ TEST_F(CliDeviceCommands, UsageErrorsNeedNoDevice) {
         EXPECT_EQ(Run(DownloadCommand, args), ExitUsage) << ::testing::PrintToString(args);
     }
     EXPECT_FALSE(std::filesystem::exists(*options_.simulateImage));
+}
+
+TEST_F(CliDeviceCommands, SlowOptionGivesThePlainTransfersTheSameResult) {
+    std::string problem;
+    ASSERT_TRUE(ParseDeviceOption("--slow", options_, problem));
+    EXPECT_TRUE(problem.empty());
+    EXPECT_TRUE(options_.slow);
+
+    std::string bytes(2 * 4096, '\0');
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        const auto word = static_cast<std::uint16_t>((i * 13 + 7) & 0x3FF);
+        bytes[i] = static_cast<char>(word >> 8);
+        bytes[i + 1] = static_cast<char>(word & 0xFF);
+    }
+    const std::string rom = folder_.Write("p.rom", bytes).string();
+    ASSERT_EQ(Run(UploadCommand, {rom, "flash", "5", "--yes"}), ExitOk) << err_.str();
+    options_.slow = false;
+    ASSERT_EQ(Run(UploadCommand, {rom, "flash", "6", "--yes"}), ExitOk) << err_.str();
+
+    for (const char* page : {"5", "6"}) {
+        const std::string out = folder_.File(std::string("back") + page + ".rom").string();
+        ASSERT_EQ(Run(DownloadCommand, {"flash", page, out}), ExitOk) << err_.str();
+        std::ifstream file(out, std::ios::binary);
+        const std::string back((std::istreambuf_iterator<char>(file)), {});
+        EXPECT_EQ(back, bytes) << page;
+    }
 }

@@ -28,6 +28,7 @@ TEST(Settings, MissingFileGivesEveryDefault) {
     EXPECT_EQ(s.SectorTimeout, 5000);
     EXPECT_EQ(s.EraseAllTimeout, 60000);
     EXPECT_EQ(s.Blocksize, 256);
+    EXPECT_TRUE(s.FastTransfers);
     EXPECT_TRUE(s.AutoVerify);
     EXPECT_TRUE(s.ConfirmDownload);
     EXPECT_TRUE(s.AutoFindROM);
@@ -90,6 +91,7 @@ Settings EveryValueChanged() {
     s.SectorTimeout = 3;
     s.EraseAllTimeout = 4;
     s.Blocksize = 64;
+    s.FastTransfers = false;
     s.AutoVerify = false;
     s.ConfirmDownload = false;
     s.AutoFindROM = false;
@@ -121,7 +123,7 @@ TEST(Settings, WritesTheKeysInTableOrderWithTheirSpellings) {
               "[Disassembler]\nComments=1\nAutoLabel=1\nMainFrame=0\nXROM=1\nSkipNOPS=1\n"
               "Mnemonics=0\n"
               "[Communication]\nCommSpeed=16\nJTAGSpeed=20\nUSBTimeOut=1000\nFLASHTimeout=1000\n"
-              "SectorTimeout=5000\nEraseAllTimeout=60000\nBlocksize=256\n"
+              "SectorTimeout=5000\nEraseAllTimeout=60000\nBlocksize=256\nFastTransfers=1\n"
               "[UserInterface]\nAutoVerify=1\nConfirmDownload=1\nAutoFindROM=1\n"
               "MemoryTypeSRAM=1\n");
 }

@@ -231,4 +231,51 @@ TEST(SimulatedTarvelFlash, StuckBusyNeverRisesUntilCleared) {
     EXPECT_TRUE(busyPinHigh(host));
 }
 
+// Within one write the commands take the shift clock's time one after
+// another: a pin read right after a program shows busy, one after 40 more
+// shifted bits (113 us at divisor 16) shows ready unless the word is slow.
+TEST(SimulatedTarvelFlash, BusyLineSeesTheShiftTimeWithinOneWrite) {
+    struct Case {
+        const char* name;
+        int slowUs;       // 0: the configured 50 us
+        bool laterReady;  // the read after the 40 bits
+        int readyAfterMs;
+    };
+    for (const Case& c : {Case{"typical word", 0, true, 0}, Case{"slow word", 1000, false, 1}}) {
+        SCOPED_TRACE(c.name);
+        SimConfig config;
+        config.programUs = 50;
+        SimHost host(config);
+        if (c.slowUs) host.sim.faults().slowProgramUs[0x400] = c.slowUs;
+        host.send({0x86, 0x10, 0x00});
+        unlock(host);
+        host.cycles({{0x555, 0x20}});
+        Bytes group = writeFrame(kFlash, 0, 0xA0);
+        const Bytes word = writeFrame(kFlash, 0x400, 0x1234);
+        group.insert(group.end(), word.begin(), word.end());
+        group.insert(group.end(), {0x81, 0x19, 0x04, 0x00, 0, 0, 0, 0, 0, 0x81, 0x87});
+        const Bytes reply = host.send(group);
+        ASSERT_EQ(reply.size(), 2u);
+        EXPECT_FALSE(reply[0] & 0x80);
+        EXPECT_EQ((reply[1] & 0x80) != 0, c.laterReady);
+        host.clock.advanceMs(c.readyAfterMs);
+        EXPECT_TRUE(busyPinHigh(host));
+        EXPECT_EQ(host.sim.flash(0x400), 0x1234);
+    }
+}
+
+TEST(SimulatedTarvelFlash, SilentAfterFramesHangsInTheMiddleOfAWrite) {
+    SimHost host;
+    host.sim.setSram(0x100, 0x1111);
+    host.sim.setSram(0x101, 0x2222);
+    host.sim.faults().silentAfterFrames = host.sim.memoryFrames() + 1;
+    Bytes both = readFrame(kSram, 0x100);
+    const Bytes second = readFrame(kSram, 0x101);
+    both.insert(both.end(), second.begin(), second.end());
+    both.push_back(0x87);
+    EXPECT_EQ(host.send(both), (Bytes{0x11, 0x11}));
+    EXPECT_TRUE(host.send(readFrame(kSram, 0x100)).empty());
+    EXPECT_TRUE(host.send({0x81, 0x87}).empty());
+}
+
 }  // namespace

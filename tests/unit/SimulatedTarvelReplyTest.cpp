@@ -136,4 +136,39 @@ TEST(SimulatedTarvelReply, TimeModelChargesTurnaroundsLatencyAndFlashWork) {
     EXPECT_LT(host.sim.modeledSeconds(), 0.71);
 }
 
+// Full packets of 62 bytes leave at once; the last partial one of a reply
+// waits for the latency timer unless a 0x87 after the last reply byte flushed it.
+TEST(SimulatedTarvelReply, LatencyTimerHoldsOnlyAnUnflushedPartialPacket) {
+    struct Case {
+        int words;
+        bool flushAtEnd;
+        bool flushInBetween;
+        bool waits;
+    };
+    const Case cases[] = {
+        {31, false, false, false},                             // exactly one full packet
+        {32, false, false, true},                              // 64 bytes: two of them wait
+        {32, true, false, false},  {256, false, false, true},  // 512 bytes: 16 wait
+        {256, false, true, true},                              // flushed halfway, the rest waits
+        {256, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        SimHost host;
+        EXPECT_EQ(host.sim.SetLatencyTimer(host.handle, 10), FT_OK);
+        Bytes group;
+        for (int k = 0; k < c.words; ++k) {
+            const Bytes frame = readFrame(kSram, static_cast<std::uint32_t>(k));
+            group.insert(group.end(), frame.begin(), frame.end());
+            if (c.flushInBetween && k == c.words / 2) group.push_back(0x87);
+        }
+        if (c.flushAtEnd) group.push_back(0x87);
+        host.sim.resetModeledTime();
+        host.write(group);
+        const double flushedTime = static_cast<double>(group.size() + 2 * c.words) / 1.2e6 +
+                                   c.words * 40 * 2 / 12e6 + 0.001;
+        EXPECT_NEAR(host.sim.modeledSeconds() - flushedTime, c.waits ? 0.010 : 0.0, 1e-6);
+    }
+}
+
 }  // namespace
