@@ -179,15 +179,17 @@ void TFrmPreferences::buildControls() {
     setTabOrder(ChkAutoVerify, ChkAutoFind);
     setTabOrder(ChkAutoFind, ChkConfDown);
     setTabOrder(ChkConfDown, ChkSRAMDefault);
+    setTabOrder(ChkSRAMDefault, ChkFastTransfers);
 
     BtnOK = makeButton(this, "BtnOK", "OK", "Apply changes and close Preferences Dialog");
     BtnCancel = makeButton(this, "BtnCancel", "Cancel", "Cancel without saving changes");
     BtnApply = makeButton(this, "BtnApply", "Apply", "Apply Changes");
     BtnOK->setDefault(true);
     const std::pair<QAbstractButton*, char> accelerators[] = {
-        {ChkComments, 'm'},    {ChkAutoLabel, 'g'},  {ChkMainFrame, 'n'}, {ChkXROM, 'x'},
-        {ChkSkipNOPS, 'k'},    {ChkAutoVerify, 'v'}, {ChkConfDown, 'd'},  {ChkAutoFind, 'r'},
-        {ChkSRAMDefault, 'y'}, {BtnOK, 'o'},         {BtnCancel, 'c'},    {BtnApply, 'a'},
+        {ChkComments, 'm'},    {ChkAutoLabel, 'g'},     {ChkMainFrame, 'n'}, {ChkXROM, 'x'},
+        {ChkSkipNOPS, 'k'},    {ChkAutoVerify, 'v'},    {ChkConfDown, 'd'},  {ChkAutoFind, 'r'},
+        {ChkSRAMDefault, 'y'}, {ChkFastTransfers, 'e'}, {BtnOK, 'o'},        {BtnCancel, 'c'},
+        {BtnApply, 'a'},
     };
     for (const auto& [button, key] : accelerators)
         button->setText(WithAccelerator(button->text(), key));
