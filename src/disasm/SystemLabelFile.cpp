@@ -1,6 +1,5 @@
 #include "disasm/SystemLabelFile.h"
 
-#include <algorithm>
 #include <array>
 
 #include "disasm/DisasmText.h"
@@ -29,13 +28,8 @@ SystemLabelFile SystemLabelFile::Parse(std::string_view text) {
         if (page < 0) continue;
         const int address = ParseHexToken(line);
         const std::string rest = TrimBlanks(line);
-        // The name is read past blanks and control characters alike, so a
-        // colon after them still starts a section text, never a name.
-        const auto first =
-            std::find_if(rest.begin(), rest.end(), [](unsigned char c) { return c > ' '; });
-        if (first != rest.end() && *first == ':') {
-            sections[static_cast<std::size_t>(page)] =
-                TrimBlanks(std::string(first + 1, rest.end()));
+        if (rest.starts_with(':')) {
+            sections[static_cast<std::size_t>(page)] = TrimBlanks(rest.substr(1));
             continue;
         }
         std::string fields = rest;

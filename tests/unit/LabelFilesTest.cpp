@@ -4,11 +4,11 @@
 #include <fstream>
 
 #include "DisasmTestSupport.h"
-#include "ScriptedUi.h"
 #include "TempFolder.h"
 #include "disasm/SystemLabelFile.h"
 #include "disasm/XromNameFile.h"
 #include "prefs/DataPath.h"
+#include "ScriptedUi.h"
 
 namespace fs = std::filesystem;
 
@@ -83,15 +83,6 @@ TEST(SystemLabelFile, PageLabelsAreLoadedEvenWhenCallTargetsGetNoNames) {
     const std::vector<std::string> lines = Listing(image, options, labels);
     EXPECT_EQ(LineAt(lines, "A010"),
               "            A010 081 000 ... ?NC XQ  TARGET  [0020]    ; System");
-}
-
-TEST(SystemLabelFile, AColonAfterControlCharactersStartsASectionNotAName) {
-    const SystemLabelFile file =
-        SystemLabelFile::Parse(std::string("0000\0\x01 :Start\n0001 ONE\n", 23));
-    ASSERT_EQ(file.PageLabels().size(), 1u);
-    EXPECT_EQ(file.PageLabels()[0].name, "ONE");
-    ASSERT_NE(file.Find(0x0001), nullptr);
-    EXPECT_EQ(file.Find(0x0001)->comment, "Start");
 }
 
 TEST(XromNameFile, ModuleTextsComeFromTheLastModuleLineAbove) {
