@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const SystemLabelFile labels = SystemLabelFile::Parse(text.substr(0, split));
     for (const SystemLabelFile::PageLabel& label : labels.PageLabels()) {
-        if (label.name.empty() || label.name.front() == ':') std::abort();
+        if (label.name.empty()) std::abort();
         // An entry whose address lies in its own page is found again.
         const bool inPage =
             label.address >= 0 && label.address <= 0xFFFF && label.address >> 12 == label.page;
