@@ -189,6 +189,11 @@ WorkResult FlashPage::BtnReadTypeClick(UiPort& ui) {
     }
     ReadFlashType();
     ReadSRAMType();
+    if (link_.transport.LinkLost()) return WorkResult::Failed("Tarvel connection lost");
+    // An ID that names no known chip (0000h from a silent device) is no type.
+    if (link_.connection.FlashType == DeviceConnection::kFlashUnknown) {
+        return WorkResult::Failed(TypeLabel);
+    }
     return WorkResult::Done();
 }
 

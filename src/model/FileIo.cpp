@@ -17,10 +17,11 @@ namespace {
 // kernel follows in one path lookup.
 constexpr int MaxLinkDepth = 40;
 
-// Owns one open file descriptor.
+// Owns one open file descriptor, closed through calls when given.
 class Descriptor {
   public:
     Descriptor() = default;
+    explicit Descriptor(const FileWriteCalls& calls) : calls_(&calls) {}
     ~Descriptor() { Close(); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -33,12 +34,13 @@ class Descriptor {
     // Closes now; 0 or the error number.
     int Close() {
         if (fd_ < 0) return 0;
-        const int result = ::close(fd_);
+        const int result = calls_ ? calls_->close(fd_) : ::close(fd_);
         fd_ = -1;
         return result == 0 ? 0 : errno;
     }
 
   private:
+    const FileWriteCalls* calls_ = nullptr;
     int fd_ = -1;
 };
 
@@ -115,7 +117,8 @@ std::string CheckTarget(const fs::path& target, bool& exists, mode_t& mode) {
 
 // Creates a new file ".tarvel-" plus six random letters or digits in folder.
 // The name's length is fixed, so a target of any legal length can be saved.
-int CreateTemporary(const fs::path& folder, fs::path& temporary, Descriptor& file) {
+int CreateTemporary(const FileWriteCalls& calls, const fs::path& folder, fs::path& temporary,
+                    Descriptor& file) {
     static constexpr char Letters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
@@ -123,7 +126,7 @@ int CreateTemporary(const fs::path& folder, fs::path& temporary, Descriptor& fil
         std::string leaf = ".tarvel-";
         for (int i = 0; i < 6; ++i) leaf += Letters[random() % (sizeof Letters - 1)];
         temporary = folder / leaf;
-        file.reset(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        file.reset(calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (file.get() >= 0) return 0;
         if (errno != EEXIST) return errno;
     }
@@ -131,24 +134,24 @@ int CreateTemporary(const fs::path& folder, fs::path& temporary, Descriptor& fil
 }
 
 // Writes and syncs the content; 0 or the error number.
-int WriteAll(int fd, const std::string& content) {
+int WriteAll(const FileWriteCalls& calls, int fd, const std::string& content) {
     std::size_t done = 0;
     while (done < content.size()) {
-        const ssize_t put = ::write(fd, content.data() + done, content.size() - done);
+        const long put = calls.write(fd, content.data() + done, content.size() - done);
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) return errno;
         done += static_cast<std::size_t>(put);
     }
-    return ::fsync(fd) == 0 ? 0 : errno;
+    return calls.fsync(fd) == 0 ? 0 : errno;
 }
 
 // Makes a rename in the folder durable; 0 or the error number. A file system
 // that cannot sync folders (EINVAL) has nothing more to do.
-int SyncFolder(const fs::path& folder) {
-    Descriptor dir;
-    dir.reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+int SyncFolder(const FileWriteCalls& calls, const fs::path& folder) {
+    Descriptor dir(calls);
+    dir.reset(calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (dir.get() < 0) return errno;
-    if (::fsync(dir.get()) != 0 && errno != EINVAL) return errno;
+    if (calls.fsync(dir.get()) != 0 && errno != EINVAL) return errno;
     return dir.Close();
 }
 
@@ -180,7 +183,27 @@ bool FileIsMissing(const fs::path& name) {
     return ::stat(name.c_str(), &info) != 0 && errno == ENOENT;
 }
 
+const FileWriteCalls& SystemFileWriteCalls() {
+    static const FileWriteCalls calls{
+        [](const char* path, int flags, unsigned mode) { return ::open(path, flags, mode); },
+        [](int fd, const char* data, std::size_t count) -> long {
+            return ::write(fd, data, count);
+        },
+        [](int fd, unsigned mode) { return ::fchmod(fd, mode); },
+        [](int fd) { return ::fsync(fd); },
+        [](int fd) { return ::close(fd); },
+        [](const char* from, const char* to) { return ::rename(from, to); },
+        [](const char* path) { return ::unlink(path); },
+    };
+    return calls;
+}
+
 std::string ReplaceFileContent(const fs::path& name, const std::string& content) {
+    return ReplaceFileContent(name, content, SystemFileWriteCalls());
+}
+
+std::string ReplaceFileContent(const fs::path& name, const std::string& content,
+                               const FileWriteCalls& calls) {
     fs::path target;
     if (const int error = FollowLinks(name, target)) return Failure("write", name, Reason(error));
     // Through a link the message also names the file the link leads to.
@@ -196,18 +219,20 @@ std::string ReplaceFileContent(const fs::path& name, const std::string& content)
 
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     fs::path temporary;
-    Descriptor file;
-    if (const int error = CreateTemporary(folder, temporary, file)) return failure(Reason(error));
-    int error = exists && ::fchmod(file.get(), mode & 07777) != 0 ? errno : 0;
-    if (error == 0) error = WriteAll(file.get(), content);
-    const int closeError = file.Close();
-    if (error == 0) error = closeError;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
+    Descriptor file(calls);
+    if (const int error = CreateTemporary(calls, folder, temporary, file)) {
         return failure(Reason(error));
     }
-    if (const int syncError = SyncFolder(folder)) return failure(Reason(syncError));
+    int error = exists && calls.fchmod(file.get(), mode & 07777) != 0 ? errno : 0;
+    if (error == 0) error = WriteAll(calls, file.get(), content);
+    const int closeError = file.Close();
+    if (error == 0) error = closeError;
+    if (error == 0 && calls.rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
+        calls.unlink(temporary.c_str());
+        return failure(Reason(error));
+    }
+    if (const int syncError = SyncFolder(calls, folder)) return failure(Reason(syncError));
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,26 @@ bool FileIsMissing(const std::filesystem::path& name);
 // nobody may write counts as read-only even for the superuser). Returns the
 // error message, empty on success.
 std::string ReplaceFileContent(const std::filesystem::path& name, const std::string& content);
+
+// The system calls ReplaceFileContent makes once the target is checked, each
+// behaving as its POSIX namesake (result and errno), so that a test can fail
+// any one step of a save.
+struct FileWriteCalls {
+    std::function<int(const char* path, int flags, unsigned mode)> open;
+    std::function<long(int fd, const char* data, std::size_t count)> write;
+    std::function<int(int fd, unsigned mode)> fchmod;
+    std::function<int(int fd)> fsync;
+    std::function<int(int fd)> close;
+    std::function<int(const char* from, const char* to)> rename;
+    std::function<int(const char* path)> unlink;
+};
+
+// The real calls; what the overload without a table uses.
+const FileWriteCalls& SystemFileWriteCalls();
+
+// ReplaceFileContent through the given calls.
+std::string ReplaceFileContent(const std::filesystem::path& name, const std::string& content,
+                               const FileWriteCalls& calls);
 
 // Takes the next line off the front of text: up to LF, a CR ending it dropped.
 // A last line without a line end counts; nothing follows a final line end, so
