@@ -162,6 +162,10 @@ struct Workflow {
     bool waitsOnFlash = false;
     // The files a Done run writes; every other PC-side file stays as it was.
     std::vector<std::string> outputs = {};
+    // All it needs comes back in its first reply (heads read ahead), so a fault
+    // from a later exchange may strike after that: Done is right then, with the
+    // right data.
+    bool dataInFirstReply = false;
 };
 
 WorkResult InSession(FaultRig& r, const std::function<WorkResult()>& work) {
@@ -214,7 +218,10 @@ const std::vector<Workflow>& Workflows() {
              if (found.result.done()) EXPECT_EQ(found.page, 0);
              return found.result;
          },
-         [](FaultRig&) {}},
+         [](FaultRig&) {},
+         false,
+         {},
+         true},
         {"sector erase",
          [](FaultRig& r) { return r.bench.flashPage.EraseSector(r.ui, kEraseSector, "sector 01"); },
          [](FaultRig& r) { EXPECT_EQ(r.page(false, 9)[0], ErasedWord); }, true},
@@ -298,6 +305,8 @@ struct Fault {
     // now: the exchanges so far; runWrites: how many a clean run takes.
     std::function<void(SimFaults&, int now, int runWrites)> apply;
     Expect expect;
+    // It strikes part-way through the run, not from its first exchange.
+    bool later = false;
 };
 
 const std::vector<Fault>& Faults() {
@@ -306,7 +315,7 @@ const std::vector<Fault>& Faults() {
          [](SimFaults& f, int now, int) { f.silentAfterWrites = now; }, Expect::Failed},
         {"silent from a later exchange",
          [](SimFaults& f, int now, int run) { f.silentAfterWrites = now + run / 2; },
-         Expect::Failed},
+         Expect::Failed, true},
         {"replies lost from a later exchange",
          [](SimFaults& f, int now, int run) { f.failAfterWrites = now + run / 2 + 1; },
          Expect::NoFalseDone},
@@ -330,7 +339,7 @@ const std::vector<Fault>& Faults() {
          Expect::Failed},
         {"unplugged mid-run",
          [](SimFaults& f, int now, int run) { f.unplugAfterWrites = now + run / 2; },
-         Expect::Failed},
+         Expect::Failed, true},
     };
     return all;
 }
@@ -417,7 +426,8 @@ TEST(WorkflowFaults, EveryWorkflowEndsCleanlyUnderEveryFault) {
                 EXPECT_EQ(Changed(filesBefore, r.files(), w.outputs), std::vector<std::string>{});
                 continue;
             }
-            if (f.expect == Expect::NoFalseDone && result.done()) {
+            const bool mayFinishFirst = f.later && w.dataInFirstReply;
+            if ((f.expect == Expect::NoFalseDone || mayFinishFirst) && result.done()) {
                 w.expectDone(r);
                 EXPECT_EQ(Changed(filesBefore, r.files(), w.outputs), std::vector<std::string>{});
                 continue;
