@@ -94,7 +94,7 @@ JtagOutcome XsvfPlayer::PlayXsvf(DeviceProtocol& protocol, JtagContext& context,
     ui.statusText("BUSY");
     ui.processPendingEvents();
 
-    XsvfRun run(*this, protocol, context, ui, options);
+    XsvfRun run(bytes_, bytesRead_, sdrSize_, protocol, context, ui, options);
     run.Log("Start of JTAG Logging");
     if (!options.simulate && options.probeSramSize) options.probeSramSize();
     ui.statusText("BUSY");

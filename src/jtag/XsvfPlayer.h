@@ -1,31 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "jtag/JtagOutcome.h"
+#include "jtag/XsvfRunOptions.h"
 
 class DeviceProtocol;
 class UiPort;
 struct JtagContext;
-
-// What a run does besides playing: the debug boxes of the JTAG window.
-struct XsvfRunOptions {
-    bool simulate = false;  // "Simulate only, no programming": the device is never touched
-    bool writeLog = false;  // "Create Log File": JTAGSimFile.txt beside the XSVF file
-    // Where the log goes instead (the command line writes it in the current
-    // folder). Empty: beside the XSVF file.
-    std::string logFolder;
-    // "Enable Trace Mode" and "Enable Step Mode", asked whenever they matter,
-    // since the boxes may change while a run waits. Empty: off.
-    std::function<bool()> trace;
-    std::function<bool()> step;
-    // The SRAM size probe of the connection, run before a real play enters
-    // JTAG mode. Empty: none.
-    std::function<void()> probeSramSize;
-};
 
 // Plays XSVF files (a stream of one-byte commands with their arguments) to
 // the CPLD through JtagPort. The file is read whole when opened and kept until
@@ -76,11 +60,10 @@ class XsvfPlayer {
     std::uint32_t SdrSize() const { return sdrSize_; }
 
   private:
-    friend class XsvfRun;
-
     bool fileOpen_ = false;
     std::string fileName_;
     std::string bytes_;
+    // A run advances these as it reads the file.
     std::size_t bytesRead_ = 0;
     std::uint32_t sdrSize_ = 0;
 };

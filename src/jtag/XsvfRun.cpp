@@ -28,9 +28,12 @@ std::size_t VectorBytes(std::uint32_t bits) {
 
 }  // namespace
 
-XsvfRun::XsvfRun(XsvfPlayer& player, DeviceProtocol& protocol, JtagContext& context, UiPort& ui,
+XsvfRun::XsvfRun(const std::string& bytes, std::size_t& bytesRead, std::uint32_t& sdrSize,
+                 DeviceProtocol& protocol, JtagContext& context, UiPort& ui,
                  const XsvfRunOptions& options)
-    : player_(player),
+    : bytes_(bytes),
+      bytesRead_(bytesRead),
+      sdrSize_(sdrSize),
       protocol_(protocol),
       context_(context),
       ui_(ui),
@@ -69,14 +72,14 @@ void XsvfRun::Fail(const std::string& reason, bool withLine) {
 // --- Reading ----------------------------------------------------------------
 
 const std::uint8_t* XsvfRun::Take(std::size_t n, std::uint8_t code) {
-    const std::string& bytes = player_.bytes_;
-    const std::size_t at = player_.bytesRead_;
+    const std::string& bytes = bytes_;
+    const std::size_t at = bytesRead_;
     if (bytes.size() - at < n) {
-        player_.bytesRead_ = bytes.size();
+        bytesRead_ = bytes.size();
         Fail(xsvf::CommandName(code) + ": FILE ENDS INSIDE THE COMMAND");
         return nullptr;
     }
-    player_.bytesRead_ += n;
+    bytesRead_ += n;
     return reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
 }
 
@@ -88,10 +91,10 @@ std::uint32_t XsvfRun::Number(const std::uint8_t* bytes) const {
 // --- The run ----------------------------------------------------------------
 
 void XsvfRun::Play() {
-    const std::size_t size = player_.bytes_.size();
-    while (!failed_ && !stopped_ && player_.bytesRead_ < size) {
+    const std::size_t size = bytes_.size();
+    while (!failed_ && !stopped_ && bytesRead_ < size) {
         if (options_.step && options_.step()) ui_.warning("NEXT");
-        const auto code = static_cast<std::uint8_t>(player_.bytes_[player_.bytesRead_++]);
+        const auto code = static_cast<std::uint8_t>(bytes_[bytesRead_++]);
         Execute(code);
         PublishProgress();
         if (options_.simulate && ui_.stopRequested()) stopped_ = true;
@@ -99,7 +102,7 @@ void XsvfRun::Play() {
 }
 
 void XsvfRun::PublishProgress() {
-    const int percent = static_cast<int>(player_.bytesRead_ * 100 / player_.bytes_.size());
+    const int percent = static_cast<int>(bytesRead_ * 100 / bytes_.size());
     const bool moved = percent != shownProgress_;
     if (moved) {
         shownProgress_ = percent;
@@ -157,7 +160,7 @@ void XsvfRun::Complete() {
 }
 
 void XsvfRun::TdoMask() {
-    const std::size_t n = VectorBytes(player_.sdrSize_);
+    const std::size_t n = VectorBytes(sdrSize_);
     const std::uint8_t* mask = Take(n, xsvf::kTdoMask);
     if (!mask) return;
     std::copy_n(mask, n, context_.TdoMask.begin());
@@ -212,11 +215,11 @@ void XsvfRun::SdrSize() {
     if (VectorBytes(bits) > static_cast<std::size_t>(JtagContext::kBufferBytes)) {
         return Fail("XSDRSIZE: MORE THAN " + DecStr(JtagPort::kMaxShiftBits) + " BITS");
     }
-    player_.sdrSize_ = bits;
+    sdrSize_ = bits;
 }
 
 void XsvfRun::SdrTdo() {
-    const std::uint32_t bits = player_.sdrSize_;
+    const std::uint32_t bits = sdrSize_;
     const std::size_t n = VectorBytes(bits);
     const std::uint8_t* tdi = Take(n, xsvf::kSdrTdo);
     if (!tdi) return;

@@ -5,18 +5,21 @@
 
 #include "device/Clock.h"
 #include "jtag/JtagPort.h"
-#include "jtag/XsvfPlayer.h"
+#include "jtag/XsvfRunOptions.h"
 
 class DeviceProtocol;
 class UiPort;
 struct JtagContext;
 
-// One play of an XSVF file: reads the commands from the player's file bytes,
+// One play of an XSVF file: reads the commands from the file's bytes,
 // executes them (nothing reaches the device when simulating), writes the trace
 // lines to the report and collects the log text. Lives for one run.
 class XsvfRun {
   public:
-    XsvfRun(XsvfPlayer& player, DeviceProtocol& protocol, JtagContext& context, UiPort& ui,
+    // bytes: the whole file; bytesRead and sdrSize are the player's, advanced
+    // as the run reads (both outlive the run).
+    XsvfRun(const std::string& bytes, std::size_t& bytesRead, std::uint32_t& sdrSize,
+            DeviceProtocol& protocol, JtagContext& context, UiPort& ui,
             const XsvfRunOptions& options);
 
     // Executes commands until the file ends, a command fails, or a stop is
@@ -56,7 +59,9 @@ class XsvfRun {
     void EndState(bool dr);
     void Wait();
 
-    XsvfPlayer& player_;
+    const std::string& bytes_;
+    std::size_t& bytesRead_;
+    std::uint32_t& sdrSize_;
     DeviceProtocol& protocol_;
     JtagContext& context_;
     UiPort& ui_;
