@@ -300,7 +300,7 @@ WorkResult DeviceBackup::RestoreOrVerifyBackup(bool restore, const BackupOptions
         if (!skip) {
             const RomImage& image = editor_.ModPageWords;
             if (restore) {
-                result = io.Write(memory, address, words, image.data());
+                result = io.WriteChecked(memory, address, words, image.data());
                 if (result.ok()) {
                     line += "  Restored";
                 } else if (result.status == DevicePageIo::Status::Failed) {

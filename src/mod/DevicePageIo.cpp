@@ -1,6 +1,7 @@
 #include "mod/DevicePageIo.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "device/ChunkLoop.h"
 #include "device/DeviceLink.h"
@@ -70,6 +71,20 @@ DevicePageIo::Result DevicePageIo::Write(MemoryType memory, std::uint32_t start,
     });
     if (end == ChunkLoop::End::LinkLost || link_.transport.LinkLost()) {
         result = {Status::LinkLost, start};
+    }
+    return result;
+}
+
+DevicePageIo::Result DevicePageIo::WriteChecked(MemoryType memory, std::uint32_t start, int count,
+                                                const std::uint16_t* words) {
+    Result result = Write(memory, start, count, words);
+    if (!result.ok()) return result;
+    std::vector<std::uint16_t> read(static_cast<std::size_t>(count));
+    result = Read(memory, start, count, read.data());
+    if (!result.ok()) return result;
+    const auto differs = std::mismatch(read.begin(), read.end(), words).first;
+    if (differs != read.end()) {
+        result = {Status::Failed, start + static_cast<std::uint32_t>(differs - read.begin())};
     }
     return result;
 }

@@ -19,7 +19,8 @@ class DevicePageIo {
   public:
     enum class Status {
         Ok,
-        Failed,    // a block read without answer, or a FLASH programming time-out
+        Failed,    // a block read without answer, a FLASH programming time-out, or
+                   // (WriteChecked) a word that reads back different
         LinkLost,  // the device went away (reported once by the transport)
     };
     struct Result {
@@ -44,6 +45,11 @@ class DevicePageIo {
     // the device must not change under the scan.
     Result ReadHead(MemoryType memory, int page, int lastPage, std::uint16_t* head);
     Result Write(MemoryType memory, std::uint32_t start, int count, const std::uint16_t* words);
+    // Write, then the run read back: an SRAM write brings no answer, so only
+    // the words read back show that they arrived. Failed names the first word
+    // that differs, or the piece that could not be read.
+    Result WriteChecked(MemoryType memory, std::uint32_t start, int count,
+                        const std::uint16_t* words);
     // The first word of the run that does not read FFFFh, in `notErased`
     // (empty when the whole run is erased). Only meaningful when Ok.
     Result FindNotErased(MemoryType memory, std::uint32_t start, int count,

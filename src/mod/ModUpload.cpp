@@ -74,6 +74,9 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
     bool stop = false;
     bool abort = false;
     bool stopped = false;
+    // Why a page asked for was not placed (the person was warned); the run
+    // then ends as failed.
+    std::string notPlaced;
     int written = 0;
     std::vector<std::string> failed;
 
@@ -84,7 +87,7 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
             break;
         }
         if (!editor_.LoadModPage(page)) {
-            abort = true;
+            notPlaced = "MOD file could not be read";
             break;
         }
         const ModCustomHeader& custom = editor_.Page.CustomHeader;
@@ -108,12 +111,12 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
                     linkLost_ = true;
                     abort = true;
                 } else if (!check.ok()) {
-                    ui_.warning("FLASH empty check failed",
-                                "No answer for the block at $" + Hex5(check.address));
+                    notPlaced = "FLASH empty check failed";
+                    ui_.warning(notPlaced, "No answer for the block at $" + Hex5(check.address));
                     abort = true;
                 } else if (notErased) {
-                    ui_.warning("FLASH is not empty",
-                                "First programmed word at $" + Hex5(*notErased));
+                    notPlaced = "FLASH is not empty";
+                    ui_.warning(notPlaced, "First programmed word at $" + Hex5(*notErased));
                     abort = true;
                 }
             }
@@ -126,7 +129,8 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
             if (linkLost_) {
                 abort = true;
             } else if (cursor == kNone) {
-                ui_.warning(flash ? "No more free FLASH" : "No more free SRAM");
+                notPlaced = flash ? "No more free FLASH" : "No more free SRAM";
+                ui_.warning(notPlaced);
                 stop = true;
                 abort = true;  // this row is not written
             } else {
@@ -142,7 +146,8 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
             } else if (custom[0] == CustomMarker && custom[1] == SramRomPage) {
                 memory = MemoryType::Sram;
             } else {
-                ui_.warning("This is not an Tarvel backup");
+                notPlaced = "This is not an Tarvel backup";
+                ui_.warning(notPlaced);
                 abort = true;
             }
             if (!abort) {
@@ -150,20 +155,22 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
                 target = RomAddress(custom[2]);
             }
         } else {
-            ui_.warning("Invalid option");
+            notPlaced = "Invalid option";
+            ui_.warning(notPlaced);
             abort = true;
         }
 
         if (!abort) {
-            const DevicePageIo::Result write =
-                io.Write(memory, target, static_cast<int>(RomWords), editor_.ModPageWords.data());
+            const DevicePageIo::Result write = io.WriteChecked(
+                memory, target, static_cast<int>(RomWords), editor_.ModPageWords.data());
             if (write.status == DevicePageIo::Status::LinkLost) {
                 linkLost_ = true;
                 abort = true;
             } else if (!write.ok()) {
-                const std::string what = "Page " + Dec3(page) + " (" + editor_.Page.Name +
-                                         ") not written: FLASH programming failed at $" +
-                                         Hex5(write.address);
+                const std::string what =
+                    "Page " + Dec3(page) + " (" + editor_.Page.Name + ") not written: " +
+                    (memory == MemoryType::Flash ? "FLASH programming" : "SRAM write") +
+                    " failed at $" + Hex5(write.address);
                 ui_.reportLine(what);
                 failed.push_back(what);
             } else {
@@ -187,6 +194,10 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
     if (!failed.empty()) {
         ui_.statusText("PROGRAMMING FAILED");
         return WorkResult::Failed(DecStr(static_cast<int>(failed.size())) + " page(s) not written");
+    }
+    if (!notPlaced.empty()) {
+        ui_.statusText("PROGRAMMING FAILED");
+        return WorkResult::Failed(notPlaced);
     }
     ui_.statusText("PROGRAMMING DONE");
     return WorkResult::Done("PROGRAMMING DONE");

@@ -155,6 +155,19 @@ TEST_F(BackupTest, BackupEraseRestoreVerifyGivesTheSameDevice) {
     EXPECT_EQ(linesEnding(" Verify OK"), 7);
 }
 
+TEST_F(BackupTest, ARestoredPageThatReadsBackWrongFailsTheRestore) {
+    ASSERT_TRUE(backup.BackupDevice(file(), options).done());
+    for (int r = 0; r < 2; ++r) erasePage(MemoryType::Sram, r);
+    sim.faults().badSramCells.insert(RomAddress(1) + 0x123);
+    ui.events.clear();
+    ui.answers = {true};
+    const WorkResult restored = backup.RestoreOrVerifyBackup(true, options);
+    EXPECT_EQ(restored.outcome, WorkResult::Outcome::Failed);
+    EXPECT_EQ(linesStarting("SRAM  ROM #001    Restore FAILED @ $01123").size(), 1u);
+    EXPECT_EQ(linesStarting("SRAM  ROM #000    Restored").size(), 1u);
+    EXPECT_EQ(ui.statuses().back(), "RESTORE FAILED");
+}
+
 TEST_F(BackupTest, ExcludedPagesAreSkippedWithANote) {
     ASSERT_TRUE(backup.BackupDevice(file(), options).done());
     options.sramSrs = false;

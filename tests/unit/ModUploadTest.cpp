@@ -135,8 +135,21 @@ TEST_F(UploadTest, SettingsRegisterPagesAreSkippedWithoutProgress) {
 TEST_F(UploadTest, FullMemoryEndsTheRun) {
     for (int r = 0; r <= MaxSramRom; ++r) put(MemoryType::Sram, RomAddress(r), 0);
     open({Record(Pattern(90)), Record(Pattern(91))});
-    upload({1, 2}, ModUploadOptions{});
+    const WorkResult result = upload({1, 2}, ModUploadOptions{});
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"No more free SRAM"});
+    EXPECT_EQ(result.outcome, WorkResult::Outcome::Failed);
+    EXPECT_EQ(ui.statuses().back(), "PROGRAMMING FAILED");
+}
+
+TEST_F(UploadTest, APageThatReadsBackWrongIsNamedAndTheRunFails) {
+    open({Record(Pattern(40)), Record(Pattern(41))});
+    sim.faults().badSramCells.insert(RomAddress(0) + 0x45);
+    const WorkResult result = upload({1, 2}, ModUploadOptions{});
+    EXPECT_EQ(result.outcome, WorkResult::Outcome::Failed);
+    ASSERT_EQ(ui.report().size(), 1u);
+    EXPECT_EQ(ui.report()[0], "Page 001 (P) not written: SRAM write failed at $00045");
+    EXPECT_EQ(page(MemoryType::Sram, 1), Pattern(41));
+    EXPECT_EQ(ui.statuses().back(), "PROGRAMMING FAILED");
 }
 
 TEST_F(UploadTest, AFlashProgrammingFailureNamesThePageAndTheRunGoesOn) {
