@@ -194,6 +194,10 @@ WorkResult FlashPage::BtnReadTypeClick(UiPort& ui) {
     if (link_.connection.FlashType == DeviceConnection::kFlashUnknown) {
         return WorkResult::Failed(TypeLabel);
     }
+    // So is a size probe that got no answer.
+    if (link_.connection.SramSize == DeviceConnection::kSramUnknown) {
+        return WorkResult::Failed(SramLabel);
+    }
     return WorkResult::Done();
 }
 
