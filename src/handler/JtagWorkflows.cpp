@@ -106,6 +106,7 @@ WorkResult JtagWorkflows::FirmwareVersion(UiPort& ui) {
     return onDevice(ui, [&] {
         const cpld::FirmwareRead read = cpld::ReadFirmwareVersion(link_.protocol, context, ui);
         if (read.stopped) return WorkResult::Stopped();
+        if (!read.answered) return WorkResult::Failed(cpld::FirmwareIdLine(read));
         const std::string text = cpldtext::Printable(read.text);
         if (!read.ok()) return WorkResult::Failed(text);
         return WorkResult::Done(text);

@@ -60,6 +60,7 @@ IdCodeRead ReadIdCode(DeviceProtocol& protocol, JtagPort& port, bool firmwareRea
     IdCodeRead read;
     read.errors = compare.errors;
     read.retries = compare.retries;
+    read.answered = compare.answered;
     for (int i = 0; i < 4; ++i) read.id = read.id << 8 | c.TdoCaptured[i];
     read.stopped = port.stopped();
     return read;
@@ -72,6 +73,7 @@ cpldtext::Row ReadRow(JtagPort& port, FirmwareRead& read) {
     const JtagPort::CompareResult compare = port.ShiftDrAndCompare(kRowBits, tap::kIdle);
     read.retries += compare.retries;
     read.errors += compare.errors;
+    read.answered = read.answered && compare.answered;
     cpldtext::Row row{};
     std::copy_n(c.TdoCaptured.begin(), row.size(), row.begin());
     return row;
@@ -143,6 +145,7 @@ std::string ReadResultsLine(const FirmwareRead& read) {
 }
 
 std::string FirmwareIdLine(const FirmwareRead& read) {
+    if (!read.answered) return "Firmware ID : no answer from the CPLD";
     return "Firmware ID : \"" + cpldtext::Shown(read.text) + "\"";
 }
 
@@ -169,6 +172,8 @@ FirmwareRead ReadFirmwareVersion(DeviceProtocol& protocol, JtagContext& context,
 std::string ReadFWID(DeviceProtocol& protocol, JtagContext& context, UiPort& ui, int& errorSum) {
     const FirmwareRead read = ReadFirmware(protocol, context, ui, false);
     errorSum += read.idCode.retries + read.idCode.errors + read.retries + read.errors;
+    // No text rather than whatever an earlier capture left.
+    if (!read.answered) return {};
     return cpldtext::Printable(read.text);
 }
 

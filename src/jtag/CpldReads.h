@@ -25,7 +25,8 @@ struct IdCodeRead {
     int errors = 0;        // mismatching bytes of the check
     int retries = 0;
     bool stopped = false;  // the person stopped the read; nothing was reported
-    bool ok() const { return !stopped && errors == 0; }
+    bool answered = true;  // false: the capture is stale
+    bool ok() const { return !stopped && answered && errors == 0; }
 };
 
 struct FirmwareRead {
@@ -34,7 +35,8 @@ struct FirmwareRead {
     int errors = 0;  // of the two row reads
     int retries = 0;
     bool stopped = false;
-    bool ok() const { return !stopped && idCode.ok() && errors == 0; }
+    bool answered = true;  // false: a row's reply did not arrive; text is not the firmware's
+    bool ok() const { return !stopped && idCode.ok() && answered && errors == 0; }
 };
 
 // "IDCODE      : $0495B093   Retries: 0   Errors : 0"

@@ -156,7 +156,7 @@ JtagPort::CompareResult JtagPort::ShiftDrAndCompare(int n, std::uint8_t endState
     CompareResult result;
     std::uint32_t runTest = c.RunTestTime;
     for (;;) {
-        ShiftInOut(true, n, c.TdiBuffer.data(), true, endState);
+        result.answered = ShiftInOut(true, n, c.TdiBuffer.data(), true, endState);
         std::reverse_copy(c.Capture.begin(), c.Capture.begin() + bytes, c.TdoCaptured.begin());
         c.ErrorCount = 0;
         for (int i = 0; i < bytes; ++i) {

@@ -33,8 +33,10 @@ class JtagPort {
     static constexpr int kWaitSliceMs = 50;
 
     struct CompareResult {
-        int errors = 0;   // mismatching bytes of the last attempt
-        int retries = 0;  // failed attempts
+        int errors = 0;        // mismatching bytes of the last attempt
+        int retries = 0;       // failed attempts
+        bool answered = true;  // false: the last attempt's reply did not arrive,
+                               // so the capture is stale
     };
 
     JtagPort(Transport& transport, JtagContext& context, UiPort& ui, bool stoppable);
