@@ -215,7 +215,9 @@ const std::vector<Workflow>& Workflows() {
          [](FaultRig& r) {
              const FreeRomSearch::Found found =
                  r.bench.autoFind.NextFreePage(r.ui, MemoryType::Sram);
-             if (found.result.done()) EXPECT_EQ(found.page, 0);
+             if (found.result.done()) {
+                 EXPECT_EQ(found.page, 0);
+             }
              return found.result;
          },
          [](FaultRig&) {},
@@ -344,32 +346,6 @@ const std::vector<Fault>& Faults() {
     return all;
 }
 
-// Workflow and fault pairs that still end Done although the fault hit their
-// data; each is an open fault of the workflow, not of this test. Remove a pair
-// when its workflow is mended.
-bool KnownOpen(const std::string& workflow, const std::string& fault) {
-    static const std::pair<const char*, const char*> open[] = {
-        // SRAM writes bring no answer and a restore reads nothing back.
-        {"restore", "silent from the first exchange"},
-        {"restore", "silent from a later exchange"},
-        {"restore", "Write fails"},
-        {"restore", "Read fails"},
-        // The free-page search or the programming of the page is not checked.
-        {"MOD upload to FLASH", "silent from the first exchange"},
-        {"MOD upload to FLASH", "replies after the time-out"},
-        {"MOD upload to FLASH", "Write fails"},
-        {"MOD upload to FLASH", "Read fails"},
-        // The SRAM size probe after the ID read fails unseen.
-        {"FLASH ID", "silent from a later exchange"},
-        // Rows that do not arrive are taken as text.
-        {"CPLD firmware", "silent from a later exchange"},
-        {"CPLD firmware", "replies lost from a later exchange"},
-    };
-    return std::any_of(std::begin(open), std::end(open), [&](const auto& pair) {
-        return workflow == pair.first && fault == pair.second;
-    });
-}
-
 bool EndsInSuccessText(const std::string& status) {
     return status.find("DONE") != std::string::npos ||
            status.find("VERIFY OK") != std::string::npos;
@@ -417,7 +393,6 @@ TEST(WorkflowFaults, EveryWorkflowEndsCleanlyUnderEveryFault) {
             EXPECT_LE(r.clock.elapsedMs() - startMs, limitMs);
             EXPECT_FALSE(r.bench.busy.IsBusy());
 
-            if (KnownOpen(w.name, f.name)) continue;
             const bool recovers = f.expect == Expect::Recovered ||
                                   (f.expect == Expect::FailsOnFlash && !w.waitsOnFlash);
             if (recovers) {
@@ -434,8 +409,9 @@ TEST(WorkflowFaults, EveryWorkflowEndsCleanlyUnderEveryFault) {
             }
             EXPECT_NE(result.outcome, Outcome::Done) << result.text;
             const std::vector<std::string> statuses = r.ui.statuses();
-            if (!statuses.empty())
+            if (!statuses.empty()) {
                 EXPECT_FALSE(EndsInSuccessText(statuses.back())) << statuses.back();
+            }
             const bool told = !r.ui.errors().empty() || !r.ui.warnings().empty() ||
                               (!result.text.empty() && !EndsInSuccessText(result.text));
             EXPECT_TRUE(told) << "nothing tells the person the run failed";
