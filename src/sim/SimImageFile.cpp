@@ -32,6 +32,7 @@ std::uint32_t getU32(const std::string& in, std::size_t at) {
 void putWords(std::vector<std::uint8_t>& out, const std::vector<std::uint16_t>& words) {
     const std::size_t at = out.size();
     out.resize(at + 2 * words.size());
+    if (words.empty()) return;  // no cells: data() may be null
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(out.data() + at, words.data(), 2 * words.size());
     } else {
@@ -44,6 +45,7 @@ void putWords(std::vector<std::uint8_t>& out, const std::vector<std::uint16_t>& 
 
 std::vector<std::uint16_t> getWords(const std::string& in, std::size_t at, std::uint32_t count) {
     std::vector<std::uint16_t> words(count);
+    if (count == 0) return words;  // no cells: data() may be null
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(words.data(), in.data() + at, 2 * std::size_t{count});
     } else {

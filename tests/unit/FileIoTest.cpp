@@ -81,6 +81,20 @@ TEST(FileIo, ReadersOpenOnlyRegularFiles) {
     }
 }
 
+// Real images always hold cells; one without any still saves cleanly and is
+// then refused as a whole.
+TEST(FileIo, ASimulatorImageWithoutCellsSavesAndIsRefusedOnLoad) {
+    TempFolder folder;
+    const std::string name = folder.File("empty.img").string();
+    std::string error;
+    EXPECT_TRUE(saveSimImage(name, SimImage{}, error)) << error;
+    SimImage image;
+    image.sram = {1};
+    EXPECT_FALSE(loadSimImage(name, image, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(image.sram, std::vector<std::uint16_t>{1});
+}
+
 TEST(FileIo, WholeFileReadRefusesOneByteTooMany) {
     TempFolder folder;
     std::string bytes = "stale";
