@@ -1,8 +1,14 @@
 // An XSVF file of any content played on the simulated device: byte 0 chooses
 // a simulation (bit 0, nothing may reach the device), trace (bit 1) and step
 // mode (bit 2); the file follows. Never a real device.
+//
+// A real play honours every wait the file asks for (XRUNTEST up to 2^32 us,
+// grown on each of up to 255 retries), so one input may ask for days of
+// modelled time. Each input gets kModelledLimitMs of it; a play that would
+// take longer ends there and the next input starts on a fresh link.
 
 #include <cstdlib>
+#include <memory>
 
 #include "LinkedSim.h"
 #include "ScratchFile.h"
@@ -16,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One connected link and JTAG context for the whole session, as the JTAG
     // window keeps them; a fresh link per input would spend most of the time
     // clearing its buffers. Each run starts from the context's start values.
-    static LinkedSim s;
+    static constexpr long kModelledLimitMs = 10 * 60 * 1000;
+    static auto linked = std::make_unique<LinkedSim>();
     static JtagContext context;
+    LinkedSim& s = *linked;
     context.TapState = tap::kUnknown;
     context.RepeatCount = 0;
     context.RunTestTime = 0;
@@ -33,7 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.trace = [trace] { return trace; };
     options.step = [step] { return step; };
     const int writesBefore = s.sim.writeCount();
-    player.PlayXsvf(s.link.protocol, context, s.ui, options);
+    s.clock.limitMs = s.clock.elapsedMs() + kModelledLimitMs;
+    try {
+        player.PlayXsvf(s.link.protocol, context, s.ui, options);
+    } catch (const StepClock::Overrun&) {
+        linked = std::make_unique<LinkedSim>();
+        return 0;
+    }
+    s.clock.limitMs = 0;
     if (options.simulate && s.sim.writeCount() != writesBefore) std::abort();
     if (player.BytesRead() > player.FileSize()) std::abort();
     return 0;
