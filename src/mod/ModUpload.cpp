@@ -37,6 +37,7 @@ int ModUpload::FindFreePage(MemoryType memory, int cursor) {
             return kNone;
         }
         if (read.ok() && IsFreeHead(memory, head)) return r;
+        if (!read.ok() && unreadable_ == kNone) unreadable_ = r;
     }
     return kNone;
 }
@@ -53,6 +54,7 @@ int ModUpload::findErasedFlash(int cursor) {
             return kNone;
         }
         if (check.ok() && !notErased) return r;
+        if (!check.ok() && unreadable_ == kNone) unreadable_ = r;
     }
     return kNone;
 }
@@ -63,6 +65,7 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
     const DeviceAccess access(link_.protocol);
     DevicePageIo io(link_, ui_);
     linkLost_ = false;
+    unreadable_ = kNone;
     ui_.statusText("Programming ...");
     ui_.processPendingEvents();
     const int maximum = 2 * static_cast<int>(pages.size());
@@ -130,7 +133,13 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
                 abort = true;
             } else if (cursor == kNone) {
                 notPlaced = flash ? "No more free FLASH" : "No more free SRAM";
-                ui_.warning(notPlaced);
+                // A silent device answers no head: say so rather than "full".
+                if (unreadable_ != kNone) {
+                    ui_.warning(notPlaced, "ROM #" + Dec3(unreadable_) +
+                                               " and maybe others could not be read");
+                } else {
+                    ui_.warning(notPlaced);
+                }
                 stop = true;
                 abort = true;  // this row is not written
             } else {

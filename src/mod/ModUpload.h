@@ -31,12 +31,13 @@ class ModUpload {
 
     // The first ROM number from `cursor` up to the memory's last whose page
     // head is free; kNone when there is none. A head that cannot be read
-    // counts as taken.
+    // counts as taken (the first such page is kept for the warning).
     int FindFreePage(MemoryType memory, int cursor);
 
     // Uploads the pages (1-based record numbers, in this order). Settings
-    // register pages of a backup are skipped. A page whose FLASH programming
-    // fails is reported and the run goes on; the run then ends Failed.
+    // register pages of a backup are skipped. Every page written is read
+    // back; a page that reads back wrong is reported and the run goes on. The
+    // run ends Failed when any page asked for was not written.
     WorkResult UploadModPages(const std::vector<int>& pages, const ModUploadOptions& options);
 
   private:
@@ -47,4 +48,5 @@ class ModUpload {
     DeviceLink& link_;
     UiPort& ui_;
     bool linkLost_ = false;
+    int unreadable_ = kNone;  // the first page of this run the search could not read
 };

@@ -141,6 +141,18 @@ TEST_F(UploadTest, FullMemoryEndsTheRun) {
     EXPECT_EQ(ui.statuses().back(), "PROGRAMMING FAILED");
 }
 
+TEST_F(UploadTest, ASearchThatCouldNotReadSaysSo) {
+    open({Record(Pattern(90))});
+    sim.faults().failAfterWrites = sim.writeCount() + 1;
+    EXPECT_EQ(upload({1}, ModUploadOptions{}).outcome, WorkResult::Outcome::Failed);
+    ASSERT_EQ(ui.warnings(), std::vector<std::string>{"No more free SRAM"});
+    for (const ScriptedUi::Event& e : ui.events) {
+        if (e.kind == Kind::Warning) {
+            EXPECT_EQ(e.detail, "ROM #000 and maybe others could not be read");
+        }
+    }
+}
+
 TEST_F(UploadTest, APageThatReadsBackWrongIsNamedAndTheRunFails) {
     open({Record(Pattern(40)), Record(Pattern(41))});
     sim.faults().badSramCells.insert(RomAddress(0) + 0x45);
