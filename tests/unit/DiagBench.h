@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "ScriptedUi.h"
-#include "StepClock.h"
-#include "handler/Workbench.h"
-#include "prefs/Settings.h"
-#include "sim/SimulatedTarvel.h"
+#include "SimulatedWorkbench.h"
 
 // A connected workbench over a fresh simulator for the diagnostics tests.
-class DiagBench : public ::testing::Test {
+class DiagBench : public ::testing::Test, protected SimulatedWorkbench {
   protected:
     DiagBench() {
         settings.USBTimeOut = 40;
@@ -35,9 +32,5 @@ class DiagBench : public ::testing::Test {
         return std::ranges::count(ui.report(), line);
     }
 
-    StepClock clock;
-    SimulatedTarvel sim{clock};
     ScriptedUi ui;
-    Settings settings;
-    Workbench bench{sim, clock, settings};
 };

@@ -4,20 +4,17 @@
 #include <vector>
 
 #include "ScriptedUi.h"
-#include "StepClock.h"
+#include "SimulatedWorkbench.h"
 #include "TempFolder.h"
 #include "XsvfFixtures.h"
 #include "device/ConnectionStatus.h"
 #include "handler/DeviceSession.h"
-#include "handler/Workbench.h"
 #include "jtag/TapState.h"
-#include "prefs/Settings.h"
-#include "sim/SimulatedTarvel.h"
 
 namespace {
 
 // A workbench on the simulated Tarvel, connected as at start-up.
-struct JtagBench {
+struct JtagBench : SimulatedWorkbench {
     explicit JtagBench(bool connect = true) {
         bench.link.transport.SetUSBTimeOut(40);
         if (connect) {
@@ -34,10 +31,6 @@ struct JtagBench {
         return path;
     }
 
-    StepClock clock;
-    SimulatedTarvel sim{clock};
-    Settings settings;
-    Workbench bench{sim, clock, settings};
     ScriptedUi ui;
     TempFolder folder;
 };

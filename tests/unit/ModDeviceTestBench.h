@@ -8,17 +8,14 @@
 
 #include "ModTestFiles.h"
 #include "ScriptedUi.h"
-#include "StepClock.h"
+#include "SimulatedWorkbench.h"
 #include "TempFolder.h"
-#include "handler/Workbench.h"
 #include "mod/ModEditor.h"
 #include "model/MemoryMap.h"
-#include "prefs/Settings.h"
-#include "sim/SimulatedTarvel.h"
 
 // A connected simulated Tarvel, a workbench over it and a MOD editor, for the
 // MOD upload, backup and restore tests.
-class ModDeviceTest : public ::testing::Test {
+class ModDeviceTest : public ::testing::Test, protected SimulatedWorkbench {
   protected:
     ModDeviceTest() {
         settings.USBTimeOut = 40;
@@ -77,11 +74,7 @@ class ModDeviceTest : public ::testing::Test {
             }));
     }
 
-    StepClock clock;
-    SimulatedTarvel sim{clock};
     ScriptedUi ui;
-    Settings settings;
-    Workbench bench{sim, clock, settings};
     ModEditor editor{ui};
     TempFolder folder;
 };

@@ -5,11 +5,8 @@
 #include <utility>
 
 #include "ScriptedUi.h"
-#include "StepClock.h"
-#include "handler/Workbench.h"
+#include "SimulatedWorkbench.h"
 #include "model/TextHelpers.h"
-#include "prefs/Settings.h"
-#include "sim/SimulatedTarvel.h"
 
 namespace {
 
@@ -34,7 +31,7 @@ RomImage Pattern(int seed) {
     return image;
 }
 
-class TransferTest : public ::testing::Test {
+class TransferTest : public ::testing::Test, protected SimulatedWorkbench {
   protected:
     TransferTest() {
         settings.USBTimeOut = 40;
@@ -113,11 +110,7 @@ class TransferTest : public ::testing::Test {
         EXPECT_EQ(last->maximum, 100);
     }
 
-    StepClock clock;
-    SimulatedTarvel sim{clock};
     ClickingUi ui;
-    Settings settings;
-    Workbench bench{sim, clock, settings};
     DeviceLink& link = bench.link;
     DeviceBusy& busy = bench.busy;
     RomHandler& handler = bench.handler;

@@ -5,11 +5,8 @@
 #include <vector>
 
 #include "ScriptedUi.h"
-#include "StepClock.h"
-#include "handler/Workbench.h"
+#include "SimulatedWorkbench.h"
 #include "model/TextHelpers.h"
-#include "prefs/Settings.h"
-#include "sim/SimulatedTarvel.h"
 
 namespace {
 
@@ -26,7 +23,7 @@ RomImage Pattern(int seed) {
 
 // One workbench on a connected simulated Tarvel, as the application builds it;
 // `a` and `b` stand for two windows.
-class WorkbenchTest : public ::testing::Test {
+class WorkbenchTest : public ::testing::Test, protected SimulatedWorkbench {
   protected:
     WorkbenchTest() {
         settings.USBTimeOut = 40;
@@ -54,10 +51,6 @@ class WorkbenchTest : public ::testing::Test {
         }
     }
 
-    StepClock clock;
-    SimulatedTarvel sim{clock};
-    Settings settings;
-    Workbench bench{sim, clock, settings};
     ScriptedUi a, b;
 };
 

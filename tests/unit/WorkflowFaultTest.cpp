@@ -8,21 +8,18 @@
 #include <vector>
 
 #include "ScriptedUi.h"
-#include "StepClock.h"
+#include "SimulatedWorkbench.h"
 #include "TempFolder.h"
 #include "XsvfFixtures.h"
 #include "device/FlashOperations.h"
 #include "diag/MemEditor.h"
 #include "diag/MemoryTester.h"
 #include "handler/DeviceSession.h"
-#include "handler/Workbench.h"
 #include "mod/DeviceBackup.h"
 #include "mod/ModEditor.h"
 #include "mod/ModUpload.h"
 #include "model/MemoryMap.h"
 #include "model/TextHelpers.h"
-#include "prefs/Settings.h"
-#include "sim/SimulatedTarvel.h"
 
 // Every device workflow against every fault the simulated Tarvel can show.
 // Each run starts on a fresh, connected workbench; a clean run first counts
@@ -91,7 +88,7 @@ std::vector<std::string> Changed(const Files& before, const Files& after,
 // for every workflow to read, compare or replace, and PC-side files beside it:
 // a backup of SRAM ROM 3 (open in the MOD editor), an XSVF file, and an old
 // file where a new backup goes.
-struct FaultRig {
+struct FaultRig : SimulatedWorkbench {
     FaultRig() {
         settings.USBTimeOut = kUsbTimeOutMs;
         settings.FLASHTimeout = kFlashTimeOutMs;
@@ -137,10 +134,6 @@ struct FaultRig {
     }
     Files files() const { return Snapshot(folder); }
 
-    StepClock clock;
-    SimulatedTarvel sim{clock};
-    Settings settings;
-    Workbench bench{sim, clock, settings};
     ScriptedUi ui;
     TempFolder folder;
     ModEditor editor{ui};

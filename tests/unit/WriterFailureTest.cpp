@@ -9,14 +9,13 @@
 
 #include "ModTestFiles.h"
 #include "ScriptedUi.h"
-#include "StepClock.h"
+#include "SimulatedWorkbench.h"
 #include "TempFolder.h"
 #include "XsvfFixtures.h"
 #include "cli/ModExtractCommand.h"
 #include "cli/ModNewCommand.h"
 #include "handler/DeviceSession.h"
 #include "handler/RomHandler.h"
-#include "handler/Workbench.h"
 #include "mod/DeviceBackup.h"
 #include "mod/ModEditor.h"
 #include "mod/ModPageExtraction.h"
@@ -25,9 +24,7 @@
 #include "model/SrFile.h"
 #include "model/SrSet.h"
 #include "prefs/IniFile.h"
-#include "prefs/Settings.h"
 #include "sim/SimImageFile.h"
-#include "sim/SimulatedTarvel.h"
 
 // Every writer of a whole file, aimed at a file that cannot be replaced: each
 // must say so and leave the old file as it was.
@@ -40,7 +37,7 @@ constexpr const char* kOld = "the old content, which must survive";
 
 // What each case gets: a folder of its own, a UI port, and a MOD file with two
 // pages named PA and PB.
-struct WriterRig {
+struct WriterRig : SimulatedWorkbench {
     WriterRig() { modFile = folder.Write("pages.mod", ModBytes(NumberedPages(2))).string(); }
 
     // Opens the MOD file with its first page selected.
@@ -59,10 +56,6 @@ struct WriterRig {
     ScriptedUi ui;
     ModEditor editor{ui};
     std::string modFile;
-    StepClock clock;
-    SimulatedTarvel sim{clock};
-    Settings settings;
-    Workbench bench{sim, clock, settings};
     std::ostringstream out, err;
 };
 
