@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +22,6 @@
 #include "TFrm_Tester.h"
 #include "device/Clock.h"
 #include "handler/Workbench.h"
-#include "model/RomFile.h"
 #include "prefs/DataPath.h"
 #include "prefs/IniFile.h"
 #include "prefs/IniPath.h"
@@ -55,29 +53,15 @@ std::optional<std::string> Option(const QStringList& arguments, const QString& n
     return std::nullopt;
 }
 
-// The simulator of --simulate: the default image in the data folder is given
-// the demo ROM when it is created; a named image starts empty.
+// The simulator of --simulate: the default image unless one is named.
 std::unique_ptr<SimulatedTarvel> MakeSimulator(Clock& clock, const std::string& image) {
     SimConfig config;
     config.imagePath = image.empty() ? DefaultSimImagePath() : image;
-    std::error_code error;
-    const bool seedDemo = image.empty() && !config.imagePath.empty() &&
-                          !std::filesystem::exists(config.imagePath, error) && !error;
-    if (seedDemo) {
-        std::filesystem::create_directories(std::filesystem::path(config.imagePath).parent_path(),
-                                            error);
-    }
-    auto simulator = std::make_unique<SimulatedTarvel>(clock, config);
+    auto simulator = OpenSimulatedTarvel(clock, config);
     if (!simulator->loadError().empty()) {
         std::fprintf(stderr,
                      "%s\nThe image file is left as it is; this run's memories are not saved.\n",
                      simulator->loadError().c_str());
-    }
-    if (seedDemo) {
-        RomImage demo{};
-        const auto file =
-            FindDataFile("demo.rom", CurrentDataPathEnvironment(CurrentProgramPath()));
-        if (file && ReadRomFile(*file, demo).ok()) PlaceDemoRom(*simulator, demo);
     }
     return simulator;
 }

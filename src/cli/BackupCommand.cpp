@@ -1,7 +1,8 @@
 #include "cli/BackupCommand.h"
 
-#include <utility>
+#include <string>
 
+#include "cli/BackupIncludeFlags.h"
 #include "cli/CliCommand.h"
 #include "cli/ConsoleUi.h"
 #include "handler/DeviceSession.h"
@@ -10,9 +11,8 @@
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel backup OUT.mod [--only-valid|--all] [--no-flash-roms] [--no-flash-srs]\n"
-    "                     [--no-sram-roms] [--no-sram-srs] [--no-verify]\n";
+const std::string Usage = std::string("Usage: tarvel backup OUT.mod [--only-valid|--all] ") +
+                          kBackupIncludeUsage + " [--no-verify]\n";
 
 }  // namespace
 
@@ -25,12 +25,6 @@ int BackupCommand(Workbench& bench, const std::vector<std::string>& args, std::o
     BackupOptions options;
     bool verify = true;
     std::string name;
-    const std::pair<const char*, bool BackupOptions::*> flags[] = {
-        {"--no-flash-roms", &BackupOptions::flashRoms},
-        {"--no-flash-srs", &BackupOptions::flashSrs},
-        {"--no-sram-roms", &BackupOptions::sramRoms},
-        {"--no-sram-srs", &BackupOptions::sramSrs},
-    };
     for (const std::string& arg : args) {
         bool known = true;
         if (arg == "--only-valid") {
@@ -40,13 +34,7 @@ int BackupCommand(Workbench& bench, const std::vector<std::string>& args, std::o
         } else if (arg == "--no-verify") {
             verify = false;
         } else if (!arg.empty() && arg[0] == '-') {
-            known = false;
-            for (const auto& [flag, member] : flags) {
-                if (arg == flag) {
-                    options.*member = false;
-                    known = true;
-                }
-            }
+            known = TakeBackupIncludeFlag(arg, options);
         } else if (name.empty()) {
             name = arg;
         } else {

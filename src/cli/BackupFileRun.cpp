@@ -6,9 +6,9 @@
 #include "handler/Workbench.h"
 #include "mod/DeviceBackup.h"
 
-int RunBackupFile(Workbench& bench, const std::string& name, bool restore, bool verify, bool yes,
+int RunBackupFile(Workbench& bench, const std::string& name, const BackupFileRun& run,
                   std::ostream& out, std::ostream& err) {
-    AnsweringConsoleUi ui(out, err, yes);
+    AnsweringConsoleUi ui(out, err, run.yes);
     const DeviceSession session(bench.busy, bench.link.transport, ui);
     if (!session || !bench.link.connection.Connected) {
         err << "tarvel: no Tarvel connected\n";
@@ -17,9 +17,8 @@ int RunBackupFile(Workbench& bench, const std::string& name, bool restore, bool 
     ModEditor editor(ui);
     if (editor.OpenMODFile(name) != 1) return ExitFailure;
     DeviceBackup backup(editor, bench.link, ui);
-    const BackupOptions everything;
     WorkResult result = WorkResult::Done();
-    if (restore) result = backup.RestoreOrVerifyBackup(true, everything);
-    if (result.done() && verify) result = backup.RestoreOrVerifyBackup(false, everything);
+    if (run.restore) result = backup.RestoreOrVerifyBackup(true, run.include);
+    if (result.done() && run.verify) result = backup.RestoreOrVerifyBackup(false, run.include);
     return result.done() ? ExitOk : ExitFailure;
 }

@@ -1,8 +1,8 @@
 #include "cli/DeviceOptions.h"
 
-#include <cstdlib>
 #include <string_view>
 
+#include "sim/DemoImage.h"
 #include "sim/SimConfig.h"
 #include "sim/SimFaultList.h"
 
@@ -12,26 +12,11 @@ constexpr std::string_view kSimulate = "--simulate";
 constexpr std::string_view kSimFault = "--sim-fault=";
 constexpr std::string_view kSlow = "--slow";
 
-std::string Variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 }  // namespace
-
-std::string DefaultSimulatorImage() {
-    std::string data = Variable("XDG_DATA_HOME");
-    if (data.empty() || data.front() != '/') {
-        const std::string home = Variable("HOME");
-        if (home.empty()) return {};
-        data = home + "/.local/share";
-    }
-    return data + "/tarvel-manager/simulated-tarvel.img";
-}
 
 bool ParseDeviceOption(const std::string& arg, DeviceOptions& options, std::string& problem) {
     if (arg == kSimulate) {
-        options.simulateImage = DefaultSimulatorImage();
+        options.simulateImage = DefaultSimImagePath();
         if (options.simulateImage->empty())
             problem = "--simulate: neither XDG_DATA_HOME nor HOME is set";
         return true;

@@ -23,12 +23,6 @@ struct DeviceOptions {
     std::istream* in = nullptr;  // where answers are read; null: none
 };
 
-// The image file the simulated Tarvel keeps by default, the one the
-// development run uses: $XDG_DATA_HOME/tarvel-manager/simulated-tarvel.img
-// ($XDG_DATA_HOME ignored unless absolute; default ~/.local/share). Empty
-// when neither it nor $HOME is set.
-std::string DefaultSimulatorImage();
-
 // Reads one global option into options. Returns false when arg is not one;
 // sets problem when it is one but wrong (a bad fault list).
 bool ParseDeviceOption(const std::string& arg, DeviceOptions& options, std::string& problem);

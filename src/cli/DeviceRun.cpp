@@ -1,6 +1,5 @@
 #include "cli/DeviceRun.h"
 
-#include <filesystem>
 #include <memory>
 
 #include "cli/CliCommand.h"
@@ -10,6 +9,7 @@
 #include "handler/Workbench.h"
 #include "model/Cp1252.h"
 #include "prefs/Settings.h"
+#include "sim/DemoImage.h"
 #include "sim/SimFaultList.h"
 #include "sim/SimulatedTarvel.h"
 #ifdef TARVEL_HAVE_LIBFTDI
@@ -41,15 +41,9 @@ int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::
     if (options.simulateImage) {
         const std::string& image = *options.simulateImage;
         subject = "simulated Tarvel (" + TerminalText(image) + ")";
-        if (image == DefaultSimulatorImage()) {
-            // The default image's folder may not be there yet; a named one must be.
-            std::error_code ignored;
-            std::filesystem::create_directories(std::filesystem::path(image).parent_path(),
-                                                ignored);
-        }
         SimConfig config;
         config.imagePath = image;
-        simulator = std::make_unique<SimulatedTarvel>(clock, config);
+        simulator = OpenSimulatedTarvel(clock, config);
         if (!simulator->loadError().empty()) {
             err << "tarvel: " << TerminalText(simulator->loadError())
                 << "\ntarvel: the image file is left as it is\n";
@@ -89,8 +83,11 @@ int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::
         ui.setSubject(DeviceName(bench.link.connection, simulator != nullptr));
         status = work(bench, ui);
         bench.Disconnect(ui);
-    } else if (!bench.link.transport.LinkLost()) {
+    } else if (!found.connected) {
         ui.message("no Tarvel found");
+    } else if (!bench.link.transport.LinkLost()) {
+        // Open but not identified (the warning said why): closed again.
+        bench.Disconnect(ui);
     }
 
     std::string saveError;

@@ -1,11 +1,14 @@
 #include "cli/RestoreCommand.h"
 
 #include "cli/BackupFileRun.h"
+#include "cli/BackupIncludeFlags.h"
 #include "cli/CliCommand.h"
 
 namespace {
 
-constexpr std::string_view RestoreUsage = "Usage: tarvel restore FILE.mod [--yes] [--no-verify]\n";
+const std::string RestoreUsage =
+    std::string("Usage: tarvel restore FILE.mod [--yes] [--no-verify] ") + kBackupIncludeUsage +
+    "\n";
 
 }  // namespace
 
@@ -18,7 +21,9 @@ int RestoreCommand(Workbench& bench, const std::vector<std::string>& args, std::
     std::string name;
     bool yes = false;
     bool verify = true;
+    BackupOptions options;
     for (const std::string& arg : args) {
+        if (TakeBackupIncludeFlag(arg, options)) continue;
         if (arg == "--yes") {
             yes = true;
         } else if (arg == "--no-verify") {
@@ -34,5 +39,5 @@ int RestoreCommand(Workbench& bench, const std::vector<std::string>& args, std::
         err << RestoreUsage;
         return ExitUsage;
     }
-    return RunBackupFile(bench, name, true, verify, yes, out, err);
+    return RunBackupFile(bench, name, {true, verify, yes, options}, out, err);
 }

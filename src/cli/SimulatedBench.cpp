@@ -5,6 +5,7 @@
 #include "cli/TerminalText.h"
 #include "handler/Workbench.h"
 #include "prefs/Settings.h"
+#include "sim/DemoImage.h"
 #include "sim/SimulatedTarvel.h"
 
 namespace {
@@ -35,7 +36,8 @@ int RunOnSimulatedBench(std::string_view command, const std::optional<std::strin
     } else {
         config.attached.clear();
     }
-    SimulatedTarvel device(clock, config);
+    const std::unique_ptr<SimulatedTarvel> simulator = OpenSimulatedTarvel(clock, config);
+    SimulatedTarvel& device = *simulator;
     if (!device.loadError().empty()) {
         err << "tarvel " << command << ": " << TerminalText(device.loadError()) << '\n';
         return ExitFailure;

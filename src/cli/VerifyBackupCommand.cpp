@@ -1,11 +1,13 @@
 #include "cli/VerifyBackupCommand.h"
 
 #include "cli/BackupFileRun.h"
+#include "cli/BackupIncludeFlags.h"
 #include "cli/CliCommand.h"
 
 namespace {
 
-constexpr std::string_view VerifyUsage = "Usage: tarvel verify-backup FILE.mod\n";
+const std::string VerifyUsage =
+    std::string("Usage: tarvel verify-backup FILE.mod ") + kBackupIncludeUsage + "\n";
 
 }  // namespace
 
@@ -15,9 +17,19 @@ int VerifyBackupCommand(Workbench& bench, const std::vector<std::string>& args, 
         out << VerifyUsage;
         return ExitOk;
     }
-    if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
+    std::string name;
+    BackupOptions options;
+    for (const std::string& arg : args) {
+        if (TakeBackupIncludeFlag(arg, options)) continue;
+        if (!name.empty() || arg.empty() || arg[0] == '-') {
+            err << VerifyUsage;
+            return ExitUsage;
+        }
+        name = arg;
+    }
+    if (name.empty()) {
         err << VerifyUsage;
         return ExitUsage;
     }
-    return RunBackupFile(bench, args[0], false, true, false, out, err);
+    return RunBackupFile(bench, name, {false, true, false, options}, out, err);
 }

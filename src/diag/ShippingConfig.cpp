@@ -86,6 +86,14 @@ WorkResult ShippingConfig::Run(UiPort& ui, const std::filesystem::path& folder, 
         ui.error("Shipping configuration not started", *error);
         return WorkResult::Failed(*error);
     }
+    const std::string loss =
+        sramOnly ? "SRAM pages 0 to 3 and the SRAM settings registers are overwritten."
+                 : "This erases the whole FLASH chip: every FLASH ROM and the FLASH settings "
+                   "registers are lost. SRAM pages 0 to 3 and the SRAM settings registers are "
+                   "overwritten.";
+    if (!ui.confirmDestructive("Create the shipping configuration?", loss)) {
+        return WorkResult::Refused();
+    }
     const DeviceSession session(busy_, link_.transport, ui);
     if (!session) return WorkResult::Refused();
     const DeviceAccess access(link_.protocol);
@@ -93,9 +101,20 @@ WorkResult ShippingConfig::Run(UiPort& ui, const std::filesystem::path& folder, 
 
     const auto lost = [&] { return link_.transport.LinkLost(); };
     const auto failed = [] { return WorkResult::Failed("Tarvel connection lost"); };
-    tester_.TestSteps(ui, MemoryType::Sram, true);
-    if (!sramOnly && !lost()) tester_.TestSteps(ui, MemoryType::Flash, true);
-    if (lost()) return failed();
+    // A device whose memory fails its test, or a test the person stopped, is
+    // not configured for delivery: nothing is erased or loaded after it.
+    for (const MemoryType memory : {MemoryType::Sram, MemoryType::Flash}) {
+        if (memory == MemoryType::Flash && sramOnly) break;
+        WorkResult test = tester_.TestSteps(ui, memory, true);
+        if (lost()) return failed();
+        if (test.done()) continue;
+        const std::string what = "Shipping configuration not finished: the quick " +
+                                 MemoryTypeName(memory) + " test ended with \"" + test.text + "\"";
+        ui.reportLine(what);
+        if (test.outcome == WorkResult::Outcome::Stopped) return WorkResult::Stopped(what);
+        ui.error("Shipping configuration FAILED", what);
+        return WorkResult::Failed(what);
+    }
     if (!sramOnly) {
         ui.reportLine("Erase ALL FLASH, please wait 30-60 seconds");
         link_.flash.ResetFlash();

@@ -8,7 +8,7 @@
 #include "device/ReadAhead.h"
 #include "handler/ContentsName.h"
 #include "handler/DeviceSession.h"
-#include "handler/ScanSilence.h"
+#include "handler/NoAnswer.h"
 #include "model/HpCharTables.h"
 #include "model/RomAnalysis.h"
 #include "model/TextHelpers.h"
@@ -16,6 +16,7 @@
 
 namespace {
 
+constexpr const char* kScanEnded = "The listing ended there.";
 constexpr int kProgressMaximum = ContentsListing::kFlashPages + ContentsListing::kSramPages - 1;
 // The revision's four display characters sit at FFBh..FFEh, last one first.
 constexpr std::uint32_t kRevisionWord = 0xFFB;
@@ -94,7 +95,7 @@ WorkResult ContentsListing::BtnContentsClick(UiPort& ui) {
             ui.progress(std::min(++step, kProgressMaximum), kProgressMaximum);
             ui.processPendingEvents();
             if (silentAt) {
-                result = ScanSilence(link_, ui, *silentAt);
+                result = NoAnswer(link_, ui, *silentAt, kScanEnded);
             } else {
                 if (row) list_.AddRow(std::move(*row));
                 if (ui.stopRequested() && step < kProgressMaximum + 1)

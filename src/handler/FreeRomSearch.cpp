@@ -6,8 +6,8 @@
 #include "device/DeviceLink.h"
 #include "device/ReadAhead.h"
 #include "handler/DeviceSession.h"
+#include "handler/NoAnswer.h"
 #include "handler/RomHandler.h"
-#include "handler/ScanSilence.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
 
@@ -36,7 +36,7 @@ FreeRomSearch::Found FreeRomSearch::SearchFreePage(UiPort& ui, MemoryType memory
         ui.progress(std::min(n + 1, last), last);
         ui.processPendingEvents();
         if (protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
-            found.result = ScanSilence(link_, ui, RomAddress(n));
+            found.result = NoAnswer(link_, ui, RomAddress(n), "The search ended there.");
             break;
         }
         if (IsFreeHead(memory, PageHead(protocol.BlockBuffer().data(), PageHeadWords))) {

@@ -7,6 +7,7 @@
 
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
+#include "mod/BackupRecord.h"
 #include "mod/DevicePageIo.h"
 #include "mod/ModImagePacking.h"
 #include "mod/ModPage.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr int kFullProgress = 100;
 constexpr int kSrAreaWords = 256;
 constexpr std::uint8_t kSrPageCode = 0x8F;
-// Custom byte 1 of a backup page: bit 1 FLASH (else SRAM), bit 2 a ROM page,
-// bit 3 a settings register page.
-constexpr std::uint8_t kFlashBit = 0x02;
-constexpr std::uint8_t kRomBit = 0x04;
-constexpr std::uint8_t kSrBit = 0x08;
 
 std::string LocalTimestamp() {
     const std::time_t now = std::time(nullptr);
@@ -34,6 +30,16 @@ std::string LocalTimestamp() {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d/%H:%M:%S", &local);
     return text;
+}
+
+// The text with every run of blanks made one, for a report line quoted in a message.
+std::string OneSpaced(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
 }
 
 const char* MemoryWord(MemoryType memory) {
@@ -97,7 +103,9 @@ WorkResult DeviceBackup::BackupDevice(const std::string& name, const BackupOptio
                           WorkResult::Failed("Tarvel connection lost"));
         }
         const std::string text = "no answer for the block at $" + Hex5(read.address);
-        ui_.error("Backup failed, no backup file written", line + text);
+        if (!link_.transport.ErrorShown()) {
+            ui_.error("Backup failed, no backup file written", line + text);
+        }
         return noFile(line + "Read FAILED, " + text + ", no backup file written",
                       WorkResult::Failed("Backup failed"));
     };
@@ -131,6 +139,7 @@ WorkResult DeviceBackup::BackupDevice(const std::string& name, const BackupOptio
                 page.Image = PackImage(words);
                 page.CustomHeader[0] = CustomMarker;
                 page.CustomHeader[1] = flash ? FlashRomPage : SramRomPage;
+                MarkErasedBlocks(words, page.CustomHeader);
                 if (empty) {
                     line += "Empty, saving anyway";
                     page.Name = "EMPTY PAGE";
@@ -166,6 +175,7 @@ WorkResult DeviceBackup::BackupDevice(const std::string& name, const BackupOptio
             page.Image = PackImage(words);
             page.CustomHeader[0] = CustomMarker;
             page.CustomHeader[1] = flash ? FlashSrPage : SramSrPage;
+            MarkErasedBlocks(std::span(words).first(kSrAreaWords), page.CustomHeader);
             pages.push_back(page);
             pageCode = kSrPageCode;
         }
@@ -193,15 +203,19 @@ WorkResult DeviceBackup::BtnBackupClick(const BackupOptions& options, bool verif
     editor_.CloseModFile();
     UiPort::FileDialog dialog;
     dialog.filter = "MOD File|*.mod";
-    dialog.fileName = editor_.ModFileName;
+    // A new name, never the file that was open: a backup replaces what it is
+    // saved over.
+    constexpr std::size_t kDateChars = 10;  // "YYYY-MM-DD" of the timestamp
+    dialog.fileName = "backup-" + Timestamp().substr(0, kDateChars) + ".mod";
     dialog.defaultExt = "mod";
     const std::optional<std::string> name = ui_.saveFile(dialog);
     if (!name) {
         FileNamePanel = "Error creating file";
         return WorkResult::Refused();
     }
-    FileNamePanel = std::filesystem::path(*name).filename().string();
     WorkResult result = BackupDevice(*name, options);
+    // The panel names the file only once it was written.
+    if (editor_.IsOpen()) FileNamePanel = std::filesystem::path(*name).filename().string();
     if (result.done() && verifyAfter) result = RestoreOrVerifyBackup(false, options);
     return result;
 }
@@ -241,11 +255,15 @@ WorkResult DeviceBackup::RestoreOrVerifyBackup(bool restore, const BackupOptions
     ui_.reportLine(kDashes);
     const int count = PageCount(header);
     ui_.progress(0, count);
-    ui_.statusText(restore ? "RESTORE BUSY" : "VERIFY BUSY");
+    const char* const run = restore ? "RESTORE" : "VERIFY";
+    ui_.statusText(std::string(run) + " BUSY");
     const DeviceAccess access(link_.protocol);
     DevicePageIo io(link_, ui_);
     bool verifyErrors = false;
-    int failures = 0;
+    // Pages the run should have handled but could not; the first one's line.
+    int missed = 0;
+    std::string firstMissed;
+    bool deviceFailed = false;
 
     for (int i = 1; i <= count; ++i) {
         if (ui_.stopRequested()) {
@@ -257,29 +275,32 @@ WorkResult DeviceBackup::RestoreOrVerifyBackup(bool restore, const BackupOptions
         }
         if (!editor_.LoadModPage(i)) {
             ui_.progress(0, kFullProgress);
+            ui_.statusText(std::string(run) + " FAILED");
             return WorkResult::Failed("Backup file could not be read");
         }
         ui_.progress(i, count);
         ui_.processPendingEvents();
         const ModCustomHeader& custom = editor_.Page.CustomHeader;
-        const MemoryType memory =
-            (custom[1] & kFlashBit) != 0 ? MemoryType::Flash : MemoryType::Sram;
-        const bool romPage = (custom[1] & kRomBit) != 0;
+        const BackupRecord record{custom[1], custom[2]};
+        const MemoryType memory = record.memory();
         std::string line = std::string(MemoryWord(memory)) + " ";
-        line += (custom[1] & kSrBit) != 0 ? std::string("Settings Register  ")
-                                          : " ROM #" + Dec3(custom[2]) + "  ";
+        line += record.isSrPage() ? std::string("Settings Register  ")
+                                  : " ROM #" + Dec3(record.romNumber) + "  ";
         bool skip = true;
-        if (custom[0] != CustomMarker) {
+        bool miss = false;
+        if (!BackupRecord::From(custom)) {
             line += " Skip page, Custom Header[0] <> $A5";
-        } else if (!Included(options, custom[1])) {
+            miss = true;
+        } else if (!Included(options, record.type)) {
             line += "Skip due to user settings";
-        } else if (romPage && custom[2] == EmptyPageRomNumber) {
+        } else if (record.savedEmpty()) {
             line += restore ? "Skip page, restore empty FLASH or SRAM manually"
                             : "Skip page, cannot verify empty FLASH or SRAM";
         } else {
             skip = false;
         }
-        const std::uint32_t address = romPage ? RomAddress(custom[2]) : SrAreaAddress;
+        const bool romPage = record.isRomPage();
+        const std::uint32_t address = romPage ? RomAddress(record.romNumber) : SrAreaAddress;
         const int words = romPage ? static_cast<int>(RomWords) : kSrAreaWords;
         DevicePageIo::Result result;
         if (!skip && restore && memory == MemoryType::Flash) {
@@ -289,50 +310,50 @@ WorkResult DeviceBackup::RestoreOrVerifyBackup(bool restore, const BackupOptions
                 skip = true;
                 if (result.status == DevicePageIo::Status::Failed) {
                     line += "Skip page, FLASH could not be read @ $" + Hex5(result.address);
-                    ++failures;
+                    miss = true;
                 }
             } else if (notErased) {
                 skip = true;
+                miss = true;
                 line += (romPage ? "Skip page" : "Skip SR") +
                         std::string(", FLASH not erased @ $") + Hex5(*notErased);
             }
         }
         if (!skip) {
-            const RomImage& image = editor_.ModPageWords;
+            RomImage image = editor_.ModPageWords;
+            ApplyErasedBlocks(custom, std::span(image).first(static_cast<std::size_t>(words)));
             if (restore) {
                 result = io.WriteChecked(memory, address, words, image.data());
                 if (result.ok()) {
                     line += "  Restored";
                 } else if (result.status == DevicePageIo::Status::Failed) {
                     line += "  Restore FAILED @ $" + Hex5(result.address);
-                    ++failures;
+                    miss = true;
                 }
             } else {
                 RomImage read{};
                 result = io.Read(memory, address, words, read.data());
                 if (result.ok()) {
-                    int differs = -1;
-                    for (int k = 0; k < words && differs < 0; ++k) {
-                        if (read[static_cast<std::size_t>(k)] !=
-                            image[static_cast<std::size_t>(k)]) {
-                            differs = k;
-                        }
-                    }
-                    line += differs < 0 ? std::string(" Verify OK")
-                                        : " Verify Error @ $" + Hex4(differs);
-                    verifyErrors = verifyErrors || differs >= 0;
+                    const std::optional<int> differs = FirstBackupDifference(
+                        custom, std::span(image).first(static_cast<std::size_t>(words)),
+                        std::span(read).first(static_cast<std::size_t>(words)));
+                    line +=
+                        differs ? " Verify Error @ $" + Hex4(*differs) : std::string(" Verify OK");
+                    verifyErrors = verifyErrors || differs;
                 } else if (result.status == DevicePageIo::Status::Failed) {
-                    line += " Verify Error, no answer @ $" + Hex5(result.address);
-                    verifyErrors = true;
+                    line += " Verify FAILED, no answer @ $" + Hex5(result.address);
+                    miss = true;
                 }
             }
         }
         if (result.status == DevicePageIo::Status::LinkLost) {
             ui_.reportLine(line + "Tarvel connection lost");
             ui_.progress(0, kFullProgress);
-            ui_.statusText(restore ? "RESTORE FAILED" : "VERIFY FAILED");
+            ui_.statusText(std::string(run) + " FAILED");
             return WorkResult::Failed("Tarvel connection lost");
         }
+        if (miss && missed++ == 0) firstMissed = "page " + DecStr(i) + " (" + OneSpaced(line) + ")";
+        deviceFailed = deviceFailed || (miss && result.status == DevicePageIo::Status::Failed);
         ui_.reportLine(line);
     }
     ui_.progress(0, kFullProgress);
@@ -341,10 +362,20 @@ WorkResult DeviceBackup::RestoreOrVerifyBackup(bool restore, const BackupOptions
         ui_.warning("Verify Errors");
         return WorkResult::Failed("Verify Errors");
     }
-    if (failures > 0) {
-        ui_.statusText("RESTORE FAILED");
-        return WorkResult::Failed(DecStr(failures) + " page(s) not restored");
+    if (missed > 0) {
+        // A device that failed is a failure; pages passed over are an
+        // incomplete run. Either way not everything the file holds is there.
+        const std::string what = DecStr(missed) + " page(s) not " +
+                                 (restore ? "restored" : "verified") + ", first " + firstMissed;
+        ui_.statusText(std::string(run) + (deviceFailed ? " FAILED" : " INCOMPLETE"));
+        // A driver error named the fault already.
+        if (!link_.transport.ErrorShown()) {
+            ui_.warning(std::string(restore ? "Restore" : "Verify") +
+                            (deviceFailed ? " failed" : " incomplete"),
+                        what);
+        }
+        return WorkResult::Failed(what);
     }
-    ui_.statusText(restore ? "RESTORE DONE" : "VERIFY DONE");
-    return WorkResult::Done(restore ? "RESTORE DONE" : "VERIFY DONE");
+    ui_.statusText(std::string(run) + " DONE");
+    return WorkResult::Done(std::string(run) + " DONE");
 }

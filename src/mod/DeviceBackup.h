@@ -39,8 +39,9 @@ class DeviceBackup {
 
     // The "Backup" group's buttons: the file dialogs, then the runs above.
     // Backup verifies the new file when `verifyAfter` ("Verify after
-    // Backup/Restore"). Each leaves what the file-name panel shows in
-    // FileNamePanel (empty: unchanged).
+    // Backup/Restore"); its dialog proposes "backup-YYYY-MM-DD.mod". Each
+    // leaves what the file-name panel shows in FileNamePanel (empty:
+    // unchanged); a backup names its file only once the file was written.
     WorkResult BtnBackupClick(const BackupOptions& options, bool verifyAfter);
     WorkResult BtnRestoreClick(const BackupOptions& options) { return openAndRun(true, options); }
     WorkResult BtnBakVerifyClick(const BackupOptions& options) {

@@ -1,6 +1,8 @@
 #include "mod/ModEditor.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -11,13 +13,16 @@
 
 namespace {
 
-// A file without write permission counts as read-only, and so does one whose
-// attributes cannot be read (it does not exist).
-bool IsReadOnlyFile(const std::string& name) {
+// Why the file cannot be changed, empty when it can. A file without write
+// permission counts as read-only (even for the superuser), and so does one on
+// a read-only medium or whose attributes cannot be read.
+std::string WriteRefusal(const std::string& name) {
     struct stat info {};
-    if (::stat(name.c_str(), &info) != 0) return true;
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
-    return ::access(name.c_str(), W_OK) != 0;
+    if (::stat(name.c_str(), &info) != 0) return std::strerror(errno);
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name.c_str(), W_OK) != 0) {
+        return "the file is read-only";
+    }
+    return {};
 }
 
 std::string BackupName(const std::string& name) {
@@ -63,31 +68,26 @@ void ModEditor::resetToNew() {
 
 int ModEditor::OpenMODFile(const std::string& name) {
     CloseModFile();
-    if (IsReadOnlyFile(name)) {
-        ui_.warning("File is read-only, cannot open", name);
-        return 0;
-    }
+    const std::string refusal = WriteRefusal(name);
     std::string error;
-    file_ = opener(name, PosixModFile::Mode::ReadWrite, error);
+    file_ =
+        opener(name, refusal.empty() ? PosixModFile::Mode::ReadWrite : PosixModFile::Mode::ReadOnly,
+               error);
     if (!file_) {
         ReportError(error);
         return 0;
     }
     ModFileName = name;
 
-    // The copy holds the file as it was when last opened.
     std::uint64_t size = 0;
     std::string bytes;
     error = file_->size(size);
-    if (error.empty()) error = file_->read(0, static_cast<std::size_t>(size), bytes);
-    const std::string backup = BackupName(name);
-    if (error.empty() && !IsSameFile(name, backup)) error = ReplaceFileContent(backup, bytes);
+    if (error.empty()) error = file_->read(0, ModHeaderBytes, bytes);
     if (!error.empty()) {
         ReportError(error);
         CloseModFile();
         return 0;
     }
-
     Header = NewModHeader();
     Page = NewModPage();
     if (!IsModFileSize(size) || bytes.size() < ModHeaderBytes ||
@@ -96,6 +96,8 @@ int ModEditor::OpenMODFile(const std::string& name) {
         CloseModFile();
         return 0;
     }
+    ReadOnlyReason = refusal;
+    copyPending_ = true;
     ReReadModFile();
     ShowModHeader();
     if (Header.NumPages == 0) {
@@ -105,6 +107,29 @@ int ModEditor::OpenMODFile(const std::string& name) {
         PageView.caption = PageCaptionText(1, Header.NumPages);
     }
     return 1;
+}
+
+bool ModEditor::prepareChange() {
+    if (!ReadOnlyReason.empty()) {
+        ui_.warning("File is read-only, cannot save changes", ModFileName + ": " + ReadOnlyReason);
+        return false;
+    }
+    if (!copyPending_) return true;
+    // The copy holds the file as it was before this opening's first change.
+    std::uint64_t size = 0;
+    std::string bytes;
+    std::string error = file_->size(size);
+    if (error.empty()) error = file_->read(0, static_cast<std::size_t>(size), bytes);
+    const std::string backup = BackupName(ModFileName);
+    if (error.empty() && !IsSameFile(ModFileName, backup)) {
+        error = ReplaceFileContent(backup, bytes);
+    }
+    if (!error.empty()) {
+        ReportError(error);
+        return false;
+    }
+    copyPending_ = false;
+    return true;
 }
 
 bool ModEditor::CreateModFile(const std::string& name) {
@@ -119,11 +144,14 @@ bool ModEditor::CreateModFile(const std::string& name) {
     Header = NewModHeader();
     Page = NewModPage();
     CurrentPageNumber = 0;
+    copyPending_ = false;  // a new file has no earlier content to keep
     return true;
 }
 
 void ModEditor::CloseModFile() {
     file_.reset();
+    ReadOnlyReason.clear();
+    copyPending_ = false;
     resetToNew();
 }
 
@@ -231,12 +259,24 @@ bool ModEditor::SaveModEdits() {
 }
 
 bool ModEditor::WriteRecords(const std::vector<ModRecordWrite>& writes) {
-    const std::string error = WriteModRecords(*file_, writes);
+    // A record that already holds these bytes is left alone, so saving
+    // unchanged edits (closing the file does) never touches the file.
+    std::vector<ModRecordWrite> changes;
+    for (const ModRecordWrite& write : writes) {
+        std::string held;
+        if (!file_->read(write.offset, write.bytes.size(), held).empty() || held != write.bytes) {
+            changes.push_back(write);
+        }
+    }
+    if (changes.empty()) return true;
+    if (!prepareChange()) return false;
+    const std::string error = WriteModRecords(*file_, changes);
     if (!error.empty()) ReportError(error);
     return error.empty();
 }
 
 bool ModEditor::ReplaceContent(const std::string& content) {
+    if (!prepareChange()) return false;
     const std::string error = file_->replaceContent(content);
     if (error.empty()) return true;
     ReportError(error);

@@ -31,11 +31,13 @@ class ModEditor {
 
     explicit ModEditor(UiPort& ui);
 
-    // Opens a MOD file: the open file is closed first; a read-only or missing
-    // file is refused; a ".bak" copy of the file is written beside it; then
-    // the file is listed and its header and first page shown. 1 when the file
-    // is open afterwards, 0 otherwise. Switching to the MOD tab is the
-    // window's part.
+    // Opens a MOD file: the open file is closed first; a missing file or one
+    // that is not a MOD1 file is refused; then the file is listed and its
+    // header and first page shown. A file that cannot be written is opened
+    // for reading only (ReadOnlyReason says why). Nothing is written here: a
+    // ".bak" copy of the file is written beside it just before the first
+    // change. 1 when the file is open afterwards, 0 otherwise. Switching to
+    // the MOD tab is the window's part.
     int OpenMODFile(const std::string& name);
     // Creates or empties the file and opens it; the header and page in memory
     // become NewModHeader and NewModPage. Nothing is written yet.
@@ -78,8 +80,10 @@ class ModEditor {
     // Replaces the open file's whole content safely and reports a failure;
     // when the file could not be reached again afterwards it is closed.
     bool ReplaceContent(const std::string& content);
-    // Writes records through WriteModRecords and reports a failure.
+    // Writes the records that differ from the file through WriteModRecords
+    // and reports a failure. Both refuse a read-only file with a message.
     bool WriteRecords(const std::vector<ModRecordWrite>& writes);
+    bool IsReadOnly() const { return !ReadOnlyReason.empty(); }
     // Shows a file error.
     void ReportError(const std::string& message);
 
@@ -88,6 +92,8 @@ class ModEditor {
     // Editor state. Texts are Windows-1252; ModFileName is the file name as
     // the system gives it.
     std::string ModFileName = kNoOpenFile;
+    // Why the open file is only read, empty when it may be changed.
+    std::string ReadOnlyReason;
     ModFile Header = NewModHeader();
     ModPage Page = NewModPage();
     int CurrentPageNumber = 0;
@@ -100,7 +106,11 @@ class ModEditor {
 
   private:
     void resetToNew();
+    // Before the first change of an opened file: refuses a read-only file and
+    // writes the ".bak" copy of the file as it was opened.
+    bool prepareChange();
 
     UiPort& ui_;
     std::unique_ptr<ModFileAccess> file_;
+    bool copyPending_ = false;
 };

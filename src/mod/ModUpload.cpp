@@ -5,6 +5,8 @@
 
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
+#include "handler/NoAnswer.h"
+#include "mod/BackupRecord.h"
 #include "mod/DevicePageIo.h"
 #include "mod/ModPage.h"
 #include "model/TextHelpers.h"
@@ -13,11 +15,16 @@
 namespace {
 
 constexpr int kFullProgress = 100;
-// Custom byte 1 of a backup page: bit 3 marks a settings register page.
-constexpr std::uint8_t kSrPageBit = 0x08;
 
-bool IsSrBackupPage(const ModCustomHeader& custom) {
-    return custom[0] == CustomMarker && (custom[1] & kSrPageBit) != 0;
+// Why a record is never uploaded, whatever the option: settings registers go
+// back only through a restore, and a page saved empty no longer says where it
+// came from (its words are what an erased or wiped page reads as, cut to 10
+// bits). Empty when the record may be uploaded.
+std::string NeverUploaded(const ModCustomHeader& custom) {
+    const std::optional<BackupRecord> record = BackupRecord::From(custom);
+    if (record && record->isSrPage()) return "settings registers are put back by a restore";
+    if (record && record->savedEmpty()) return "it was saved as an empty page";
+    return {};
 }
 
 int LastRom(MemoryType memory) {
@@ -36,8 +43,14 @@ int ModUpload::FindFreePage(MemoryType memory, int cursor) {
             linkLost_ = true;
             return kNone;
         }
-        if (read.ok() && IsFreeHead(memory, head)) return r;
-        if (!read.ok() && unreadable_ == kNone) unreadable_ = r;
+        // A device that stopped answering ends the search: every later head
+        // would wait for its own time-out, and silence says nothing about
+        // which pages are free.
+        if (!read.ok()) {
+            silentAt_ = read.address;
+            return kNone;
+        }
+        if (IsFreeHead(memory, head)) return r;
     }
     return kNone;
 }
@@ -53,8 +66,11 @@ int ModUpload::findErasedFlash(int cursor) {
             linkLost_ = true;
             return kNone;
         }
-        if (check.ok() && !notErased) return r;
-        if (!check.ok() && unreadable_ == kNone) unreadable_ = r;
+        if (!check.ok()) {
+            silentAt_ = check.address;
+            return kNone;
+        }
+        if (!notErased) return r;
     }
     return kNone;
 }
@@ -65,7 +81,7 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
     const DeviceAccess access(link_.protocol);
     DevicePageIo io(link_, ui_);
     linkLost_ = false;
-    unreadable_ = kNone;
+    silentAt_.reset();
     ui_.statusText("Programming ...");
     ui_.processPendingEvents();
     const int maximum = 2 * static_cast<int>(pages.size());
@@ -82,6 +98,7 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
     std::string notPlaced;
     int written = 0;
     std::vector<std::string> failed;
+    std::vector<std::string> skipped;  // records passed over, with the reason
 
     for (const int page : pages) {
         if (stop || abort) break;
@@ -94,7 +111,16 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
             break;
         }
         const ModCustomHeader& custom = editor_.Page.CustomHeader;
-        if (IsSrBackupPage(custom)) continue;
+        auto skip = [&](const std::string& why) {
+            const std::string what =
+                "Page " + Dec3(page) + " (" + editor_.Page.Name + ") not uploaded: " + why;
+            ui_.reportLine(what);
+            skipped.push_back(what);
+        };
+        if (const std::string why = NeverUploaded(custom); !why.empty()) {
+            skip(why);
+            continue;
+        }
 
         MemoryType memory = MemoryType::Sram;
         std::uint32_t target = 0;
@@ -114,8 +140,7 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
                     linkLost_ = true;
                     abort = true;
                 } else if (!check.ok()) {
-                    notPlaced = "FLASH empty check failed";
-                    ui_.warning(notPlaced, "No answer for the block at $" + Hex5(check.address));
+                    silentAt_ = check.address;
                     abort = true;
                 } else if (notErased) {
                     notPlaced = "FLASH is not empty";
@@ -129,17 +154,11 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
             memory = flash ? MemoryType::Flash : MemoryType::Sram;
             int& cursor = flash ? flashCursor : sramCursor;
             cursor = flash ? findErasedFlash(cursor) : FindFreePage(MemoryType::Sram, cursor);
-            if (linkLost_) {
+            if (linkLost_ || silentAt_) {
                 abort = true;
             } else if (cursor == kNone) {
                 notPlaced = flash ? "No more free FLASH" : "No more free SRAM";
-                // A silent device answers no head: say so rather than "full".
-                if (unreadable_ != kNone) {
-                    ui_.warning(notPlaced, "ROM #" + Dec3(unreadable_) +
-                                               " and maybe others could not be read");
-                } else {
-                    ui_.warning(notPlaced);
-                }
+                ui_.warning(notPlaced);
                 stop = true;
                 abort = true;  // this row is not written
             } else {
@@ -169,6 +188,15 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
             abort = true;
         }
 
+        // A target past the memory's last ROM page would reach the settings
+        // register area at the top of it (or a mirror of a lower page).
+        if (!abort && static_cast<int>(target / RomWords) > LastRom(memory)) {
+            skip("ROM #" + Dec3(static_cast<int>(target / RomWords)) + " is not a " +
+                 MemoryTypeName(memory) + " ROM page");
+            abort = stop;
+            advance();
+            continue;
+        }
         if (!abort) {
             const DevicePageIo::Result write = io.WriteChecked(
                 memory, target, static_cast<int>(RomWords), editor_.ModPageWords.data());
@@ -195,6 +223,10 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
         ui_.statusText("PROGRAMMING FAILED");
         return WorkResult::Failed("Tarvel connection lost");
     }
+    if (silentAt_) {
+        ui_.statusText("PROGRAMMING FAILED");
+        return NoAnswer(link_, ui_, *silentAt_, "Nothing more was uploaded.");
+    }
     if (stopped) {
         ui_.reportLine("MOD upload stopped: " + DecStr(written) + " page(s) written");
         ui_.statusText("STOPPED");
@@ -207,6 +239,14 @@ WorkResult ModUpload::UploadModPages(const std::vector<int>& pages,
     if (!notPlaced.empty()) {
         ui_.statusText("PROGRAMMING FAILED");
         return WorkResult::Failed(notPlaced);
+    }
+    if (!skipped.empty()) {
+        const std::string what = DecStr(static_cast<int>(skipped.size())) + " of " +
+                                 DecStr(static_cast<int>(pages.size())) +
+                                 " page(s) not uploaded, first: " + skipped.front();
+        ui_.statusText("PROGRAMMING INCOMPLETE");
+        ui_.warning("Upload incomplete", what);
+        return WorkResult::Failed(what);
     }
     ui_.statusText("PROGRAMMING DONE");
     return WorkResult::Done("PROGRAMMING DONE");

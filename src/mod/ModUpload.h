@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "handler/WorkResult.h"
@@ -30,14 +31,16 @@ class ModUpload {
         : editor_(editor), link_(link), ui_(ui) {}
 
     // The first ROM number from `cursor` up to the memory's last whose page
-    // head is free; kNone when there is none. A head that cannot be read
-    // counts as taken (the first such page is kept for the warning).
+    // head is free; kNone when there is none. A head that cannot be read ends
+    // the search there (kNone, and the run fails naming the address).
     int FindFreePage(MemoryType memory, int cursor);
 
     // Uploads the pages (1-based record numbers, in this order). Settings
-    // register pages of a backup are skipped. Every page written is read
-    // back; a page that reads back wrong is reported and the run goes on. The
-    // run ends Failed when any page asked for was not written.
+    // register pages and pages saved empty by a backup are never written, nor
+    // is any page past the memory's last ROM page (where the settings
+    // registers live); each is reported. Every page written is read back; a
+    // page that reads back wrong is reported and the run goes on. The run ends
+    // Failed when any page asked for was not written.
     WorkResult UploadModPages(const std::vector<int>& pages, const ModUploadOptions& options);
 
   private:
@@ -48,5 +51,5 @@ class ModUpload {
     DeviceLink& link_;
     UiPort& ui_;
     bool linkLost_ = false;
-    int unreadable_ = kNone;  // the first page of this run the search could not read
+    std::optional<std::uint32_t> silentAt_;  // the first word of this run that got no answer
 };

@@ -20,7 +20,8 @@ inline constexpr std::size_t SrCommentLimit = 100;
 // the last value line keep their contents. count = value lines used.
 // A value above FFFFh stops the reading with a message naming the line; the
 // registers filled before it keep their new values and that line fills none.
-// A file larger than MaxTextFileBytes fills nothing and is reported.
+// A file larger than MaxTextFileBytes fills nothing and is reported, and so is
+// a file without a single value line.
 FileResult ReadSrFile(const std::filesystem::path& name, SrSet& set);
 
 // Writes the 64 lines, replacing the file only once the new content is safely

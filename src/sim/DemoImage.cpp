@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "model/MemoryMap.h"
+#include "model/RomFile.h"
+#include "prefs/DataPath.h"
 #include "sim/SimulatedTarvel.h"
 
 std::string DefaultSimImagePath() {
@@ -25,4 +27,23 @@ void PlaceDemoRom(SimulatedTarvel& device, const RomImage& demo) {
         device.setFlash(RomAddress(kDemoFlashPage) + i, demo[i]);
         device.setSram(RomAddress(kDemoSramPage) + i, demo[i]);
     }
+}
+
+std::unique_ptr<SimulatedTarvel> OpenSimulatedTarvel(Clock& clock, const SimConfig& config) {
+    std::error_code error;
+    const bool seedDemo = !config.imagePath.empty() &&
+                          config.imagePath == DefaultSimImagePath() &&
+                          !std::filesystem::exists(config.imagePath, error) && !error;
+    if (seedDemo) {
+        std::filesystem::create_directories(std::filesystem::path(config.imagePath).parent_path(),
+                                            error);
+    }
+    auto simulator = std::make_unique<SimulatedTarvel>(clock, config);
+    if (seedDemo && simulator->loadError().empty()) {
+        RomImage demo{};
+        const auto file =
+            FindDataFile("demo.rom", CurrentDataPathEnvironment(CurrentProgramPath()));
+        if (file && ReadRomFile(*file, demo).ok()) PlaceDemoRom(*simulator, demo);
+    }
+    return simulator;
 }

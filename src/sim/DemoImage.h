@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "model/RomImage.h"
+#include "sim/SimConfig.h"
 
+class Clock;
 class SimulatedTarvel;
 
 // The simulated Tarvel that `--simulate` without a file name runs on: its
@@ -21,3 +24,9 @@ inline constexpr int kDemoSramPage = 3;
 
 // Writes the image into FLASH page 10 and SRAM page 3 of the simulator.
 void PlaceDemoRom(SimulatedTarvel& device, const RomImage& demo);
+
+// The simulator every program runs on for --simulate: when config names the
+// default image and that image is not there yet, its folder is made and the
+// new image gets the demo ROM (from the data files). Any other image is
+// loaded, or starts empty, as the simulator does.
+std::unique_ptr<SimulatedTarvel> OpenSimulatedTarvel(Clock& clock, const SimConfig& config);

@@ -66,7 +66,7 @@ expect 0 free flash
 [ "$(cat "$work/out")" = 0 ] || fail "free flash printed $(cat "$work/out")"
 
 # A wiped SRAM page is no longer listed.
-expect 0 wipe-sram 5
+expect 0 wipe-sram 5 --yes
 expect 0 list
 grep -q "SR-005" "$work/out" && fail "SR-005 is listed after its wipe"
 expect 0 upload "$rom" sram 5 --yes
@@ -98,6 +98,41 @@ expect 1 --sim-fault=unplug-after:80 upload "$rom" sram 7 --yes
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "an upload cut short said more than one thing: $(cat "$work/err")"
 contains "$work/err" "Tarvel connection lost"
 ls "$work" | grep -q '^\.\?lost' && fail "a failed download left a temporary file"
+
+# A register file without a single value is refused; the set stays as it was.
+expect 0 sr show flash 1
+cp "$work/out" "$work/set-before"
+: >"$work/empty.sr"
+expect 1 upload "$work/empty.sr" flash 1 --yes
+contains "$work/err" "holds no register value"
+expect 1 upload "$work/empty.sr" sram 2 --yes
+expect 0 sr show flash 1
+cmp -s "$work/out" "$work/set-before" || fail "an empty register file changed the set"
+
+# The default image, made by whichever program runs first, holds the demo ROM.
+XDG_DATA_HOME=$work/xdg "$tarvel" --simulate list >"$work/out" 2>"$work/err" </dev/null ||
+    fail "list on a new default image failed: $(cat "$work/err")"
+contains "$work/out" "FL-010"
+contains "$work/out" "SR-003"
+[ -f "$work/xdg/tarvel-manager/simulated-tarvel.img" ] || fail "the default image was not made"
+
+# A device that stops answering is never reported as working, erased or full,
+# and a scan of it ends at the first silence (timeout only catches a hang).
+for n in 10 40; do
+    expect 1 --sim-fault=silent-after:$n info
+    contains "$work/err" "not identified"
+done
+expect 1 --sim-fault=silent-after:90 check-flash
+contains "$work/err" "stopped answering at"
+grep -q "NOT ERASED" "$work/out" && fail "check-flash on a silent device reported a sector not erased"
+"$tarvel" mod-new "$work/up.mod" >/dev/null 2>&1 && "$tarvel" mod-add "$work/up.mod" "$rom" >/dev/null 2>&1 ||
+    fail "could not make a MOD file to upload"
+timeout 120 "$tarvel" --simulate="$image" --sim-fault=silent-after:80 mod-upload "$work/up.mod" 1 \
+    --option 0 sram --yes >"$work/out" 2>"$work/err" </dev/null
+status=$?
+[ "$status" -eq 1 ] || fail "mod-upload on a silent device exited $status: $(cat "$work/err")"
+contains "$work/err" "stopped answering at"
+grep -q "No more free" "$work/err" && fail "a silent device was taken for a full one"
 
 # Usage errors.
 expect 2 upload "$rom" sram 255 --yes

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "ModDeviceTestBench.h"
@@ -68,11 +69,53 @@ TEST_F(CliBackupTest, BackupVerifiesAndRestoreNeedsYes) {
 
     EXPECT_EQ(run(RestoreCommand, {file("b.mod")}), ExitFailure);
     EXPECT_EQ(word(MemoryType::Sram, RomAddress(0) + 5), 0x001);
-    // FLASH is programmed: its pages are skipped; SRAM is written back and
-    // the verify afterwards finds no difference.
-    EXPECT_EQ(run(RestoreCommand, {file("b.mod"), "--yes"}), ExitOk) << out.str() << err.str();
+    // FLASH is programmed: its pages are skipped, so the restore is not done,
+    // though SRAM is written back.
+    EXPECT_EQ(run(RestoreCommand, {file("b.mod"), "--yes"}), ExitFailure) << out.str();
     EXPECT_EQ(page(MemoryType::Sram, 0), Pattern(2));
     EXPECT_NE(out.str().find("Skip page, FLASH not erased @ $00000"), std::string::npos);
+    EXPECT_NE(err.str().find("2 page(s) not restored, first page 1 (FLASH ROM #000"),
+              std::string::npos)
+        << err.str();
+    // Leaving FLASH out, as the window's check boxes can, restores all asked for.
+    put(MemoryType::Sram, RomAddress(0) + 5, 0x001);
+    EXPECT_EQ(run(RestoreCommand, {file("b.mod"), "--yes", "--no-flash-roms", "--no-flash-srs"}),
+              ExitOk)
+        << out.str() << err.str();
+    EXPECT_EQ(page(MemoryType::Sram, 0), Pattern(2));
+    EXPECT_NE(out.str().find("FLASH  ROM #000  Skip due to user settings"), std::string::npos);
+    EXPECT_EQ(run(VerifyBackupCommand, {file("b.mod"), "--no-sram-roms"}), ExitOk);
+    EXPECT_NE(out.str().find("SRAM  ROM #000  Skip due to user settings"), std::string::npos);
+}
+
+// Restoring and verifying only read the backup: a file nobody may write, and
+// no ".bak" copy beside it afterwards.
+TEST_F(CliBackupTest, ReadOnlyBackupRestoresAndVerifies) {
+    ASSERT_EQ(run(BackupCommand, {file("ro.mod")}), ExitOk) << err.str();
+    const std::string bytes = folder.Read("ro.mod");
+    std::filesystem::permissions(file("ro.mod"), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::others_read);
+    EXPECT_EQ(run(VerifyBackupCommand, {file("ro.mod")}), ExitOk) << err.str();
+    putPage(MemoryType::Sram, 0, Pattern(9));
+    EXPECT_EQ(run(RestoreCommand, {file("ro.mod"), "--yes", "--no-flash-roms", "--no-flash-srs"}),
+              ExitOk)
+        << err.str();
+    EXPECT_EQ(page(MemoryType::Sram, 0), Pattern(2));
+    EXPECT_EQ(folder.Read("ro.mod"), bytes);
+    EXPECT_FALSE(std::filesystem::exists(file("ro.bak")));
+}
+
+// A MOD upload with nothing it may place ends failed, naming why.
+TEST_F(CliBackupTest, ModUploadOfRegisterPagesAloneFails) {
+    ASSERT_EQ(run(BackupCommand, {file("b.mod")}), ExitOk) << err.str();
+    // Records: FLASH 0, FLASH registers, SRAM 0, SRAM registers.
+    EXPECT_EQ(run(ModUploadCommand, {file("b.mod"), "2", "4", "--option", "2", "--yes"}),
+              ExitFailure);
+    EXPECT_NE(err.str().find("2 of 2 page(s) not uploaded"), std::string::npos) << err.str();
+    for (std::uint32_t k = 0; k < 256; ++k) {
+        ASSERT_EQ(word(MemoryType::Sram, SrAreaAddress + k), k);
+    }
 }
 
 TEST_F(CliBackupTest, ModUploadPlacesPages) {

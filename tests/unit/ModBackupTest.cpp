@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <numeric>
 
 #include "ModDeviceTestBench.h"
+#include "mod/BackupRecord.h"
 #include "mod/DeviceBackup.h"
 #include "mod/ModFile.h"
 #include "mod/ModLayout.h"
+#include "mod/ModUpload.h"
 
 namespace {
 
@@ -117,22 +120,114 @@ TEST_F(BackupTest, EveryPageSavedGives321RecordsThatRestoreAndVerifyWalk) {
     EXPECT_EQ(ui.confirmations(),
               std::vector<std::string>{"Restoring Backup will overwrite Tarv Contents"});
     EXPECT_EQ(linesEnding("Skip page, restore empty FLASH or SRAM manually"), 252 + 62);
-    // Programmed FLASH is never written over.
+    // Programmed FLASH is never written over, and a restore that passed pages
+    // over has not restored the backup.
     EXPECT_EQ(linesStarting("FLASH  ROM #001  Skip page, FLASH not erased @ $01000").size(), 1u);
     EXPECT_EQ(linesStarting("FLASH Settings Register  Skip SR, FLASH not erased @ $FFF00").size(),
               1u);
     EXPECT_EQ(linesEnding("  Restored"), 3);  // SRAM 0, 1 and the SRAM registers
-    EXPECT_TRUE(restored.done()) << restored.text;
+    EXPECT_EQ(restored.outcome, WorkResult::Outcome::Failed);
+    EXPECT_EQ(restored.text,
+              "4 page(s) not restored, first page 1 (FLASH ROM #000 Skip page, FLASH not erased "
+              "@ $00000)");
+    EXPECT_EQ(ui.statuses().back(), "RESTORE INCOMPLETE");
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"Restore incomplete"});
 }
 
-TEST_F(BackupTest, ErasedWordsInAProgrammedPageAreReportedAtTheFirst) {
+// The format keeps 10 bits a word: erased words (FFFFh) are saved as $3FF and
+// compared in those 10 bits, and a block of 32 erased words is marked as such,
+// so the backup verifies clean and a restore leaves the block erased.
+TEST_F(BackupTest, ErasedWordsVerifyCleanAndErasedBlocksAreMarked) {
     put(MemoryType::Flash, RomAddress(1) + 0x123, ErasedWord);
-    put(MemoryType::Flash, RomAddress(1) + 0x200, ErasedWord);
+    for (std::uint32_t k = 0x200; k < 0x240; ++k)
+        put(MemoryType::Flash, RomAddress(1) + k, ErasedWord);
+    for (std::uint32_t k = 64; k < 128; ++k) put(MemoryType::Flash, SrAreaAddress + k, ErasedWord);
+    put(MemoryType::Sram, RomAddress(0) + 0x40, 0x8123);  // SRAM cells hold 16 bits
     ASSERT_TRUE(backup.BackupDevice(file(), options).done());
     EXPECT_EQ(UnpackImage(record(2).Image)[0x123], 0x3FF);
+    const ModCustomHeader& rom = record(2).CustomHeader;
+    EXPECT_EQ(rom[3], 'E');
+    EXPECT_EQ(rom[4 + 0x200 / 32 / 8], 0x03);  // blocks 16 and 17 of FLASH ROM 1
+    EXPECT_FALSE(WordSavedErased(rom, 0x123));
+    EXPECT_TRUE(WordSavedErased(rom, 0x23F));
+    EXPECT_EQ(record(4).CustomHeader[4], 0x0C);  // set 1 of the FLASH registers: blocks 2, 3
+
+    const WorkResult verified = verify();
+    EXPECT_TRUE(verified.done()) << verified.text;
+    EXPECT_EQ(linesEnding(" Verify OK"), 7);
+
+    // A word the map calls erased must read erased.
+    put(MemoryType::Flash, RomAddress(1) + 0x210, 0x3FF);
     EXPECT_FALSE(verify().done());
-    EXPECT_EQ(linesStarting("FLASH  ROM #001   Verify Error @ $0123").size(), 1u);
+    EXPECT_EQ(linesStarting("FLASH  ROM #001   Verify Error @ $0210").size(), 1u);
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"Verify Errors"});
+}
+
+// A new device: FLASH erased, the FLASH registers erased, half the SRAM
+// registers erased. Its first backup verifies clean, and after the device was
+// changed a restore gives back every word it held. (SRAM words above 10 bits
+// that are not erased come back in their 10 bits: the format keeps no more.)
+TEST_F(BackupTest, BackupOfAFreshDeviceVerifiesAndRestoresWordForWord) {
+    for (int r = 0; r < 3; ++r) erasePage(MemoryType::Flash, r);
+    for (std::uint32_t k = 0; k < 256; ++k) {
+        put(MemoryType::Flash, SrAreaAddress + k, ErasedWord);
+        put(MemoryType::Sram, SrAreaAddress + k,
+            static_cast<std::uint16_t>(k < 128 ? ErasedWord : k * 3));
+    }
+    putPage(MemoryType::Flash, 5, Pattern(5));
+    for (std::uint32_t k = 0xFE0; k < RomWords; ++k)
+        put(MemoryType::Flash, RomAddress(5) + k, ErasedWord);
+    ASSERT_TRUE(backup.BackupDevice(file(), options).done());
+    const WorkResult verified = verify();
+    EXPECT_TRUE(verified.done()) << verified.text;
+    EXPECT_TRUE(ui.warnings().empty());
+
+    std::vector<std::uint16_t> flashBefore, sramBefore;
+    for (std::uint32_t a = 0; a <= AddressMask; ++a) {
+        flashBefore.push_back(word(MemoryType::Flash, a));
+        if (a < 64 * RomWords || a >= SrAreaAddress)
+            sramBefore.push_back(word(MemoryType::Sram, a));
+    }
+    // The owner erases FLASH and scribbles over what SRAM held.
+    for (std::uint32_t a = 0; a <= AddressMask; ++a) put(MemoryType::Flash, a, ErasedWord);
+    for (int r = 0; r < 2; ++r) putPage(MemoryType::Sram, r, Pattern(40 + r));
+    for (std::uint32_t k = 0; k < 256; ++k) put(MemoryType::Sram, SrAreaAddress + k, 0x155);
+
+    ui.events.clear();
+    ui.answers = {true};
+    const WorkResult restored = backup.RestoreOrVerifyBackup(true, options);
+    ASSERT_TRUE(restored.done()) << restored.text;
+    std::size_t sramIndex = 0;
+    for (std::uint32_t a = 0; a <= AddressMask; ++a) {
+        ASSERT_EQ(word(MemoryType::Flash, a), flashBefore[a]) << "FLASH $" << std::hex << a;
+        if (a < 64 * RomWords || a >= SrAreaAddress) {
+            ASSERT_EQ(word(MemoryType::Sram, a), sramBefore[sramIndex++])
+                << "SRAM $" << std::hex << a;
+        }
+    }
+    EXPECT_TRUE(verify().done());
+}
+
+// Files written before erased blocks were marked hold $3FF for erased
+// register words and no map: they restore as they always did.
+TEST_F(BackupTest, AnOlderBackupWithoutMapRestoresAsBefore) {
+    for (std::uint32_t k = 0; k < 256; ++k) put(MemoryType::Flash, SrAreaAddress + k, ErasedWord);
+    ASSERT_TRUE(backup.BackupDevice(file(), options).done());
+    editor.CloseModFile();
+    std::string bytes = folder.Read("backup.mod");
+    for (int n = 1; n <= 7; ++n) {
+        const std::size_t custom = PageOffset(n) + ModPageBytes - ModCustomBytes;
+        for (std::size_t i = 3; i < ModCustomBytes; ++i) bytes[custom + i] = 0;
+    }
+    folder.Write("old.mod", bytes);
+    ASSERT_EQ(editor.OpenMODFile(folder.File("old.mod").string()), 1);
+    for (int r = 0; r < 3; ++r) erasePage(MemoryType::Flash, r);
+    for (std::uint32_t k = 0; k < 256; ++k) put(MemoryType::Sram, SrAreaAddress + k, 0);
+    ui.events.clear();
+    ui.answers = {true};
+    EXPECT_TRUE(backup.RestoreOrVerifyBackup(true, options).done());
+    EXPECT_EQ(word(MemoryType::Flash, SrAreaAddress + 200), 0x3FF);
+    EXPECT_EQ(word(MemoryType::Sram, SrAreaAddress + 9), 0x3FF - 9);
 }
 
 TEST_F(BackupTest, BackupEraseRestoreVerifyGivesTheSameDevice) {
@@ -233,14 +328,83 @@ TEST_F(BackupTest, UnfinishedBackupWritesNoFile) {
     }
 }
 
-TEST_F(BackupTest, AFailedReadInVerifyIsAVerifyError) {
+// Uploading a whole backup by its marks ("Auto from MOD backup") puts back the
+// ROM pages alone: the register pages and the pages saved empty are reported,
+// and neither the register areas nor any other page change.
+TEST_F(BackupTest, UploadingABackupByItsMarksLeavesRegistersAndEmptyPagesAlone) {
+    options.onlyValid = false;
+    ASSERT_TRUE(backup.BackupDevice(file(), options).done());
+    std::vector<std::uint16_t> flash, sram;
+    for (std::uint32_t a = 0; a <= AddressMask; ++a) {
+        flash.push_back(word(MemoryType::Flash, a));
+        sram.push_back(word(MemoryType::Sram, a));
+    }
+    std::vector<int> all(321);
+    std::iota(all.begin(), all.end(), 1);
+    ModUpload upload(editor, bench.link, ui);
+    ModUploadOptions byMarks;
+    byMarks.option = 2;
+    ui.events.clear();
+    const WorkResult result = upload.UploadModPages(all, byMarks);
+    EXPECT_EQ(result.outcome, WorkResult::Outcome::Failed);
+    // 252 FLASH and 62 SRAM pages saved empty, two register pages.
+    EXPECT_EQ(result.text,
+              "316 of 321 page(s) not uploaded, first: Page 004 (EMPTY PAGE) not uploaded: it "
+              "was saved as an empty page");
+    EXPECT_EQ(linesEnding("not uploaded: settings registers are put back by a restore"), 2);
+    for (std::uint32_t a = 0; a <= AddressMask; ++a) {
+        ASSERT_EQ(word(MemoryType::Flash, a), flash[a]) << "FLASH $" << std::hex << a;
+        ASSERT_EQ(word(MemoryType::Sram, a), sram[a]) << "SRAM $" << std::hex << a;
+    }
+}
+
+// A page the verify could not read is no difference: the run says the device
+// did not answer, once.
+TEST_F(BackupTest, AFailedReadInVerifyIsNoAnswerNotAVerifyError) {
     ASSERT_TRUE(backup.BackupDevice(file(), options).done());
     ui.events.clear();
     sim.faults().failAfterWrites = sim.writeCount() + 1;
-    EXPECT_FALSE(backup.RestoreOrVerifyBackup(false, options).done());
+    const WorkResult verified = backup.RestoreOrVerifyBackup(false, options);
+    EXPECT_EQ(verified.outcome, WorkResult::Outcome::Failed);
     EXPECT_EQ(linesEnding(" Verify OK"), 0);
-    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"Verify Errors"});
-    EXPECT_FALSE(linesStarting("FLASH  ROM #000   Verify Error, no answer @ $00000").empty());
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"Verify failed"});
+    EXPECT_FALSE(linesStarting("FLASH  ROM #000   Verify FAILED, no answer @ $00000").empty());
+    EXPECT_EQ(ui.statuses().back(), "VERIFY FAILED");
+}
+
+// Runs that could not do all that was asked end failed, naming how many pages
+// and the first one.
+TEST_F(BackupTest, RestoreThatPassesPagesOverIsIncomplete) {
+    ASSERT_TRUE(backup.BackupDevice(file(), options).done());
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"FLASH target not erased", [] {},
+         "4 page(s) not restored, first page 1 (FLASH ROM #000 Skip page, FLASH not erased @ "
+         "$00000)"},
+        {"FLASH target not erased from its middle",
+         [this] {
+             for (int r = 0; r < 3; ++r) erasePage(MemoryType::Flash, r);
+             for (std::uint32_t k = 0; k < 256; ++k)
+                 put(MemoryType::Flash, SrAreaAddress + k, ErasedWord);
+             put(MemoryType::Flash, RomAddress(2) + 0x800, 0x123);
+         },
+         "1 page(s) not restored, first page 3 (FLASH ROM #002 Skip page, FLASH not erased @ "
+         "$02800)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        ui.events.clear();
+        ui.answers = {true};
+        const WorkResult restored = backup.RestoreOrVerifyBackup(true, options);
+        EXPECT_EQ(restored.outcome, WorkResult::Outcome::Failed);
+        EXPECT_EQ(restored.text, c.text);
+        EXPECT_EQ(ui.statuses().back(), "RESTORE INCOMPLETE");
+    }
 }
 
 }  // namespace

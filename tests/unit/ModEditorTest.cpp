@@ -39,7 +39,7 @@ class ModEditorTest : public ::testing::Test {
     ModEditor editor{ui};
 };
 
-TEST_F(ModEditorTest, OpensWellFormedFilesAndRefusesOthersAfterTheBackupCopy) {
+TEST_F(ModEditorTest, OpensWellFormedFilesAndRefusesOthersWritingNothing) {
     const std::string headerOnly = ModBytes({});
     std::string extraFormatByte = headerOnly;
     extraFormatByte[4] = 'X';  // "MOD1X"
@@ -61,8 +61,8 @@ TEST_F(ModEditorTest, OpensWellFormedFilesAndRefusesOthersAfterTheBackupCopy) {
         const std::string name = Write(c.name, c.bytes);
         EXPECT_EQ(editor.OpenMODFile(name), c.result) << c.name;
         EXPECT_EQ(editor.IsOpen(), c.result == 1) << c.name;
-        EXPECT_EQ(folder.Read(fs::path(c.name).replace_extension(".bak").string()), c.bytes)
-            << c.name;
+        EXPECT_FALSE(fs::exists(folder.File(fs::path(c.name).replace_extension(".bak")))) << c.name;
+        EXPECT_EQ(folder.Read(c.name), c.bytes);
         EXPECT_EQ(editor.List.Count(), 0u);
         EXPECT_EQ(editor.PageView.caption, "Module Characteristics");
         EXPECT_EQ(editor.PageView.romName, "n/a");
@@ -77,19 +77,52 @@ TEST_F(ModEditorTest, OpensWellFormedFilesAndRefusesOthersAfterTheBackupCopy) {
     }
 }
 
-TEST_F(ModEditorTest, ReadOnlyOrMissingFilesAreNotOpened) {
+// A file that cannot be written opens for reading: it is listed and shown,
+// and every change is refused with the reason; a missing file is not opened.
+TEST_F(ModEditorTest, ReadOnlyFilesOpenForReadingAndMissingOnesAreRefused) {
     const std::string good = Write("good.mod", ModBytes(NumberedPages(1)));
-    const std::string locked = Write("locked.mod", ModBytes(NumberedPages(1)));
+    const std::string bytes = ModBytes(NumberedPages(2));
+    const std::string locked = Write("locked.mod", bytes);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read);
-    for (const std::string& name : {locked, folder.File("missing.mod").string()}) {
-        ASSERT_EQ(editor.OpenMODFile(good), 1);
-        ui.events.clear();
-        EXPECT_EQ(editor.OpenMODFile(name), 0);
-        EXPECT_EQ(ui.warnings(), std::vector<std::string>{"File is read-only, cannot open"});
-        EXPECT_FALSE(editor.IsOpen());  // the previous file is closed as well
-        EXPECT_EQ(editor.List.Count(), 0u);
-    }
+    ASSERT_EQ(editor.OpenMODFile(locked), 1);
+    EXPECT_TRUE(editor.IsReadOnly());
+    EXPECT_EQ(editor.ReadOnlyReason, "the file is read-only");
+    EXPECT_EQ(editor.List.Count(), 2u);
+    EXPECT_TRUE(ui.warnings().empty());
+    editor.HeaderView.title = "Changed";
+    EXPECT_FALSE(editor.SaveModEdits());
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"File is read-only, cannot save changes"});
+    EXPECT_FALSE(editor.ReplaceContent(ModBytes({})));
+    EXPECT_EQ(folder.Read("locked.mod"), bytes);
     EXPECT_FALSE(fs::exists(folder.File("locked.bak")));
+
+    ASSERT_EQ(editor.OpenMODFile(good), 1);
+    EXPECT_FALSE(editor.IsReadOnly());
+    ui.events.clear();
+    EXPECT_EQ(editor.OpenMODFile(folder.File("missing.mod").string()), 0);
+    ASSERT_EQ(ui.errors().size(), 1u);
+    EXPECT_NE(ui.errors()[0].find("missing.mod"), std::string::npos);
+    EXPECT_FALSE(editor.IsOpen());  // the previous file is closed as well
+    EXPECT_EQ(editor.List.Count(), 0u);
+}
+
+// The ".bak" copy is written just before the first change after opening and
+// holds the file as it was opened; closing without a change writes nothing.
+TEST_F(ModEditorTest, CopyIsWrittenBeforeTheFirstChangeOnly) {
+    const std::string bytes = ModBytes(NumberedPages(2));
+    const std::string name = Write("copy.mod", bytes);
+    ASSERT_EQ(editor.OpenMODFile(name), 1);
+    editor.BtnCloseMODClick();  // saves the (unchanged) edits
+    EXPECT_FALSE(fs::exists(folder.File("copy.bak")));
+    EXPECT_EQ(folder.Read("copy.mod"), bytes);
+
+    ASSERT_EQ(editor.OpenMODFile(name), 1);
+    editor.HeaderView.title = "First";
+    ASSERT_TRUE(editor.SaveModEdits());
+    EXPECT_EQ(folder.Read("copy.bak"), bytes);
+    editor.HeaderView.title = "Second";
+    ASSERT_TRUE(editor.SaveModEdits());
+    EXPECT_EQ(folder.Read("copy.bak"), bytes);  // still the file as opened
 }
 
 // A file whose copy would be itself keeps working on the file opened.
@@ -333,16 +366,22 @@ TEST_F(ModEditorTest, SaveEditsWritesThePageAndHeaderAndReadsBackIdentical) {
     EXPECT_EQ(other.HeaderView.author, headerView.author);
     EXPECT_EQ(RecordNames(folder.Read("save.mod")),
               (std::vector<std::string>{"PA", "RENAMED", "PC"}));
-    // Opening again refreshed the copy.
-    EXPECT_EQ(folder.Read("save.bak"), folder.Read("save.mod"));
+    // The copy holds the file as it was before the change.
+    EXPECT_NE(folder.Read("save.bak"), folder.Read("save.mod"));
+    EXPECT_EQ(RecordNames(folder.Read("save.bak")), (std::vector<std::string>{"PA", "PB", "PC"}));
 }
 
 TEST_F(ModEditorTest, SaveEditsPutsTheFileBackWhenAStepFails) {
     const std::string bytes = ModBytes(NumberedPages(2));
     const std::string name = Write("fail.mod", bytes);
     const ModFailure failures[] = {
-        {ModFailure::Size, 3},   // after the .bak copy and the listing
-        {ModFailure::Read, 4},   // after the .bak copy, the header and the listing
+        // Opening reads the size, the header twice and the records; saving
+        // compares the two records, makes the .bak copy (a size and a read)
+        // and then writes.
+        {ModFailure::Size, 3},   // the .bak copy's
+        {ModFailure::Read, 6},   // the .bak copy's
+        {ModFailure::Size, 4},   // before the records are written
+        {ModFailure::Read, 7},   // what the page record covers, kept for a failure
         {ModFailure::Write, 1},  // the page record, half written
         {ModFailure::Write, 2},  // the header, half written
         {ModFailure::Flush, 1},

@@ -119,8 +119,9 @@ TEST_F(ModPageExtractionTest, PageNamesCannotLeaveTheFolder) {
     editor.List.MODSelectALLClick();
     extraction.Extract2ROMfileClick(currentRom);
     for (const auto& c : cases) EXPECT_TRUE(fs::exists(inner / c.file)) << c.file;
+    // The pages and the MOD file, which extracting only read (no .bak copy).
     EXPECT_EQ(std::distance(fs::directory_iterator(inner), fs::directory_iterator()),
-              static_cast<long>(std::size(cases)) + 2);
+              static_cast<long>(std::size(cases)) + 1);
     EXPECT_EQ(folder.EntryCount(), 1);  // nothing beside the inner folder
 }
 

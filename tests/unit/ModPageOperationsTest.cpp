@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <csignal>
 #include <map>
 #include <string>
@@ -265,14 +267,16 @@ TEST_F(ModPageOperationsTest, DeviceAppendCountsPagesOfABackupAndStopsOnReadErro
 // either the old one or the new one, whole, and no temporary file stays.
 TEST_F(ModPageOperationsTest, RewriteLeavesAWholeFileWhateverStepFails) {
     const std::string before = ModBytes(NumberedPages(3));
+    // copied: the change got as far as the .bak copy made before it.
     const struct {
         ModFailure failure;
         bool replaced;
+        bool copied;
     } cases[] = {
-        {{ModFailure::Read, 4}, false},  // the header
-        {{ModFailure::Read, 5}, false},  // the records
-        {{ModFailure::Replace, 1}, false},
-        {{ModFailure::Reopen, 1}, true},
+        {{ModFailure::Read, 4}, false, false},  // the header
+        {{ModFailure::Read, 5}, false, false},  // the records
+        {{ModFailure::Replace, 1}, false, true},
+        {{ModFailure::Reopen, 1}, true, true},
     };
     const std::vector<std::string> deleted = {"PA", "PC"};
     const std::vector<std::string> inserted = {"PA", "", "PB", "PC"};
@@ -298,7 +302,8 @@ TEST_F(ModPageOperationsTest, RewriteLeavesAWholeFileWhateverStepFails) {
                 EXPECT_EQ(FileBytes(), before) << label;
                 EXPECT_TRUE(editor.IsOpen()) << label;
             }
-            EXPECT_EQ(folder.EntryCount(), 2) << label;
+            EXPECT_EQ(folder.EntryCount(), c.copied ? 2 : 1) << label;
+            std::filesystem::remove(folder.File("file.bak"));
         }
     }
 }

@@ -132,6 +132,57 @@ TEST_F(UploadTest, SettingsRegisterPagesAreSkippedWithoutProgress) {
     EXPECT_EQ(word(MemoryType::Sram, RomAddress(0)), ErasedWord);
 }
 
+// Records no option ever writes: settings register pages, pages a backup
+// saved empty (whose words say nothing and whose place is lost), and targets
+// past the memory's last ROM page, where the settings registers live. Each is
+// reported, the rest is uploaded, and the run ends incomplete.
+TEST_F(UploadTest, RecordsThatAreNeverWrittenAreReportedAndTheRunIsIncomplete) {
+    const struct Case {
+        const char* what;
+        ModPage record;
+        int option;
+        const char* reason;
+    } cases[] = {
+        {"FLASH registers", Record(Pattern(60), 0, {0xA5, 10, 0}), 2,
+         "settings registers are put back by a restore"},
+        {"SRAM registers", Record(Pattern(61), 1, {0xA5, 9, 0}), 1,
+         "settings registers are put back by a restore"},
+        {"SRAM page saved empty", Record(Pattern(62), 1, {0xA5, 5, 255}), 2,
+         "it was saved as an empty page"},
+        {"FLASH page saved empty", Record(Pattern(63), 0, {0xA5, 6, 255}), 0,
+         "it was saved as an empty page"},
+        {"SRAM page past the last", Record(Pattern(64), 1, {0xA5, 5, 200}), 2,
+         "ROM #200 is not a SRAM ROM page"},
+    };
+    for (std::uint32_t k = 0; k < 256; ++k) {
+        put(MemoryType::Flash, SrAreaAddress + k, static_cast<std::uint16_t>(k));
+        put(MemoryType::Sram, SrAreaAddress + k, static_cast<std::uint16_t>(k + 1));
+    }
+    const std::uint16_t page200 = word(MemoryType::Sram, RomAddress(200));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open({c.record, Record(Pattern(65), 1, {0xA5, 5, 7})});
+        ModUploadOptions options;
+        options.option = c.option;
+        const WorkResult result = upload({1, 2}, options);
+        EXPECT_EQ(result.outcome, WorkResult::Outcome::Failed);
+        const std::string line = std::string("Page 001 (P) not uploaded: ") + c.reason;
+        EXPECT_EQ(result.text, "1 of 2 page(s) not uploaded, first: " + line);
+        EXPECT_EQ(ui.report(), std::vector<std::string>{line});
+        EXPECT_EQ(ui.statuses().back(), "PROGRAMMING INCOMPLETE");
+        EXPECT_EQ(ui.warnings(), std::vector<std::string>{"Upload incomplete"});
+        for (std::uint32_t k = 0; k < 256; ++k) {
+            ASSERT_EQ(word(MemoryType::Flash, SrAreaAddress + k), k);
+            ASSERT_EQ(word(MemoryType::Sram, SrAreaAddress + k), k + 1);
+        }
+        EXPECT_EQ(word(MemoryType::Flash, RomAddress(0)), ErasedWord);
+        EXPECT_EQ(word(MemoryType::Sram, RomAddress(200)), page200);
+        EXPECT_EQ(page(MemoryType::Sram, c.option == 2 ? 7 : 0), Pattern(65));
+        erasePage(MemoryType::Sram, 0);
+        erasePage(MemoryType::Sram, 7);
+    }
+}
+
 TEST_F(UploadTest, FullMemoryEndsTheRun) {
     for (int r = 0; r <= MaxSramRom; ++r) put(MemoryType::Sram, RomAddress(r), 0);
     open({Record(Pattern(90)), Record(Pattern(91))});
@@ -141,16 +192,18 @@ TEST_F(UploadTest, FullMemoryEndsTheRun) {
     EXPECT_EQ(ui.statuses().back(), "PROGRAMMING FAILED");
 }
 
-TEST_F(UploadTest, ASearchThatCouldNotReadSaysSo) {
-    open({Record(Pattern(90))});
+// Silence is no full memory: the search ends at the first head that did not
+// arrive, and the device is named as the cause, once.
+TEST_F(UploadTest, ASearchThatGetsNoAnswerEndsThereNamingTheDevice) {
+    open({Record(Pattern(90)), Record(Pattern(91))});
     sim.faults().failAfterWrites = sim.writeCount() + 1;
-    EXPECT_EQ(upload({1}, ModUploadOptions{}).outcome, WorkResult::Outcome::Failed);
-    ASSERT_EQ(ui.warnings(), std::vector<std::string>{"No more free SRAM"});
-    for (const ScriptedUi::Event& e : ui.events) {
-        if (e.kind == Kind::Warning) {
-            EXPECT_EQ(e.detail, "ROM #000 and maybe others could not be read");
-        }
-    }
+    const WorkResult result = upload({1, 2}, ModUploadOptions{});
+    EXPECT_EQ(result.outcome, WorkResult::Outcome::Failed);
+    EXPECT_EQ(result.text, "The Tarvel stopped answering at $00000");
+    EXPECT_TRUE(ui.errors().empty());
+    ASSERT_EQ(ui.warnings(), std::vector<std::string>{"The Tarvel stopped answering at $00000"});
+    EXPECT_EQ(ui.last(Kind::Warning)->detail, "Nothing more was uploaded.");
+    EXPECT_EQ(ui.statuses().back(), "PROGRAMMING FAILED");
 }
 
 TEST_F(UploadTest, APageThatReadsBackWrongIsNamedAndTheRunFails) {

@@ -107,6 +107,49 @@ TEST_F(ShippingConfigTest, MissingOrShortFileEndsTheRunBeforeTheDeviceIsTouched)
     }
 }
 
+// The configuration asks first, naming what it erases, and a device whose
+// memory fails its quick test (or a test stopped) is neither erased nor loaded.
+TEST_F(ShippingConfigTest, AsksFirstAndEndsWhenAQuickTestDoesNotPass) {
+    sim.setFlash(0x50000, 0x1234);
+    ui.answers = {false};
+    EXPECT_EQ(shipping.Run(ui, folder.File(""), false).outcome, WorkResult::Outcome::Refused);
+    const ScriptedUi::Event* question = ui.last(ScriptedUi::Event::Confirm);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text, "Create the shipping configuration?");
+    EXPECT_EQ(question->defaultAnswer, UiPort::Default::No);
+    EXPECT_NE(question->detail.find("erases the whole FLASH chip"), std::string::npos);
+    EXPECT_TRUE(ui.report().empty());
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        WorkResult::Outcome outcome;
+        const char* ended;
+    };
+    const Case cases[] = {
+        {"SRAM faulty", [this] { sim.faults().badSramCells.insert(0x1010); },
+         WorkResult::Outcome::Failed, "SRAM test ended with \"ERRORS FOUND!\""},
+        {"FLASH faulty", [this] { sim.faults().badFlashCells.insert(0x0020); },
+         WorkResult::Outcome::Failed, "FLASH test ended with \"ERRORS FOUND!\""},
+        {"stopped", [this] { ui.onPendingEvents = [this] { ui.stop = ui.pendingEventCalls > 3; }; },
+         WorkResult::Outcome::Stopped, "SRAM test ended with \"Test Interrupted\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.faults() = SimFaults{};
+        ui.events.clear();
+        ui.pendingEventCalls = 0;
+        c.arrange();
+        const WorkResult result = shipping.Run(ui, folder.File(""), false);
+        ui.onPendingEvents = nullptr;
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_NE(result.text.find(c.ended), std::string::npos) << result.text;
+        EXPECT_EQ(sim.flash(0x50000), 0x1234);  // no chip erase
+        EXPECT_FALSE(reportHas("Writing Tarvel ROM to SRAM"));
+        EXPECT_FALSE(reportHas("DONE"));
+    }
+}
+
 TEST(ShippingFolderTest, DefaultsToTheDataFolderAndKeepsTheSetting) {
     TempFolder temp;
     IniFile ini(temp.File("t.ini").string());

@@ -41,7 +41,8 @@ TEST(SrFile, ValueLines) {
         TempFolder folder;
         SrSet set = OldSet();
         const FileResult read = ReadSrFile(folder.Write("a.sr", c.line + "\r\n"), set);
-        EXPECT_TRUE(read.ok()) << read.message;
+        // A file whose only line is no value line holds no register at all.
+        EXPECT_EQ(read.ok(), c.count > 0) << read.message;
         EXPECT_EQ(read.count, c.count);
         EXPECT_EQ(set.SrValues[0], c.value);
         EXPECT_EQ(set.SrComments[0], c.comment);
@@ -61,6 +62,19 @@ TEST(SrFile, SkipsOtherLinesAndStopsAfter64Registers) {
     EXPECT_EQ(set.SrValues[0], 0x0);
     EXPECT_EQ(set.SrValues[10], 0x10);  // "10" read as hexadecimal
     EXPECT_EQ(set.SrValues[63], 0x63);
+}
+
+TEST(SrFile, FileWithoutValueLineIsRefused) {
+    for (const std::string text : {"", "\r\n\r\n", "; nothing but comments\r\n-- x\r\n"}) {
+        SCOPED_TRACE(text);
+        TempFolder folder;
+        SrSet set = OldSet();
+        const FileResult read = ReadSrFile(folder.Write("empty.sr", text), set);
+        EXPECT_EQ(read.count, 0);
+        EXPECT_NE(read.message.find("holds no register value"), std::string::npos);
+        EXPECT_NE(read.message.find("empty.sr"), std::string::npos);
+        EXPECT_EQ(set.SrValues[0], 0x100);
+    }
 }
 
 TEST(SrFile, ShortFileLeavesLaterRegistersAlone) {

@@ -118,9 +118,13 @@ TEST(WriterFailures, AWriteThatFailsLeavesTheOldFileWhole) {
              options.flashRoms = options.flashSrs = options.sramSrs = false;
              return !backup.BackupDevice(t, options).done() && Told(r);
          }},
-        {"copy of a MOD file on opening", "pages.bak",
+        {"copy of a MOD file before its first change", "pages.bak",
          [](WriterRig& r, const std::string&) {
-             return r.editor.OpenMODFile(r.modFile) == 0 && Told(r);
+             r.openMod();
+             const std::string before = r.folder.Read("pages.mod");
+             r.editor.HeaderView.title = "Changed";
+             // No copy, no change.
+             return !r.editor.SaveModEdits() && r.folder.Read("pages.mod") == before && Told(r);
          }},
         {"MOD page deletion", "pages.mod",
          [](WriterRig& r, const std::string& t) {
