@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -192,7 +193,8 @@ TBitBang::TBitBang(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* par
 }
 
 TBitBang::~TBitBang() {
-    WriteWindowPosition(ini_, AppWindow::BitBang, {x(), y(), -1, -1});
+    if (const auto place = PlaceToStore(*this, false))
+        WriteWindowPosition(ini_, AppWindow::BitBang, *place);
     ini_.Save();
 }
 
@@ -248,8 +250,18 @@ void TBitBang::BtnTestWriteClick() {
     bitBang_.TestWrite(*ui_);
 }
 
+void TBitBang::hideEvent(QHideEvent* event) {
+    bitBang_.StopModes();
+    showModes();
+    QWidget::hideEvent(event);
+}
+
 void TBitBang::TmrIOTimer() {
-    if (!bitBang_.Tick()) return;
+    // Not holding the device any more: the modes were ended from outside.
+    if (!bitBang_.Tick()) {
+        showModes();
+        return;
+    }
     showPins();
     showPortByte();
     PnlAccessCount->setText(QString::number(bitBang_.TickCount()));

@@ -69,6 +69,8 @@ class TBitBang : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing or hiding the window ends every continuous mode at once.
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void flipMode(BitBang::Mode mode);

@@ -41,11 +41,11 @@ TFrmLister::TFrmLister(IniFile& ini, QWidget* parent) : QWidget(parent, Qt::Wind
 
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::Lister);
     PlaceWindow(*this, position);
-    resize(position.width, position.height);
 }
 
 TFrmLister::~TFrmLister() {
-    WriteWindowPosition(ini_, AppWindow::Lister, {x(), y(), width(), height()});
+    if (const auto place = PlaceToStore(*this, true))
+        WriteWindowPosition(ini_, AppWindow::Lister, *place);
     ini_.Save();
 }
 

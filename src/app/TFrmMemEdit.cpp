@@ -149,7 +149,8 @@ TFrmMemEdit::TFrmMemEdit(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidge
 }
 
 TFrmMemEdit::~TFrmMemEdit() {
-    WriteWindowPosition(ini_, AppWindow::MemEdit, {x(), y(), -1, -1});
+    if (const auto place = PlaceToStore(*this, false))
+        WriteWindowPosition(ini_, AppWindow::MemEdit, *place);
     ini_.Save();
 }
 

@@ -74,7 +74,8 @@ TFrmPreferences::TFrmPreferences(IniFile& ini, Settings& settings, QWidget* pare
 }
 
 TFrmPreferences::~TFrmPreferences() {
-    WriteWindowPosition(ini_, AppWindow::Pref, {x(), y(), -1, -1});
+    if (const auto place = PlaceToStore(*this, false))
+        WriteWindowPosition(ini_, AppWindow::Pref, *place);
     // At termination no window is left to show a box.
     const IniSaveResult saved = ini_.Save();
     if (!saved.ok) std::fprintf(stderr, "%s\n", saved.message.c_str());

@@ -48,6 +48,7 @@
 #include "TFrm_JTAG.h"
 #include "UpDownEdit.h"
 #include "WidgetStyle.h"
+#include "WindowPlacement.h"
 #include "device/ConnectionStatus.h"
 #include "disasm/Disassembler.h"
 #include "disasm/LabelFiles.h"
@@ -159,6 +160,9 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, 
 
     bench_.busy.OnChange = [this](bool busy) {
         UpdateControlStates();
+        // Work of any window may have lost the device: the status bar agrees
+        // with the Tarvel menu once it ends.
+        if (!busy) ShowConnectionTexts();
         // A close that waited for the work to stop goes ahead now.
         if (!busy && closePending_) QTimer::singleShot(0, this, [this] { close(); });
     };
@@ -558,8 +562,12 @@ void TFrmROMHandler::closeEvent(QCloseEvent* event) {
                                      "wrote so far stays written.")) {
             return;
         }
+        // The window closes once the lock is given back (see OnChange): a
+        // loop gives it back at its next step, work without a loop of its own
+        // (another window's continuous mode) at once.
         closePending_ = true;
         ui_->requestStop();
+        bench_.busy.RequestStop();
         return;
     }
     if (!saved_) {
@@ -576,13 +584,16 @@ void TFrmROMHandler::CloseWithoutQuestions() {
     if (bench_.busy.IsBusy()) {
         closePending_ = true;
         ui_->requestStop();
+        bench_.busy.RequestStop();
         return;
     }
     close();
 }
 
 void TFrmROMHandler::StopClick() {
-    if (bench_.busy.IsBusy()) ui_->requestStop();
+    if (!bench_.busy.IsBusy()) return;
+    ui_->requestStop();
+    bench_.busy.RequestStop();
 }
 
 template <class Work>
@@ -639,14 +650,16 @@ void TFrmROMHandler::ReadMainIni() {
         resize(size);
         move(screenArea.center() - QPoint(size.width() / 2, size.height() / 2));
     } else {
-        move(position.left, position.top);
-        resize(position.width, position.height);  // raised to the minimum size
+        setGeometry(FitToScreen(QRect(position.left, position.top, position.width, position.height),
+                                kMinimumSize));
     }
     SRSheet->setPanelWidth(ReadRomHandlerSplitter(ini_));
 }
 
 void TFrmROMHandler::SaveMainIni() {
-    WriteWindowPosition(ini_, AppWindow::ROMHandler, {x(), y(), width(), height()});
+    if (const auto place = PlaceToStore(*this, true)) {
+        WriteWindowPosition(ini_, AppWindow::ROMHandler, *place);
+    }
     WriteRomHandlerSplitter(ini_, SRSheet->panelWidth());
     ini_.WriteBool(kSectionUserInterface, "AutoFindROM", ChkAuto->isChecked());
     ini_.WriteBool(kSectionUserInterface, "MemoryTypeSRAM", RadioSRAM->isChecked());

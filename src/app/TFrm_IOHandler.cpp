@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -106,12 +107,12 @@ TFrm_IOHandler::TFrm_IOHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, 
 
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::IOHandler);
     PlaceWindow(*this, position);
-    resize(position.width, position.height);
 }
 
 TFrm_IOHandler::~TFrm_IOHandler() {
     io_.Stop();
-    WriteWindowPosition(ini_, AppWindow::IOHandler, {x(), y(), width(), height()});
+    if (const auto place = PlaceToStore(*this, true))
+        WriteWindowPosition(ini_, AppWindow::IOHandler, *place);
     ini_.Save();
 }
 
@@ -123,6 +124,11 @@ void TFrm_IOHandler::BtnReadClick() {
 void TFrm_IOHandler::BtnContReadClick() {
     ui_->clearStop();
     io_.ContRead(*ui_);
+}
+
+void TFrm_IOHandler::hideEvent(QHideEvent* event) {
+    BtnStopClick();
+    QWidget::hideEvent(event);
 }
 
 void TFrm_IOHandler::BtnStopClick() {

@@ -41,6 +41,10 @@ class TFrm_IOHandler : public QWidget {
     QPlainTextEdit* MemData = nullptr;
     QPlainTextEdit* MemAlpha = nullptr;
 
+  protected:
+    // Closing or hiding the window ends a running receive or send.
+    void hideEvent(QHideEvent* event) override;
+
   private:
     IniFile& ini_;
     IoHandler io_;

@@ -126,7 +126,8 @@ TFrm_JTAG::~TFrm_JTAG() {
     // The JTAG mode's session reports to this window's port: it ends first.
     bench_.jtag.EndJtagModeWhenIdle();
     bench_.jtag.player.CloseXsvf();
-    WriteWindowPosition(ini_, AppWindow::JTAG, {x(), y(), -1, -1});
+    if (const auto place = PlaceToStore(*this, false))
+        WriteWindowPosition(ini_, AppWindow::JTAG, *place);
     ini_.Save();
 }
 

@@ -160,7 +160,8 @@ TFrm_Tester::TFrm_Tester(IniFile& ini, Workbench& bench, const DataPathEnvironme
 }
 
 TFrm_Tester::~TFrm_Tester() {
-    WriteWindowPosition(ini_, AppWindow::Tester, {x(), y(), -1, -1});
+    if (const auto place = PlaceToStore(*this, false))
+        WriteWindowPosition(ini_, AppWindow::Tester, *place);
     ini_.Save();
 }
 

@@ -7,6 +7,7 @@
 #include "cli/TerminalText.h"
 #include "diag/MemoryTester.h"
 #include "handler/Workbench.h"
+#include "port/AnsweredUi.h"
 
 namespace {
 
@@ -49,14 +50,14 @@ int RunMemtest(Workbench& bench, UiPort& ui, const std::vector<std::string>& arg
     options.mode = fillOnly   ? TestMode::FillOnly
                    : testOnly ? TestMode::TestOnly
                               : TestMode::FillAndTest;
-    if (options.mode != TestMode::TestOnly && !yes &&
-        !ui.confirmDestructive("ALL MEMORY WILL BE ERASED WITH FILL TESTS!")) {
+    MemoryTester tester(bench.link, bench.busy);
+    tester.options = options;
+    AnsweredUi answered(ui, yes);
+    const WorkResult result = tester.Test(answered, *memory, quick);
+    if (result.outcome == WorkResult::Outcome::Refused && options.mode != TestMode::TestOnly) {
         err << "tarvel memtest: not confirmed; give --yes to overwrite the memory\n";
         return ExitFailure;
     }
-    MemoryTester tester(bench.link, bench.busy);
-    tester.options = options;
-    const WorkResult result = tester.Test(ui, *memory, quick);
     if (result.outcome == WorkResult::Outcome::Failed && result.text != "ERRORS FOUND!") {
         err << "tarvel memtest: " << TerminalText(result.text) << '\n';
     }

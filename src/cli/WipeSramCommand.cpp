@@ -11,14 +11,15 @@
 namespace {
 
 constexpr std::string_view Usage =
-    "Usage: tarvel [DEVICE OPTIONS] wipe-sram PAGE...\n"
-    "Makes SRAM pages (ROM numbers 0..254) empty by overwriting their heads with FFFF.\n";
+    "Usage: tarvel [DEVICE OPTIONS] wipe-sram PAGE... [--yes]\n"
+    "Makes SRAM pages (ROM numbers 0..254) empty by overwriting their heads with FFFF;\n"
+    "the ROMs they hold are lost. Asks first unless --yes is given.\n";
 
 }  // namespace
 
 int WipeSramCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                     std::ostream& out, std::ostream& err) {
-    const CommandLine line = SplitCommandLine(args, false);
+    const CommandLine line = SplitCommandLine(args, true);
     if (line.help) {
         out << Usage;
         return ExitOk;
@@ -30,7 +31,7 @@ int WipeSramCommand(const DeviceOptions& options, const std::vector<std::string>
         if (!page) return UsageError(err, Usage);
         pages.push_back(*page);
     }
-    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
+    return RunOnDevice(options, line.yes, out, err, [&](Workbench& bench, TerminalUi& ui) {
         // The wipe works on the list's selected rows: one row per page named.
         bench.contents.Clear();
         std::string tags;

@@ -85,13 +85,13 @@ void BitBang::readPins() {
     highPins_ = link_.transport.ReadHighPins();
 }
 
-void BitBang::stopModes() {
+void BitBang::StopModes() {
     modes_.fill(false);
     held_.reset();
 }
 
 WorkResult BitBang::InitTarvel(UiPort& ui) {
-    stopModes();
+    StopModes();
     ticks_ = 0;
     return withDevice(ui, [&] {
         // Setting up a handle that is not open only produces error boxes.
@@ -155,6 +155,7 @@ WorkResult BitBang::FlipMode(UiPort& ui, Mode mode) {
             held_.reset();
             return WorkResult::Refused();
         }
+        busy_.SetStopHandler([this] { StopModes(); });
     }
     modes_[index] = !modes_[index];
     if (mode == Mode::ContCount && modes_[index]) {
@@ -178,6 +179,6 @@ bool BitBang::Tick() {
     if (ModeOn(Mode::ContCount)) transport.WriteUsbBuffer(kCountBytes);
     if (ModeOn(Mode::ContRead)) portByte_ = transport.ReadLowPins();
     ++ticks_;
-    if (transport.LinkLost()) stopModes();
+    if (transport.LinkLost()) StopModes();
     return true;
 }

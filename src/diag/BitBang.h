@@ -74,6 +74,9 @@ class BitBang {
     // One timer tick; false when it was skipped because this object does not
     // hold the device (no mode on).
     bool Tick();
+    // Every continuous mode off and the device lock given back; what closing
+    // the window and a stop asked for from elsewhere do.
+    void StopModes();
 
   private:
     // Runs work on the device: inside this object's held session, or in a
@@ -81,7 +84,6 @@ class BitBang {
     template <typename Work>
     WorkResult withDevice(UiPort& ui, Work work);
     void readPins();
-    void stopModes();
 
     DeviceLink& link_;
     DeviceBusy& busy_;

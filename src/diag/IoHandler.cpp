@@ -63,6 +63,7 @@ void IoHandler::receive(std::uint16_t word, std::string& line) {
 WorkResult IoHandler::ContRead(UiPort& ui) {
     const DeviceSession session(busy_, link_.transport, ui);
     if (!session) return WorkResult::Refused();
+    busy_.SetStopHandler([this] { Stop(); });
     running_ = true;
     if (view.clearMemos) view.clearMemos();
     showPins();
@@ -79,6 +80,7 @@ WorkResult IoHandler::ContRead(UiPort& ui) {
 WorkResult IoHandler::Write(UiPort& ui, const std::string& text) {
     const DeviceSession session(busy_, link_.transport, ui);
     if (!session) return WorkResult::Refused();
+    busy_.SetStopHandler([this] { Stop(); });
     std::string rest = text;
     running_ = true;
     bool stopped = false;

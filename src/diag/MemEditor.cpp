@@ -81,7 +81,7 @@ WorkResult MemEditor::readSteps(UiPort& ui) {
     hasWords_ = end == ChunkLoop::End::Completed;
     if (hasWords_) return WorkResult::Done();
     if (end == ChunkLoop::End::Stopped) return WorkResult::Stopped();
-    if (timedOut && !link_.transport.LinkLost()) {
+    if (timedOut && !link_.transport.LinkLost() && !link_.transport.ErrorShown()) {
         ui.error(kReadFailed, "The Tarvel did not answer reading " + MemoryTypeName(memory_) +
                                   " at $" + Hex5(base_) + ".");
     }

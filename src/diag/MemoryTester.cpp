@@ -39,13 +39,40 @@ int MemoryTester::lastPage(MemoryType memory, bool quick) const {
     return options.doubleSram ? kLastDoubleSramPage : kLastSramPage;
 }
 
+std::string MemoryTester::FillLoss(MemoryType memory, bool quick) const {
+    const std::string pages =
+        quick ? "pages 0 and 1" : "pages 0 to " + DecStr(lastPage(memory, quick));
+    if (memory == MemoryType::Sram) {
+        return "SRAM " + pages + " are overwritten with a test pattern" +
+               (quick ? "." : ", the ROMs and settings registers they hold are lost.");
+    }
+    return quick ? "The FLASH sector holding page 0 is erased and FLASH " + pages +
+                       " are overwritten with a test pattern."
+                 : "This erases the whole FLASH chip: every FLASH ROM and the FLASH settings "
+                   "registers are lost.";
+}
+
+bool MemoryTester::confirmFill(UiPort& ui, std::initializer_list<MemoryType> memories,
+                               bool quick) const {
+    if (options.mode == TestMode::TestOnly) return true;
+    std::string detail;
+    for (const MemoryType memory : memories) {
+        detail += (detail.empty() ? "" : "\n") + FillLoss(memory, quick);
+    }
+    return ui.confirmDestructive(kFillWarning, detail);
+}
+
 WorkResult MemoryTester::Test(UiPort& ui, MemoryType memory, bool quick) {
+    if (!confirmFill(ui, {memory}, quick)) return WorkResult::Refused();
     const DeviceSession session(busy_, link_.transport, ui);
     if (!session) return WorkResult::Refused();
     return TestSteps(ui, memory, quick);
 }
 
 WorkResult MemoryTester::TestBoth(UiPort& ui, bool quick) {
+    if (!confirmFill(ui, {MemoryType::Sram, MemoryType::Flash}, quick)) {
+        return WorkResult::Refused();
+    }
     const DeviceSession session(busy_, link_.transport, ui);
     if (!session) return WorkResult::Refused();
     const WorkResult sram = TestSteps(ui, MemoryType::Sram, quick);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "handler/WorkResult.h"
@@ -35,21 +36,27 @@ class MemoryTester {
     static constexpr int kLastSramPage = 127;
     static constexpr int kLastDoubleSramPage = 255;
 
+    // The question before a test that fills; its detail names what is lost.
+    static constexpr const char* kFillWarning = "ALL MEMORY WILL BE ERASED WITH FILL TESTS!";
+
     MemoryTester(DeviceLink& link, DeviceBusy& busy);
 
     TesterOptions options;
     std::function<void()> ClearStop;
 
-    // One test in its own session.
+    // One test in its own session. A test that fills asks first (default No).
     WorkResult Test(UiPort& ui, MemoryType memory, bool quick);
-    // SRAM, then FLASH, in one session (Test ALL, Quick ALL).
+    // SRAM, then FLASH, in one session (Test ALL, Quick ALL), after one question.
     WorkResult TestBoth(UiPort& ui, bool quick);
+    // What a fill of the memory overwrites, one sentence.
+    std::string FillLoss(MemoryType memory, bool quick) const;
 
     // The test itself, for work that already holds the session.
     WorkResult TestSteps(UiPort& ui, MemoryType memory, bool quick);
 
   private:
     int lastPage(MemoryType memory, bool quick) const;
+    bool confirmFill(UiPort& ui, std::initializer_list<MemoryType> memories, bool quick) const;
     // False when the erase timed out or the link was lost.
     bool erase(UiPort& ui, bool quick);
     // Each returns false when the link was lost.

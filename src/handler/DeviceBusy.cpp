@@ -22,7 +22,13 @@ DeviceBusy::Hold DeviceBusy::TryAcquire() {
     return Hold{this};
 }
 
+void DeviceBusy::RequestStop() {
+    // The handler may give the lock back, which drops it: call a copy.
+    if (const std::function<void()> handler = stopHandler_) handler();
+}
+
 void DeviceBusy::set(bool busy) {
     busy_ = busy;
+    if (!busy) stopHandler_ = nullptr;
     if (OnChange) OnChange(busy);
 }

@@ -46,8 +46,17 @@ class DeviceBusy {
     // can disable its device controls meanwhile.
     std::function<void(bool busy)> OnChange;
 
+    // Work that keeps the lock between events without a loop of its own
+    // (continuous pin modes, a receive loop in another window) says here how
+    // it is ended from outside; the handler goes when the lock is given back.
+    void SetStopHandler(std::function<void()> handler) { stopHandler_ = std::move(handler); }
+    // Ends such work now (the main window's Stop, leaving the program); work
+    // that reads its own window's stop request is asked there instead.
+    void RequestStop();
+
   private:
     void set(bool busy);
 
     bool busy_ = false;
+    std::function<void()> stopHandler_;
 };

@@ -58,9 +58,24 @@ WorkResult ListPopup::downloadSelected(UiPort& ui) {
 }
 
 WorkResult ListPopup::PopSRAMWipeClick(UiPort& ui) {
+    const auto selected = list_.SelectedRows();
+    // The pages the wipe overwrites, named for the question.
+    std::string lost;
+    for (std::size_t row : selected) {
+        const auto location = ParseRomLocationTag(list_.Row(row).Text(ContentsRow::Location));
+        if (!location || location->memory != MemoryType::Sram) continue;
+        const std::string& name = list_.Row(row).Text(ContentsRow::Name);
+        lost += (lost.empty() ? "" : ", ") + RomLocationTag(MemoryType::Sram, location->number) +
+                (name.empty() ? "" : " (" + name + ")");
+    }
+    if (!lost.empty() &&
+        !ui.confirmDestructive("Wipe SRAM?", "The ROMs in " + lost +
+                                                 " are lost: each page's head is overwritten "
+                                                 "so that the page counts as free.")) {
+        return WorkResult::Refused();
+    }
     const DeviceSession session(busy_, link_.transport, ui);
     if (!session) return WorkResult::Refused();
-    const auto selected = list_.SelectedRows();
     std::string notWiped;
     bool wroteAny = false;
     if (!selected.empty()) {

@@ -97,7 +97,7 @@ class JtagWindowTest : public QObject {
         QVERIFY(!w.ChkSimulate->isChecked() && !w.ChkTrace->isChecked());
         QVERIFY(w.ChkUSBProg->isChecked() && !w.ChkSimulate->isEnabled());
 
-        w.move(70, 80);
+        w.setGeometry(QRect(QPoint(70, 80), w.size()));
         app.exit();
         QCOMPARE(ReadWindowPosition(app.ini(), AppWindow::JTAG), (WindowPosition{70, 80, -1, -1}));
     }

@@ -44,10 +44,9 @@ class ListerTest : public QObject {
         {
             IniFile ini(iniPath());
             TFrmLister lister(ini);
-            QCOMPARE(lister.pos(), QPoint(40, 30));
-            QCOMPARE(lister.size(), QSize(640, 480));
-            lister.move(70, 80);
-            lister.resize(700, 500);
+            QCOMPARE(lister.geometry(), QRect(40, 30, 640, 480));
+            lister.show();
+            lister.setGeometry(70, 80, 700, 500);
         }
         const IniFile after(iniPath());
         QCOMPARE(ReadWindowPosition(after, AppWindow::Lister), (WindowPosition{70, 80, 700, 500}));

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "AppHarness.h"
+#include "WindowPlacement.h"
 #include "prefs/WindowPositions.h"
 
 class PreferencesTest : public QObject {
@@ -176,20 +177,23 @@ class PreferencesTest : public QObject {
     void positionsSurviveANormalExit() {
         AppHarness app;
         app.start();
-        app.window->move(40, 50);
-        app.window->resize(800, 650);
-        app.preferences->move(120, 130);
+        // Places are the contents' corners and sizes, whatever frame the
+        // window system draws around them.
+        app.window->setGeometry(40, 50, 760, 620);
+        const QRect placed = app.window->geometry();  // at least the minimum size
+        openPreferences(app);
+        app.preferences->setGeometry(QRect(QPoint(120, 130), app.preferences->size()));
         app.exit();
 
         const IniFile ini = app.ini();
         QCOMPARE(ReadWindowPosition(ini, AppWindow::ROMHandler),
-                 (WindowPosition{40, 50, 800, 650}));
+                 (WindowPosition{40, 50, placed.width(), placed.height()}));
         QCOMPARE(ReadWindowPosition(ini, AppWindow::Pref), (WindowPosition{120, 130, -1, -1}));
 
         app.start();
-        QCOMPARE(app.window->pos(), QPoint(40, 50));
-        QCOMPARE(app.window->size(), QSize(800, 650));
-        QCOMPARE(app.preferences->pos(), QPoint(120, 130));
+        // Back where it was, as far as the screen has room for it.
+        QCOMPARE(app.window->geometry(), FitToScreen(placed, app.window->minimumSize()));
+        QCOMPARE(app.preferences->geometry().topLeft(), QPoint(120, 130));
     }
 };
 

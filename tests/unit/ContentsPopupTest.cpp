@@ -170,6 +170,14 @@ TEST(ContentsPopupWipe, OnlyTheHeadsOfSelectedSramPagesAreErased) {
     s.selectTags({"FL-001", "SR-002", "SR-006"});
 
     s.popup.PopSRAMWipeClick(s.ui);
+    // The wipe asks first, default No, naming the SRAM pages whose ROMs go.
+    const ScriptedUi::Event* question = s.ui.last(ScriptedUi::Event::Confirm);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text, "Wipe SRAM?");
+    EXPECT_EQ(question->defaultAnswer, UiPort::Default::No);
+    EXPECT_EQ(question->detail.find("The ROMs in SR-002"), 0u) << question->detail;
+    EXPECT_NE(question->detail.find("SR-006"), std::string::npos);
+    EXPECT_EQ(question->detail.find("FL-001"), std::string::npos);
 
     for (int page : {2, 6}) {
         for (std::uint32_t i = 0; i < PageHeadWords; ++i) {
@@ -189,6 +197,19 @@ TEST(ContentsPopupWipe, OnlyTheHeadsOfSelectedSramPagesAreErased) {
     s.selectTags({});
     s.popup.PopSRAMWipeClick(s.ui);
     EXPECT_EQ(s.ui.statuses(), std::vector<std::string>{"DONE"});
+    EXPECT_TRUE(s.ui.confirmations().empty());
+}
+
+TEST(ContentsPopupWipe, AnsweredNoNothingIsWritten) {
+    PopupHost s;
+    s.putHead(MemoryType::Sram, 2, 1, 1, 0, 0);
+    s.selectTags({"SR-002"});
+    s.ui.answers = {false};
+    s.sim.clearWritten();
+    EXPECT_EQ(s.popup.PopSRAMWipeClick(s.ui).outcome, WorkResult::Outcome::Refused);
+    EXPECT_TRUE(s.sim.writtenBytes().empty());
+    EXPECT_EQ(s.sim.sram(RomAddress(2)), 1);
+    EXPECT_FALSE(s.list.Stale());
 }
 
 }  // namespace

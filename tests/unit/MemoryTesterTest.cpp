@@ -115,6 +115,48 @@ TEST_F(MemoryTesterTest, StopDuringTheSramHalfOfTestAllStillRunsFlash) {
     EXPECT_EQ(flashHalf[1], "First Erase FLASH");
 }
 
+// A test that fills overwrites the memory: it asks first, default No, naming
+// what is lost; answered No, the device is not touched. A test that only
+// checks asks nothing.
+TEST_F(MemoryTesterTest, FillAsksFirstNamingWhatIsLost) {
+    const struct {
+        const char* what;
+        MemoryType memory;
+        bool quick;
+        bool both;
+        const char* loss;
+    } cases[] = {
+        {"quick SRAM", MemoryType::Sram, true, false, "SRAM pages 0 and 1 are overwritten"},
+        {"full SRAM", MemoryType::Sram, false, false, "SRAM pages 0 to 127 are overwritten"},
+        {"quick FLASH", MemoryType::Flash, true, false, "FLASH sector holding page 0 is erased"},
+        {"full FLASH", MemoryType::Flash, false, false, "erases the whole FLASH chip"},
+        {"Test ALL", MemoryType::Flash, false, true, "SRAM pages 0 to 127 are overwritten"},
+    };
+    sim.setFlash(0x20, 0x1234);
+    sim.setSram(0x20, 0x4321);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.events.clear();
+        ui.answers = {false};
+        sim.clearWritten();
+        tester.options.mode = TestMode::FillAndTest;
+        const WorkResult result =
+            c.both ? tester.TestBoth(ui, c.quick) : tester.Test(ui, c.memory, c.quick);
+        EXPECT_EQ(result.outcome, WorkResult::Outcome::Refused);
+        const ScriptedUi::Event* question = ui.last(ScriptedUi::Event::Confirm);
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->text, "ALL MEMORY WILL BE ERASED WITH FILL TESTS!");
+        EXPECT_EQ(question->defaultAnswer, UiPort::Default::No);
+        EXPECT_NE(question->detail.find(c.loss), std::string::npos) << question->detail;
+        EXPECT_TRUE(sim.writtenBytes().empty());
+    }
+    EXPECT_EQ(sim.flash(0x20), 0x1234);
+    EXPECT_EQ(sim.sram(0x20), 0x4321);
+    ui.events.clear();
+    run(MemoryType::Sram, TestMode::TestOnly);
+    EXPECT_TRUE(ui.confirmations().empty());
+}
+
 TEST_F(MemoryTesterTest, RefusedWhileOtherWorkHoldsTheDevice) {
     const auto hold = bench.busy.TryAcquire();
     EXPECT_EQ(run(MemoryType::Sram, TestMode::FillAndTest).outcome, WorkResult::Outcome::Refused);

@@ -1,0 +1,173 @@
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "AppHarness.h"
+#include "prefs/WindowPositions.h"
+
+// What tool windows leave behind: the device lock when they close, their
+// place in the INI file across starts, and the questions before work that
+// destroys memory contents.
+class ToolWindowStateTest : public QObject {
+    Q_OBJECT
+
+  private:
+    static bool deviceControlsEnabled(AppHarness& app) {
+        return app.child<QPushButton>("BtnUpload")->isEnabled();
+    }
+    static QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+  private slots:
+    // A continuous mode holds the device lock between timer ticks; closing its
+    // window, or the main window's Stop, ends it and frees the device.
+    void closingABitBangModeFreesTheDevice_data() {
+        QTest::addColumn<bool>("byMainStop");
+        QTest::newRow("window closed") << false;
+        QTest::newRow("main Stop") << true;
+    }
+    void closingABitBangModeFreesTheDevice() {
+        QFETCH(bool, byMainStop);
+        AppHarness app;
+        app.start();
+        TBitBang& bitBang = *app.bitBang;
+        app.child<QAction>("MainBitBang")->trigger();
+        QTest::mouseClick(bitBang.BtnContIn, Qt::LeftButton);
+        QVERIFY(bitBang.TmrIO->isActive());
+        QVERIFY(app.bench->busy.IsBusy());
+        QVERIFY(!deviceControlsEnabled(app));
+
+        if (byMainStop) {
+            QTest::mouseClick(app.child<QPushButton>("BtnStop"), Qt::LeftButton);
+        } else {
+            bitBang.close();
+        }
+        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(deviceControlsEnabled(app));
+        QTRY_VERIFY(!bitBang.TmrIO->isActive());
+        QCOMPARE(bitBang.BtnContIn->text(), "CONT");
+    }
+
+    void closingTheIoHandlerEndsItsReceiveLoop() {
+        AppHarness app;
+        app.start();
+        TFrm_IOHandler& io = *app.ioHandler;
+        app.child<QAction>("MainIOHandler")->trigger();
+        bool busyWhileWaiting = false;
+        QTimer::singleShot(50, &io, [&] {
+            busyWhileWaiting = app.bench->busy.IsBusy();
+            io.close();
+        });
+        QTest::mouseClick(io.BtnContRead, Qt::LeftButton);  // returns once the loop ended
+        QVERIFY(busyWhileWaiting);
+        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(deviceControlsEnabled(app));
+    }
+
+    // Exit while another window's continuous mode runs: the question, then
+    // the mode ends and the program goes.
+    void exitDuringAContinuousModeCloses() {
+        AppHarness app;
+        app.start();
+        app.child<QAction>("MainBitBang")->trigger();
+        QTest::mouseClick(app.bitBang->BtnContIn, Qt::LeftButton);
+        app.dialogs.answers = {true};
+        app.window->close();
+        QCOMPARE(app.dialogs.confirmations(),
+                 std::vector<std::string>{"Tarvel operation running. Stop it and exit?"});
+        QVERIFY(!app.bench->busy.IsBusy());
+        QTRY_VERIFY(!app.window->isVisible());
+    }
+
+    // A window never shown keeps no place, so it opens centred on the next
+    // start too; a shown window opens where it was, start after start.
+    void placesSurviveRestartsWithoutDrift() {
+        AppHarness app;
+        app.start();
+        app.exit();
+        for (const char* key : {"TesterTop", "BitBangLeft", "IOHandlerWidth", "ListerHeight"}) {
+            QCOMPARE(app.ini().ReadInteger(kSectionWindowsPositions, key, -7), -7);
+        }
+
+        const QPoint place = available().topLeft() + QPoint(30, 60);
+        for (int run = 0; run < 3; ++run) {
+            app.start();
+            app.child<QAction>("MainBitBang")->trigger();
+            app.child<QAction>("MainTester")->trigger();
+            if (run == 0) {
+                app.bitBang->setGeometry(QRect(place, app.bitBang->size()));
+                const QPoint offset = app.tester->frameGeometry().center() -
+                                      app.window->frameGeometry().center();
+                QVERIFY(offset.manhattanLength() <= 2);
+            } else {
+                QCOMPARE(app.bitBang->geometry().topLeft(), place);
+            }
+            app.tester->hide();
+            app.exit();
+        }
+    }
+
+    // Stored places from a damaged or foreign INI file: every window still
+    // fits on the screen with its title bar reachable.
+    void extremeStoredGeometryIsFittedToTheScreen() {
+        AppHarness app;
+        app.writeIni(
+            "[WindowsPositions]\r\nROMHandlerTop=-100\r\nROMHandlerLeft=-5000\r\n"
+            "ROMHandlerWidth=99999999\r\nROMHandlerHeight=5000000\r\n"
+            "IOHandlerTop=0\r\nIOHandlerLeft=0\r\nIOHandlerWidth=0\r\nIOHandlerHeight=0\r\n"
+            "ListerTop=900000\r\nListerLeft=900000\r\nListerWidth=-40\r\nListerHeight=70\r\n"
+            "BitBangTop=-3000\r\nBitBangLeft=4000000\r\n");
+        app.start();
+        app.child<QAction>("MainBitBang")->trigger();
+        app.child<QAction>("MainIOHandler")->trigger();
+        app.lister->show();
+        for (QWidget* window : std::initializer_list<QWidget*>{
+                 app.window.get(), app.bitBang.get(), app.ioHandler.get(), app.lister.get()}) {
+            const QRect place = window->geometry();
+            QVERIFY2(available().contains(place), qPrintable(window->objectName()));
+            QVERIFY2(place.width() >= window->minimumSizeHint().width() &&
+                         place.height() >= window->minimumSizeHint().height(),
+                     qPrintable(window->objectName()));
+        }
+    }
+
+    // Memory tests that fill ask first, default No; answered No nothing runs.
+    void testerFillAsksFirst() {
+        AppHarness app;
+        app.start();
+        app.child<QAction>("MainTester")->trigger();
+        app.sim->setSram(0x10, 0x1234);
+        app.dialogs.answers = {false};
+        QTest::mouseClick(app.tester->BtnSRAM, Qt::LeftButton);
+        const ScriptedUi::Event* question = app.dialogs.last(ScriptedUi::Event::Confirm);
+        QVERIFY(question != nullptr);
+        QCOMPARE(question->text, "ALL MEMORY WILL BE ERASED WITH FILL TESTS!");
+        QCOMPARE(question->defaultAnswer, UiPort::Default::No);
+        QCOMPARE(app.sim->sram(0x10), 0x1234);
+    }
+
+    // The backup proposes a new dated name, and a backup that was stopped
+    // names no file anywhere.
+    void backupNamesItsFileOnlyOnceWritten() {
+        AppHarness app;
+        app.start();
+        const std::string before = app.window->windowTitle().toStdString();
+        app.dialogs.fileNames.push_back(app.path("stopped.mod"));
+        // Stop is pressed while the backup reads its first pages.
+        QTimer::singleShot(0, app.window.get(), [&app] { app.window->StopClick(); });
+        QTest::mouseClick(app.child<QPushButton>("BtnBackup"), Qt::LeftButton);
+        QCOMPARE(app.child<QLabel>("PnlStatus")->text(), "STOPPED");
+        QVERIFY(app.dialogs.dialogs.back().fileName.starts_with("backup-"));
+        QVERIFY(app.dialogs.dialogs.back().fileName.ends_with(".mod"));
+        QVERIFY(!QFile::exists(QString::fromStdString(app.path("stopped.mod"))));
+        QVERIFY(!app.window->windowTitle().contains("stopped"));
+        QCOMPARE(app.window->windowTitle().toStdString(), before);
+        QVERIFY(!app.child<QLabel>("PnlFilename")->text().contains("stopped"));
+    }
+};
+
+QTEST_MAIN(ToolWindowStateTest)
+#include "ToolWindowStateTest.moc"
