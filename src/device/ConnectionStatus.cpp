@@ -24,14 +24,33 @@ std::array<std::string, kStatusPanelCount> ConnectionStatusTexts(const DeviceCon
         return {kNotConnected[0], kNotConnected[1], kNotConnected[2], kNotConnected[3],
                 kNotConnected[4]};
     }
-    // Any FLASH type but top boot, unknown included, shows as bottom boot, and
-    // any SRAM size but single as double: the device answered the connect.
+    // What the identification did not establish shows as unknown.
+    const auto flashText = [&]() -> std::string {
+        switch (c.FlashType) {
+            case DeviceConnection::kFlashTopBoot:
+                return "TOP BOOT FLASH";
+            case DeviceConnection::kFlashBottomBoot:
+                return "BOTTOM BOOT FLASH";
+            default:
+                return kNotConnected[3];
+        }
+    };
+    const auto sramText = [&]() -> std::string {
+        switch (c.SramSize) {
+            case DeviceConnection::kSramSingle:
+                return "512K Words SRAM ";
+            case DeviceConnection::kSramDouble:
+                return "1024K Words SRAM";
+            default:
+                return kNotConnected[4];
+        }
+    };
     return {
         "Tarvel CONNECTED",
         "S/N: " + c.SerialNumber,
         // No firmware text yet (the CPLD read has not run or gave nothing).
         c.FirmwareId.empty() ? kNotConnected[2] : c.FirmwareId,
-        c.FlashType == DeviceConnection::kFlashTopBoot ? "TOP BOOT FLASH" : "BOTTOM BOOT FLASH",
-        c.SramSize == DeviceConnection::kSramSingle ? "512K Words SRAM " : "1024K Words SRAM",
+        flashText(),
+        sramText(),
     };
 }

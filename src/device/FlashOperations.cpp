@@ -181,8 +181,11 @@ void FlashOperations::Erase(std::uint32_t address, std::uint16_t command, int ti
 
 void FlashOperations::ReportFlashError(const std::string& operation) {
     if (flashStatus_ == kFlashOk) return;
-    transport_.ui().error(
-        operation + (flashStatus_ == kFlashTimedOut ? " - Time Out..." : " - other error  ..."));
+    // A driver error behind the time-out has its own box already.
+    if (!transport_.ErrorShown()) {
+        transport_.ui().error(operation + (flashStatus_ == kFlashTimedOut ? " - Time Out..."
+                                                                          : " - other error  ..."));
+    }
     flashStatus_ = kFlashOk;
 }
 

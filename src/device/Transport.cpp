@@ -27,6 +27,7 @@ Transport::Transport(FtDriver& driver, Clock& clock, UiPort& ui)
 UiPort& Transport::BindUi(UiPort& ui) {
     UiPort& previous = *ui_;
     ui_ = &ui;
+    shownError_.clear();
     return previous;
 }
 
@@ -141,15 +142,21 @@ void Transport::ReportFtStatus(const std::string& label, FtStatus status) {
         MarkLinkLost(label, status);
         return;
     }
-    if (showFtErrors_) ui_->error(label + FtStatusText(status));
+    if (!showFtErrors_) return;
+    // A driver that keeps failing the same way is one fault: its box is
+    // shown once for the work that runs into it.
+    const std::string text = label + FtStatusText(status);
+    if (text == shownError_) return;
+    shownError_ = text;
+    ui_->error(text);
 }
 
 void Transport::MarkLinkLost(const std::string& label, FtStatus status) {
     if (linkLost_) return;
     linkLost_ = true;
     usbOpen_ = false;
-    ui_->error("Tarvel connection lost: " + label + FtStatusText(status),
-               "Check the USB cable, then choose Connect in the Tarvel menu.");
+    shownError_ = "Tarvel connection lost: " + label + FtStatusText(status);
+    ui_->error(shownError_, "Check the USB cable, then choose Connect in the Tarvel menu.");
     if (OnLinkLost) OnLinkLost();
 }
 

@@ -90,9 +90,12 @@ class Transport {
     int ReadUsbBuffer(std::uint32_t n);
 
     // Shows label + status text in an error box when ShowFtErrors is on and
-    // status is not FT_OK; a status that means the device is gone marks the
-    // link lost instead.
+    // status is not FT_OK, once while the same UI port is bound; a status
+    // that means the device is gone marks the link lost instead.
     void ReportFtStatus(const std::string& label, FtStatus status);
+    // A driver error or the lost link was shown to the bound port since it
+    // was bound: the fault is named already.
+    bool ErrorShown() const { return !shownError_.empty(); }
     // Lets the windows repaint when the last time is kServiceIntervalMs ago.
     void ServiceUiWhileWaiting();
 
@@ -159,6 +162,7 @@ class Transport {
     FtHandle handle_ = 0;
     bool usbOpen_ = false;
     bool showFtErrors_ = true;
+    std::string shownError_;  // the last box shown to the bound port
     int usbTimeOutMs_ = kDefaultUsbTimeOutMs;
     std::uint32_t listCount_ = 0;
     char nameBuffer_[kFtListBufferSize] = {};

@@ -1,11 +1,13 @@
 #include "handler/FlashPage.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "device/ChunkLoop.h"
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
 #include "handler/DeviceSession.h"
+#include "handler/NoAnswer.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
 
@@ -13,6 +15,8 @@ namespace {
 
 // A line is padded to this width plus one blank before its result.
 constexpr int kPadWidth = static_cast<int>(FlashPage::kResultColumn) - 1;
+// The status panel after a check whose read got no reply.
+constexpr const char* kNoAnswerStatus = "CHECK FAILED";
 
 }  // namespace
 
@@ -23,19 +27,18 @@ const std::string* FlashPage::selectedLine() const {
     return &Lines[static_cast<std::size_t>(ItemIndex)];
 }
 
-std::optional<std::uint32_t> FlashPage::checkSector(UiPort& ui, const SectorRange& range) {
+FlashPage::SectorCheck FlashPage::checkSector(UiPort& ui, const SectorRange& range) {
     DeviceProtocol& protocol = link_.protocol;
     const std::uint32_t span = range.last - range.first;
     const int words = static_cast<int>(span + 1);
-    std::optional<std::uint32_t> found;
+    SectorCheck found;
     ChunkLoop loop(protocol, ui);
-    const ChunkLoop::End end = loop.Run(
+    loop.Run(
         range.first, words,
         [&](const ChunkLoop::Chunk& chunk) {
             protocol.ReadBlock(MemoryType::Flash, chunk.address, chunk.words);
-            // A chunk that did not arrive is reported as not erased from its start.
-            if (protocol.BlockStatus() != 0) {
-                found = chunk.address;
+            if (protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
+                found.silentAt = chunk.address;
                 return false;
             }
             const auto& buffer = protocol.BlockBuffer();
@@ -43,7 +46,7 @@ std::optional<std::uint32_t> FlashPage::checkSector(UiPort& ui, const SectorRang
             const auto it =
                 std::find_if(buffer.begin(), last, [](std::uint16_t w) { return w != ErasedWord; });
             if (it != last) {
-                found = chunk.address + static_cast<std::uint32_t>(it - buffer.begin());
+                found.notErasedAt = chunk.address + static_cast<std::uint32_t>(it - buffer.begin());
                 return false;
             }
             return true;
@@ -54,7 +57,6 @@ std::optional<std::uint32_t> FlashPage::checkSector(UiPort& ui, const SectorRang
                 static_cast<std::uint32_t>(done - 1) * protocol.Blocksize(), span);
             ui.progress(span == 0 ? 100 : static_cast<int>(at * 100ull / span), 100);
         });
-    if (!found && end != ChunkLoop::End::Completed) found = range.first;
     return found;
 }
 
@@ -118,16 +120,23 @@ WorkResult FlashPage::CheckSector(UiPort& ui, const SectorRange& range) {
     const DeviceAccess access(link_.protocol);
     link_.flash.ResetFlash();
     ui.statusText("CHECKING SECTOR");
-    const auto notErasedAt = checkSector(ui, range);
+    const SectorCheck found = checkSector(ui, range);
     ui.progress(0, 100);
-    if (link_.transport.LinkLost()) return WorkResult::Failed("Tarvel connection lost");
+    if (link_.transport.LinkLost()) {
+        ui.statusText("CONNECTION LOST");
+        return WorkResult::Failed("Tarvel connection lost");
+    }
+    if (found.silentAt) {
+        ui.statusText(kNoAnswerStatus);
+        return NoAnswer(link_, ui, *found.silentAt, "The check ended there.");
+    }
     if (ui.stopRequested()) {
         ui.statusText("STOPPED");
         return WorkResult::Stopped();
     }
-    const std::string text = notErasedAt ? resultText(notErasedAt) : "SECTOR ERASED";
+    const std::string text = found.notErasedAt ? resultText(found.notErasedAt) : "SECTOR ERASED";
     ui.statusText(text);
-    return notErasedAt ? WorkResult::Failed(text) : WorkResult::Done(text);
+    return found.notErasedAt ? WorkResult::Failed(text) : WorkResult::Done(text);
 }
 
 WorkResult FlashPage::BtnCheckEmptySectorClick(UiPort& ui) {
@@ -146,19 +155,39 @@ WorkResult FlashPage::CheckAll(UiPort& ui) {
     const DeviceAccess access(link_.protocol);
     ui.progress(0, 100);
     link_.flash.ResetFlash();
+    // A sector the run does not reach shows no result, not the last run's.
+    std::vector<std::size_t> sectors;
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        if (!SectorBounds(Lines[i])) continue;
+        Lines[i] = PadRight(Lines[i], kPadWidth).substr(0, kResultColumn);
+        sectors.push_back(i);
+    }
+    if (sectors.empty()) {
+        // An unknown chip has no sector map: nothing was checked.
+        const std::string text = "No sector to check: " + TypeLabel;
+        ui.statusText("CHECK FAILED");
+        ui.warning(text);
+        return WorkResult::Failed(text);
+    }
     ui.statusText("CHECKING SECTOR");
     WorkResult result = WorkResult::Done("ALL ERASED");
-    for (std::size_t i = 0; i < Lines.size(); ++i) {
+    for (const std::size_t i : sectors) {
         const auto range = SectorBounds(Lines[i]);
-        if (!range) continue;
         ItemIndex = static_cast<int>(i);
-        const std::string head = PadRight(Lines[i], kPadWidth).substr(0, kResultColumn);
+        const std::string head = Lines[i];
         Lines[i] = head + "CHECKING";
-        const auto notErasedAt = checkSector(ui, *range);
+        const SectorCheck found = checkSector(ui, *range);
         ui.progress(0, 100);
         if (link_.transport.LinkLost()) {
             Lines[i] = head;
+            ui.statusText("CONNECTION LOST");
             return WorkResult::Failed("Tarvel connection lost");
+        }
+        if (found.silentAt) {
+            Lines[i] = head + "NO ANSWER";
+            ui.statusText(kNoAnswerStatus);
+            return NoAnswer(link_, ui, *found.silentAt,
+                            "The check ended there; the sectors after it were not checked.");
         }
         if (ui.stopRequested()) {
             // The interrupted sector has no result.
@@ -166,9 +195,10 @@ WorkResult FlashPage::CheckAll(UiPort& ui) {
             ui.statusText("STOPPED");
             return WorkResult::Stopped();
         }
-        Lines[i] = head + resultText(notErasedAt);
-        if (notErasedAt) result = WorkResult::Failed("NOT ERASED");
+        Lines[i] = head + resultText(found.notErasedAt);
+        if (found.notErasedAt) result = WorkResult::Failed("NOT ERASED");
     }
+    ui.statusText(result.text);
     return result;
 }
 

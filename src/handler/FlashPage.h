@@ -73,11 +73,17 @@ class FlashPage {
   private:
     // The selected line, when there is one.
     const std::string* selectedLine() const;
+    // What reading a sector found: the first word other than FFFFh, or the
+    // first word of the chunk that got no reply (nothing is concluded about
+    // it or the words after it); neither when the sector reads erased or the
+    // check was cut short.
+    struct SectorCheck {
+        std::optional<std::uint32_t> notErasedAt;
+        std::optional<std::uint32_t> silentAt;
+    };
     // Reads the range from FLASH in Blocksize chunks, up to its last word and
-    // no further; the address of the first word other than FFFFh, or empty
-    // when the sector reads erased. A chunk that did not arrive, and a check
-    // cut short, count as not erased from there.
-    std::optional<std::uint32_t> checkSector(UiPort& ui, const SectorRange& range);
+    // no further.
+    SectorCheck checkSector(UiPort& ui, const SectorRange& range);
     // The erase's closing status, and the error box after a time-out.
     WorkResult reportErase(UiPort& ui, const std::string& operation);
     static std::string resultText(const std::optional<std::uint32_t>& notErasedAt);

@@ -9,6 +9,7 @@
 #include "device/DeviceLink.h"
 #include "device/FlashSectorMap.h"
 #include "handler/DeviceSession.h"
+#include "handler/NoAnswer.h"
 #include "model/SrSet.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
@@ -82,7 +83,12 @@ TransferWorkflows::TransferWorkflows(DeviceLink& link, DeviceBusy& busy, const S
 
 WorkResult TransferWorkflows::cutShort(UiPort& ui, bool stopped, const std::string& doneSoFar) {
     ui.progress(0, kFullProgress);
-    if (!stopped) return WorkResult::Failed(kConnectionLost);
+    if (!stopped) {
+        // The transport showed the message; the panel must not go on saying
+        // the work is busy.
+        ui.statusText("CONNECTION LOST");
+        return WorkResult::Failed(kConnectionLost);
+    }
     ui.statusText("STOPPED");
     ui.reportLine("Stopped: " + doneSoFar);
     return WorkResult::Stopped();
@@ -110,6 +116,12 @@ WorkResult TransferWorkflows::uploadRomSteps(UiPort& ui, const RomImage& image, 
         if (const auto at = link_.flash.EmptyCheckPage(MemoryType::Flash, page, true)) {
             if (link_.transport.LinkLost()) return cutShort(ui, false, {});
             if (ui.stopRequested()) return cutShort(ui, true, "nothing was written");
+            // Silence says nothing about the page: no advice to erase a sector.
+            if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
+                progress.reset(kFullProgress);
+                ui.statusText(kProgrammingFailed);
+                return NoAnswer(link_, ui, *at, "Nothing was written.");
+            }
             ui.warning("FLASH is not empty",
                        NotEmptyDetail(link_.connection.FlashType, address, *at));
             progress.reset(kFullProgress);
@@ -140,18 +152,17 @@ WorkResult TransferWorkflows::uploadRomSteps(UiPort& ui, const RomImage& image, 
     if (end == ChunkLoop::End::LinkLost || end == ChunkLoop::End::Stopped) {
         return cutShort(ui, end == ChunkLoop::End::Stopped, "the ROM was written in part");
     }
-    const WorkResult verified = verifyRomSteps(ui, image, memory, address);
-    // A verify cut short by a stop or a lost device ends the upload there.
-    if (verified.outcome == WorkResult::Outcome::Stopped || link_.transport.LinkLost()) {
-        return verified;
-    }
-    if (AfterRomUpload) AfterRomUpload(ui);
-    progress.reset(kFullProgress);
+    // The error box named the fault; a verify would only name it again.
     if (programmingFailed) {
+        progress.reset(kFullProgress);
         ui.statusText(kProgrammingFailed);
         return WorkResult::Failed("FLASH Programming Error");
     }
+    const WorkResult verified = verifyRomSteps(ui, image, memory, address);
     if (!verified.done()) return verified;
+    // Only a page that holds the ROM moves the top bar on.
+    if (AfterRomUpload) AfterRomUpload(ui);
+    progress.reset(kFullProgress);
     ui.statusText(kProgrammingDone);
     return WorkResult::Done(kProgrammingDone);
 }
@@ -166,7 +177,7 @@ WorkResult TransferWorkflows::UploadMod(UiPort& ui, const std::function<WorkResu
     const std::string detail = source.empty() ? std::string() : "The selected pages of " + source;
     if (ui.confirmDestructive("Auto Program Tarvel?", detail)) {
         result = place(ui);
-        if (AfterRomUpload) AfterRomUpload(ui);
+        if (result.done() && AfterRomUpload) AfterRomUpload(ui);
     }
     ui.progress(0, kFullProgress);
     if (result.done()) ui.statusText(kProgrammingDone);
@@ -256,8 +267,7 @@ WorkResult TransferWorkflows::downloadRomSteps(UiPort& ui, MemoryType memory, st
     }
     if (failedAt) {
         ui.statusText(kDownloadFailed);
-        ui.warning("ROM did not download", "No answer for the block at $" + Hex5(*failedAt));
-        return WorkResult::Failed("ROM did not download");
+        return NoAnswer(link_, ui, *failedAt, "Nothing was downloaded.");
     }
     image = read;
     if (settings_.AutoVerify) {
@@ -291,9 +301,7 @@ WorkResult TransferWorkflows::downloadSrSteps(UiPort& ui, MemoryType memory, std
     link_.protocol.ReadBlock(memory, address, SrSetSize);
     if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
         ui.statusText(kDownloadFailed);
-        if (link_.transport.LinkLost()) return WorkResult::Failed(kConnectionLost);
-        ui.warning("SR did not download", "No answer for the words at $" + Hex5(address));
-        return WorkResult::Failed("SR did not download");
+        return NoAnswer(link_, ui, address, "Nothing was downloaded.");
     }
     const auto& buffer = link_.protocol.BlockBuffer();
     std::copy(buffer.begin(), buffer.begin() + SrSetSize, values.begin());
@@ -324,21 +332,19 @@ WorkResult TransferWorkflows::verifyRomSteps(UiPort& ui, const RomImage& image, 
     ui.statusText("VERIFY BUSY");
     progress.reset(loop.Pieces(RomWords));
     const auto& buffer = link_.protocol.BlockBuffer();
-    std::optional<std::uint32_t> first, last;
+    std::optional<std::uint32_t> first, silentAt;
     const ChunkLoop::End end = loop.Run(address, RomWords, [&](const ChunkLoop::Chunk& chunk) {
         link_.protocol.ReadBlock(memory, chunk.address, chunk.words);
         progress.step();
         if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
-            // The buffer still holds older words, which might even match.
-            first = last = chunk.address;
+            // Words that did not arrive are no difference and no match.
+            silentAt = chunk.address;
             return false;
         }
-        // The whole block is compared, so the panel ends on its last difference.
-        for (int j = 0; j < chunk.words; ++j) {
+        for (int j = 0; j < chunk.words && !first; ++j) {
             if (buffer[static_cast<std::size_t>(j)] !=
                 image[static_cast<std::size_t>(chunk.offset + j)]) {
-                last = chunk.address + static_cast<std::uint32_t>(j);
-                if (!first) first = last;
+                first = chunk.address + static_cast<std::uint32_t>(j);
             }
         }
         return !first;
@@ -346,14 +352,22 @@ WorkResult TransferWorkflows::verifyRomSteps(UiPort& ui, const RomImage& image, 
     if (end == ChunkLoop::End::LinkLost) return cutShort(ui, false, {});
     if (end == ChunkLoop::End::Stopped) return cutShort(ui, true, "the verify did not finish");
     progress.reset(kFullProgress);
+    if (silentAt) return verifyNoAnswer(ui, *silentAt);
     if (first) {
-        const std::string text = VerifyErrorText(*last);
+        const std::string text = VerifyErrorText(*first);
         ui.statusText(text);
         ui.warning("ROM did not verify", "First difference at $" + Hex5(*first));
         return WorkResult::Failed(text);
     }
     ui.statusText(kVerifyDone);
     return WorkResult::Done(kVerifyDone);
+}
+
+WorkResult TransferWorkflows::verifyNoAnswer(UiPort& ui, std::uint32_t address) {
+    ui.statusText("VERIFY FAILED");
+    return NoAnswer(link_, ui, address,
+                    "The verify ended there; the words from there on were "
+                    "not compared.");
 }
 
 WorkResult TransferWorkflows::VerifySr(UiPort& ui, const SrWords& values, MemoryType memory,
@@ -386,8 +400,12 @@ WorkResult TransferWorkflows::verifySrSteps(UiPort& ui, const SrWords& values, M
                                         : std::nullopt;
         progress.step();
         if (link_.transport.LinkLost()) return cutShort(ui, false, {});
-        // A word that did not arrive is no proof of a match.
-        if (!word || values[static_cast<std::size_t>(i)] != *word) difference = at;
+        // A word that did not arrive is no match and no difference either.
+        if (!word) {
+            progress.reset(kFullProgress);
+            return verifyNoAnswer(ui, at);
+        }
+        if (values[static_cast<std::size_t>(i)] != *word) difference = at;
     }
     progress.reset(kFullProgress);
     if (difference) {

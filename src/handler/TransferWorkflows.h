@@ -93,6 +93,9 @@ class TransferWorkflows {
     // Ends a run cut short by a stop or a lost link: the closing status, and
     // for a stop a report line naming what was done.
     WorkResult cutShort(UiPort& ui, bool stopped, const std::string& doneSoFar);
+    // A verify whose read got no reply at `address`: one message naming the
+    // device, never a verify error.
+    WorkResult verifyNoAnswer(UiPort& ui, std::uint32_t address);
 
     DeviceLink& link_;
     DeviceBusy& busy_;

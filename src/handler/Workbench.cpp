@@ -30,6 +30,22 @@ WorkResult Workbench::Connect(UiPort& ui, ConnectionManager::Identification& fou
     if (ReadFirmwareId) firmware = [this, &ui] { return ReadFirmwareId(ui); };
     found = link.manager.ConnectAndIdentify(firmware);
     if (!found.connected) return WorkResult::Failed("No Tarvel found");
+    if (link.transport.LinkLost()) return WorkResult::Failed("Tarvel connection lost");
+    // A device that stopped answering while it was identified (or carries a
+    // FLASH chip nobody knows) is open but not known: work on it would go by
+    // a guessed sector map and SRAM size.
+    std::string unknown;
+    if (link.connection.FlashType == DeviceConnection::kFlashUnknown) {
+        unknown = found.flashType.label;
+    }
+    if (link.connection.SramSize == DeviceConnection::kSramUnknown) {
+        unknown += (unknown.empty() ? "" : "; ") + found.sramLabel;
+    }
+    if (!unknown.empty()) {
+        const std::string text = "The Tarvel was not identified";
+        ui.warning(text, unknown);
+        return WorkResult::Failed(text);
+    }
     return WorkResult::Done();
 }
 

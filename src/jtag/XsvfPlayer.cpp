@@ -105,7 +105,10 @@ JtagOutcome XsvfPlayer::PlayXsvf(DeviceProtocol& protocol, JtagContext& context,
 
     JtagOutcome outcome;
     if (run.failed()) {
-        ui.warning("CRITICAL JTAG ERROR", run.reason());
+        // A driver error or a lost link was named in its own box already.
+        if (options.simulate || !protocol.transport().ErrorShown()) {
+            ui.warning("CRITICAL JTAG ERROR", run.reason());
+        }
         outcome = {JtagOutcome::Status::Failed, run.reason()};
     } else if (run.stopped()) {
         ui.statusText("STOPPED");

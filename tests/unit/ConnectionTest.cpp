@@ -215,7 +215,8 @@ TEST(ConnectionStatusTexts, PanelsFollowTheConnectionState) {
     const std::tuple<std::uint8_t, std::uint8_t, const char*, const char*> cases[] = {
         {1, 1, "TOP BOOT FLASH", "512K Words SRAM "},
         {2, 2, "BOTTOM BOOT FLASH", "1024K Words SRAM"},
-        {0, 0, "BOTTOM BOOT FLASH", "1024K Words SRAM"},
+        // Not identified: shown as unknown, never as a guess.
+        {0, 0, "FLASH TYPE unknown", "SRAM SIZE unknown"},
     };
     for (auto [flash, sram, flashText, sramText] : cases) {
         c.FlashType = flash;

@@ -150,11 +150,16 @@ TEST_P(FastScan, ListingGivesTheSameRowsTextsAndStatus) {
     }
     // The plain listing reads each ROM's name before the next head, the fast
     // one a run of heads first: a device that falls silent partway leaves
-    // them with different parts of the list. Both end the same way, and
-    // every row either lists is right.
+    // them with different parts of the list, and the silence found at
+    // different words. Both end the same way, and every row either lists is
+    // right.
+    const auto withoutAddress = [](std::string text) { return text.substr(0, text.find(" at $")); };
     EXPECT_EQ(fast.statuses, plain.statuses);
-    EXPECT_EQ(fast.warnings, plain.warnings);
-    EXPECT_EQ(fast.result, plain.result);
+    ASSERT_EQ(fast.warnings.size(), plain.warnings.size());
+    for (std::size_t i = 0; i < fast.warnings.size(); ++i) {
+        EXPECT_EQ(withoutAddress(fast.warnings[i]), withoutAddress(plain.warnings[i]));
+    }
+    EXPECT_EQ(withoutAddress(fast.result), withoutAddress(plain.result));
     const Seen whole = List({.name = "Plain"}, false);
     for (const Seen* part : {&fast, &plain}) {
         ASSERT_LE(part->rows.size(), whole.rows.size());

@@ -112,7 +112,9 @@ TEST(FlashPageCheck, CheckAllMarksEveryLineAndReplacesEarlierResults) {
         const std::string first(map[i], 5);
         EXPECT_EQ(s.page.Lines[i], PageHost::Marked(map[i], "NOT ERASED @ $" + first)) << i;
     }
-    EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"CHECKING SECTOR", "CHECKING SECTOR"}));
+    // Each run ends on its result, never on the busy text.
+    EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"CHECKING SECTOR", "ALL ERASED",
+                                                         "CHECKING SECTOR", "NOT ERASED"}));
 }
 
 TEST(FlashPageCheck, AProgrammedWordAtASectorsLastAddressIsFound) {
@@ -139,9 +141,17 @@ TEST(FlashPageCheck, ASilentDeviceIsNeverReportedErased) {
     s.page.BtnCheckEmptySectorClick(s.ui);  // a good read leaves an erased chunk behind
     s.sim.faults().silent = true;
     s.page.BtnCheckEmptySectorClick(s.ui);
+    // Nor as not erased: the device is named as the cause, once.
     EXPECT_EQ(s.ui.statuses(),
               (std::vector<std::string>{"CHECKING SECTOR", "SECTOR ERASED", "CHECKING SECTOR",
-                                        "NOT ERASED @ $FC000"}));
+                                        "CHECK FAILED"}));
+    EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"The Tarvel stopped answering at $FC000"});
+
+    s.ui.events.clear();
+    s.page.BtnCheckEmptyAllClick(s.ui);
+    EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"The Tarvel stopped answering at $00000"});
+    EXPECT_EQ(s.page.Lines[0].substr(FlashPage::kResultColumn), "NO ANSWER");
+    EXPECT_EQ(s.page.Lines[1].size(), FlashPage::kResultColumn);  // not reached: no result
 }
 
 TEST(FlashPageCheck, ReadsStopAtTheSectorsEnd) {
@@ -162,8 +172,10 @@ TEST(FlashPageCheck, WithoutAUsableLineNothingIsChecked) {
     s.page.Lines = {"Error"};
     s.page.ItemIndex = 0;
     s.page.BtnCheckEmptySectorClick(s.ui);
-    s.page.BtnCheckEmptyAllClick(s.ui);
-    EXPECT_EQ(s.ui.statuses(), std::vector<std::string>{"CHECKING SECTOR"});  // Check All's
+    const WorkResult all = s.page.BtnCheckEmptyAllClick(s.ui);
+    // Check All on an unknown chip checked nothing, and says so.
+    EXPECT_EQ(all.outcome, WorkResult::Outcome::Failed);
+    EXPECT_EQ(s.ui.statuses(), std::vector<std::string>{"CHECK FAILED"});
     EXPECT_EQ(s.page.Lines, std::vector<std::string>{"Error"});
 }
 

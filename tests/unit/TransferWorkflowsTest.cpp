@@ -192,26 +192,27 @@ TEST_F(TransferTest, OneProgrammedWordInTheLastBlockBlocksAFlashUpload) {
     EXPECT_EQ(ui.statuses().back(), "FLASH NOT EMPTY");
 }
 
-TEST_F(TransferTest, FlashTimeOutStopsTheUploadAndTheVerifyShowsTheFirstBadBlock) {
+TEST_F(TransferTest, FlashTimeOutStopsTheUploadWithOneMessage) {
     handler.CurrentRom = Pattern(4);
     targetRom(MemoryType::Flash, 20);
+    const int romNumber = handler.SelectedRomNumber;
     sim.faults().stuckBusy = true;
     transfer.BtnUploadClick(ui);
+    // The fault is named once: no verify of words that were never written,
+    // no search for the next page.
     EXPECT_EQ(ui.errors(), std::vector<std::string>{"FLASH Programming Error"});
-    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not verify"});
-    // Programming stopped in block 0; the verify stops after that block, whose
-    // last word is its last difference.
-    EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $140FF");
-    EXPECT_EQ(progressStepsBetween("PROGRAMMING ROM", "VERIFY BUSY"), 1);
-    EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY ERROR at $140FF"), 1);
-    // A run that failed never closes on "DONE".
+    EXPECT_TRUE(ui.warnings().empty());
+    const std::vector<std::string> statuses = ui.statuses();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "VERIFY BUSY"), 0);
+    // A run that failed never closes on "DONE", and leaves the top bar alone.
     EXPECT_EQ(ui.statuses().back(), "PROGRAMMING FAILED");
+    EXPECT_EQ(handler.SelectedRomNumber, romNumber);
     EXPECT_EQ(device(MemoryType::Flash, RomAddress(20) + 256), ErasedWord);
 }
 
 // --- Verify -------------------------------------------------------------------
 
-TEST_F(TransferTest, RomVerifyShowsTheLastDifferenceOfTheFirstDifferingBlock) {
+TEST_F(TransferTest, RomVerifyShowsTheFirstDifferenceEverywhere) {
     handler.CurrentRom = Pattern(5);
     fillSram(3, handler.CurrentRom);
     for (std::uint32_t offset : {300u, 310u, 320u, 800u}) {
@@ -219,12 +220,12 @@ TEST_F(TransferTest, RomVerifyShowsTheLastDifferenceOfTheFirstDifferingBlock) {
     }
     targetRom(MemoryType::Sram, 3);
     EXPECT_FALSE(transfer.BtnVerifyClick(ui).done());
-    // The panel is left on the block's last difference, the warning names the first.
-    EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"VERIFY BUSY", "VERIFY ERROR at $03140"}));
-    EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $03140");
+    // The panel and the warning name the same word.
+    EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"VERIFY BUSY", "VERIFY ERROR at $0312C"}));
+    EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $0312C");
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not verify"});
     EXPECT_EQ(ui.last(Kind::Warning)->detail, "First difference at $0312C");
-    EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY ERROR at $03140"), 2);
+    EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY ERROR at $0312C"), 2);
 }
 
 TEST_F(TransferTest, VerifyButtonFollowsTheHandlerMode) {
@@ -247,8 +248,9 @@ TEST_F(TransferTest, ABlockThatCannotBeReadNeverVerifies) {
     targetRom(MemoryType::Sram, 3);
     sim.faults().silent = true;
     EXPECT_FALSE(transfer.BtnVerifyClick(ui).done());
-    EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $03000");
-    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not verify"});
+    // Nor does it differ: the device is named as the cause.
+    EXPECT_EQ(statusAtFirstWarning(), "VERIFY FAILED");
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"The Tarvel stopped answering at $03000"});
 }
 
 // --- ROM download ---------------------------------------------------------------
@@ -291,7 +293,7 @@ TEST_F(TransferTest, ARomDownloadThatTimesOutKeepsThePcCopy) {
     sim.faults().silent = true;
     transfer.BtnDownloadClick(ui);
     EXPECT_EQ(handler.CurrentRom, Pattern(8));
-    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not download"});
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"The Tarvel stopped answering at $02000"});
     EXPECT_EQ(handler.RomFileName, RomHandler::kNoOpenFile);
     EXPECT_EQ(ui.statuses().back(), "DOWNLOAD FAILED");
 }

@@ -190,7 +190,8 @@ TEST_F(WorkbenchTest, AScanOfASilentDeviceEndsAtTheFirstPageWithOneWarning) {
         b = ScriptedUi{};
         const long startMs = clock.elapsedMs();
         EXPECT_EQ(c.run().outcome, Outcome::Failed);
-        EXPECT_EQ(b.warnings(), std::vector<std::string>{"The Tarvel did not answer"});
+        ASSERT_EQ(b.warnings().size(), 1u);
+        EXPECT_EQ(b.warnings()[0].rfind("The Tarvel stopped answering at $", 0), 0u);
         // The access bracket's pin reads and one page head time out, not every page.
         EXPECT_LT(clock.elapsedMs() - startMs, 10 * settings.USBTimeOut);
     }
@@ -202,7 +203,9 @@ TEST_F(WorkbenchTest, SilenceNeverVerifiesAndAWipeThatDidNotTakeIsNoDone) {
     sim.faults().silent = true;
     EXPECT_EQ(bench.transfers.VerifySr(b, {}, MemoryType::Sram, SrSetAddress(1)).outcome,
               Outcome::Failed);
-    EXPECT_EQ(b.warnings(), std::vector<std::string>{"SR did not verify"});
+    // The device is named as the cause; no word was compared.
+    EXPECT_EQ(b.warnings(), std::vector<std::string>{"The Tarvel stopped answering at $FFF40"});
+    EXPECT_EQ(b.statuses().back(), "VERIFY FAILED");
 
     sim.faults().silent = false;
     putRomHead(4);

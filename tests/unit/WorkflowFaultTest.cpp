@@ -234,7 +234,7 @@ const std::vector<Workflow>& Workflows() {
          // The same device and time stamp as the rig's own backup.
          [](FaultRig& r) { EXPECT_EQ(r.folder.Read("old.mod"), r.folder.Read("device.mod")); },
          false,
-         {"old.mod", "old.bak"}},  // the new backup is opened: its copy
+         {"old.mod"}},
         {"restore",
          [](FaultRig& r) {
              return InSession(
@@ -362,6 +362,8 @@ TEST(WorkflowFaults, EveryWorkflowEndsCleanlyUnderEveryFault) {
         SCOPED_TRACE(w.name);
         int runWrites = 0;
         long limitMs = 0;
+        // The texts the status panel shows while the workflow is busy.
+        std::vector<std::string> busyTexts;
         {
             FaultRig clean;
             const int before = clean.sim.writeCount();
@@ -371,6 +373,8 @@ TEST(WorkflowFaults, EveryWorkflowEndsCleanlyUnderEveryFault) {
             ASSERT_TRUE(result.done()) << result.text;
             w.expectDone(clean);
             runWrites = clean.sim.writeCount() - before;
+            busyTexts = clean.ui.statuses();
+            if (!busyTexts.empty()) busyTexts.pop_back();
             ASSERT_GE(runWrites, 2);
             limitMs = RunLimitMs(clean.clock.elapsedMs() - startMs, runWrites);
         }
@@ -404,10 +408,17 @@ TEST(WorkflowFaults, EveryWorkflowEndsCleanlyUnderEveryFault) {
             const std::vector<std::string> statuses = r.ui.statuses();
             if (!statuses.empty()) {
                 EXPECT_FALSE(EndsInSuccessText(statuses.back())) << statuses.back();
+                // The panel says how the run ended, not that it is still busy.
+                EXPECT_EQ(std::count(busyTexts.begin(), busyTexts.end(), statuses.back()), 0)
+                    << statuses.back();
             }
             const bool told = !r.ui.errors().empty() || !r.ui.warnings().empty() ||
                               (!result.text.empty() && !EndsInSuccessText(result.text));
             EXPECT_TRUE(told) << "nothing tells the person the run failed";
+            // One fault, one box.
+            EXPECT_LE(r.ui.errors().size() + r.ui.warnings().size(), 1u)
+                << "errors: " << ::testing::PrintToString(r.ui.errors())
+                << " warnings: " << ::testing::PrintToString(r.ui.warnings());
             EXPECT_EQ(Changed(filesBefore, r.files(), {}), std::vector<std::string>{})
                 << "a failed run changed a file on the PC";
             // A download whose verify failed keeps the page it read whole.
