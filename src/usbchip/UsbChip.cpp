@@ -145,8 +145,10 @@ int UsbChip::control(std::uint8_t requestType, std::uint8_t request, std::uint16
                      std::uint16_t index, unsigned char* data, std::uint16_t length) {
     if (unplugged_) return LIBUSB_ERROR_NO_DEVICE;
     // The chip's requests are vendor requests to the device; wIndex's low
-    // byte names the channel (1 A, 2 B). Anything else stalls.
-    const int channel = (index & 0xFF) - 1;
+    // byte names the channel (1 A, 2 B; 0 is taken as A, since the baud rate
+    // request of this chip carries divisor bits there instead). Anything else
+    // stalls.
+    const int channel = std::max((index & 0xFF) - 1, 0);
     if ((requestType != kVendorOut && requestType != kVendorIn) || channel < 0 ||
         channel >= kChannels) {
         return LIBUSB_ERROR_PIPE;
