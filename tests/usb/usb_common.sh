@@ -1,6 +1,7 @@
 # Shared by the scripts that run the real tarvel program through libftdi1 on
 # the emulated FT2232C. Sourced with TARVEL, USBCHIP_DIR and DATA_DIR set.
 set -uo pipefail
+TARVEL=$(realpath "$TARVEL") USBCHIP_DIR=$(realpath "$USBCHIP_DIR") DATA_DIR=$(realpath "$DATA_DIR")
 work=$(mktemp -d)
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 failures=0
@@ -24,6 +25,7 @@ on_chips() {
     LD_LIBRARY_PATH=$USBCHIP_DIR TARVEL_USBCHIP=$chips "$TARVEL" "$@" \
         >"$work/out" 2>"$work/err" </dev/null
     status=$?
+    if grep -q "Sanitizer" "$work/err"; then fail "tarvel $*: $(cat "$work/err")"; fi
 }
 expect_status() { # WANT WHAT
     [ "$status" -eq "$1" ] || fail "$2 exited $status, expected $1; stderr: $(head -c 2000 "$work/err")"
