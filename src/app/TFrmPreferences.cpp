@@ -199,8 +199,8 @@ void TFrmPreferences::buildControls() {
     BtnApply = makeButton(this, "BtnApply", "Apply", "Apply Changes");
     BtnOK->setDefault(true);
     const std::pair<QAbstractButton*, char> accelerators[] = {
-        {ChkComments, 'm'},    {ChkAutoLabel, 'g'},     {ChkMainFrame, 'n'}, {ChkXROM, 'x'},
-        {ChkSkipNOPS, 'k'},    {ChkAutoVerify, 'v'},    {ChkConfDown, 'd'},  {ChkAutoFind, 'r'},
+        {ChkComments, 'm'},    {ChkAutoLabel, 'g'},     {ChkMainFrame, 'n'},  {ChkXROM, 'x'},
+        {ChkSkipNOPS, 'k'},    {ChkAutoVerify, 'v'},    {ChkConfDown, 'd'},   {ChkAutoFind, 'r'},
         {ChkSRAMDefault, 'y'}, {ChkFastTransfers, 'e'}, {ChkTrafficLog, 'i'}, {BtnOK, 'o'},
         {BtnCancel, 'c'},      {BtnApply, 'a'},
     };

@@ -99,34 +99,35 @@ int WithDeviceDriver(const DeviceOptions& options, std::ostream& err, const Driv
 
 int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::ostream& err,
                 const DeviceWork& work) {
-    return WithDeviceDriver(options, err, [&](FtDriver& driver, Clock& clock,
-                                              const std::string& subject, bool simulated) {
-        Settings settings;
-        // Naming the page on the command line is the confirmation of a download.
-        settings.ConfirmDownload = false;
-        settings.FastTransfers = !options.slow;
-        settings.TarvelSerial = options.serial;
-        Workbench bench(driver, clock, settings);
-        TerminalUi ui(out, err,
-                      {yes, options.stdinIsTerminal ? options.in : nullptr,
-                       options.stderrIsTerminal});
-        ui.setSubject(subject);
+    return WithDeviceDriver(
+        options, err,
+        [&](FtDriver& driver, Clock& clock, const std::string& subject, bool simulated) {
+            Settings settings;
+            // Naming the page on the command line is the confirmation of a download.
+            settings.ConfirmDownload = false;
+            settings.FastTransfers = !options.slow;
+            settings.TarvelSerial = options.serial;
+            Workbench bench(driver, clock, settings);
+            TerminalUi ui(
+                out, err,
+                {yes, options.stdinIsTerminal ? options.in : nullptr, options.stderrIsTerminal});
+            ui.setSubject(subject);
 
-        int status = ExitFailure;
-        ConnectionManager::Identification found;
-        if (bench.Connect(ui, found).done()) {
-            bench.flashPage.ShowFlashType(found.flashType);
-            bench.flashPage.SramLabel = found.sramLabel;
-            ui.setSubject(DeviceName(bench.link.connection, simulated));
-            status = work(bench, ui);
-            bench.Disconnect(ui);
-        } else if (!bench.link.transport.LinkLost()) {
-            const std::string problem =
-                DiscoveryMessage(bench.link.manager.LastDiscovery(), kCommandLineChoice);
-            ui.message(problem.empty() ? "no Tarvel found" : Shown(problem));
-        }
-        return status;
-    });
+            int status = ExitFailure;
+            ConnectionManager::Identification found;
+            if (bench.Connect(ui, found).done()) {
+                bench.flashPage.ShowFlashType(found.flashType);
+                bench.flashPage.SramLabel = found.sramLabel;
+                ui.setSubject(DeviceName(bench.link.connection, simulated));
+                status = work(bench, ui);
+                bench.Disconnect(ui);
+            } else if (!bench.link.transport.LinkLost()) {
+                const std::string problem =
+                    DiscoveryMessage(bench.link.manager.LastDiscovery(), kCommandLineChoice);
+                ui.message(problem.empty() ? "no Tarvel found" : Shown(problem));
+            }
+            return status;
+        });
 }
 
 int ResultStatus(const WorkResult& result, TerminalUi& ui, const Workbench& bench) {

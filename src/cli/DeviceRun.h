@@ -19,8 +19,8 @@ extern const ChoiceWords kCommandLineChoice;
 
 // What a command does with the driver the options pick: subject names the
 // device in messages; returns the exit status.
-using DriverWork = std::function<int(FtDriver& driver, Clock& clock, const std::string& subject,
-                                     bool simulated)>;
+using DriverWork =
+    std::function<int(FtDriver& driver, Clock& clock, const std::string& subject, bool simulated)>;
 
 // Makes the driver the options pick (the real Tarvel through libftdi1, or the
 // simulated one with its image file and faults), with the traffic log of -v

@@ -39,7 +39,8 @@ int DevicesCommand(const DeviceOptions& options, const std::vector<std::string>&
         const FtStatus status = driver.GetDeviceInfoList(devices);
         int listed = 0;
         for (const FtDeviceInfo& device : devices) {
-            if (device.vendorId != kTarvelVendorId || device.productId != kTarvelProductId) continue;
+            if (device.vendorId != kTarvelVendorId || device.productId != kTarvelProductId)
+                continue;
             out << Cell(device.description) << '\t' << Cell(device.serialNumber) << "\tbus "
                 << device.bus << " address " << device.address << '\t' << Access(device) << '\n';
             ++listed;

@@ -11,8 +11,8 @@
 #include "cli/CliCommand.h"
 #include "cli/CpldIdCommand.h"
 #include "cli/DemoCommand.h"
-#include "cli/DevicesCommand.h"
 #include "cli/DeviceOptions.h"
+#include "cli/DevicesCommand.h"
 #include "cli/DisasmCommand.h"
 #include "cli/DownloadCommand.h"
 #include "cli/EraseFlashCommand.h"
@@ -64,8 +64,8 @@ constexpr CliCommand kCommands[] = {
     {"demo", "--simulate=IMAGE", "connect to a simulated Tarvel kept in IMAGE and identify it",
      DemoCommand},
     // Device commands: the device options go before the command name.
-    {"devices", "", "list the attached FT2232 channels and whether they can be opened",
-     nullptr, DevicesCommand},
+    {"devices", "", "list the attached FT2232 channels and whether they can be opened", nullptr,
+     DevicesCommand},
     {"info", "", "print the connection facts of the Tarvel", nullptr, InfoCommand},
     {"list", "[--sort COLUMN [--desc]]", "list the ROMs on the Tarvel, tab-separated", nullptr,
      ListCommand},
@@ -137,8 +137,8 @@ void PrintHelp(std::ostream& out) {
     PrintHelpLine(out, "--serial=SN", "use the Tarvel with this serial number when several");
     PrintHelpLine(out, "", "are attached (tarvel devices lists them)");
     PrintHelpLine(out, "--trace=FILE", "write every USB driver call with its bytes to FILE");
-    PrintHelpLine(out, "-v", std::string("the same into ") + kDefaultTraceFile +
-                                 " in the current folder");
+    PrintHelpLine(out, "-v",
+                  std::string("the same into ") + kDefaultTraceFile + " in the current folder");
     out << SimFaultHelp;
     out << "\nQuestions are asked when stdin is a terminal; otherwise a command that asks\n"
            "one refuses unless --yes is given. Exit status: 0 done, 1 failed (device\n"

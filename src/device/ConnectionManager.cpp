@@ -70,7 +70,8 @@ const FoundTarvel* ConnectionManager::PickTarvel() {
         return nullptr;
     }
     if (tarvels.size() == 1) return &tarvels.front();
-    discovery_.outcome = tarvels.empty() ? Discovery::Outcome::NoTarvel : Discovery::Outcome::Several;
+    discovery_.outcome =
+        tarvels.empty() ? Discovery::Outcome::NoTarvel : Discovery::Outcome::Several;
     return nullptr;
 }
 

@@ -30,8 +30,7 @@ constexpr std::array<const char*, 18> kStatusNames = {
 };
 
 std::string StatusName(FtStatus status) {
-    return status < kStatusNames.size() ? kStatusNames[status]
-                                        : "status " + std::to_string(status);
+    return status < kStatusNames.size() ? kStatusNames[status] : "status " + std::to_string(status);
 }
 
 std::string Hex(const void* data, std::uint32_t count) {
@@ -74,8 +73,8 @@ FtStatus TracingFtDriver::ListDevices(std::uint32_t& count) {
 FtStatus TracingFtDriver::ListDevices(std::uint32_t index, char* buffer, std::uint32_t flags) {
     const FtStatus status = inner_.ListDevices(index, buffer, flags);
     return logged(status, [&] {
-        return Entry("ListDevices(" + std::to_string(index) + ", " + ListFlags(flags) + ")",
-                     status, status == FT_OK ? Quoted(buffer) : "");
+        return Entry("ListDevices(" + std::to_string(index) + ", " + ListFlags(flags) + ")", status,
+                     status == FT_OK ? Quoted(buffer) : "");
     });
 }
 
@@ -123,9 +122,9 @@ FtStatus TracingFtDriver::SetUSBParameters(FtHandle handle, std::uint32_t inSize
                                            std::uint32_t outSize) {
     const FtStatus status = inner_.SetUSBParameters(handle, inSize, outSize);
     return logged(status, [&] {
-        return Entry("SetUSBParameters(" + std::to_string(inSize) + ", " +
-                         std::to_string(outSize) + ")",
-                     status);
+        return Entry(
+            "SetUSBParameters(" + std::to_string(inSize) + ", " + std::to_string(outSize) + ")",
+            status);
     });
 }
 

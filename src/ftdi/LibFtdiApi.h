@@ -4,8 +4,8 @@
 
 // The libftdi1 calls the driver backend makes, one method per library call with
 // the library's arguments and results (negative numbers are errors), plus the
-// few libusb calls that tell what the library does not. The real build passes SystemLibFtdiApi; tests pass
-// a fake, so the backend's own logic runs without a device.
+// few libusb calls that tell what the library does not. The real build passes SystemLibFtdiApi;
+// tests pass a fake, so the backend's own logic runs without a device.
 class LibFtdiApi {
   public:
     virtual ~LibFtdiApi() = default;

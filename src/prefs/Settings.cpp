@@ -21,7 +21,8 @@ constexpr SettingKey Number(std::string_view section, std::string_view key, int 
     return {section, key, nullptr, field, defaultValue, minValue, maxValue, nullptr};
 }
 
-constexpr SettingKey Text(std::string_view section, std::string_view key, std::string Settings::*field) {
+constexpr SettingKey Text(std::string_view section, std::string_view key,
+                          std::string Settings::*field) {
     return {section, key, nullptr, nullptr, 0, 0, 0, field};
 }
 

@@ -88,8 +88,7 @@ int libusb_get_device_descriptor(libusb_device* device, libusb_device_descriptor
     return LIBUSB_SUCCESS;
 }
 
-int libusb_get_config_descriptor(libusb_device*, uint8_t index,
-                                 libusb_config_descriptor** config) {
+int libusb_get_config_descriptor(libusb_device*, uint8_t index, libusb_config_descriptor** config) {
     if (index != 0) return LIBUSB_ERROR_NOT_FOUND;
     *config = UsbChip::NewConfigDescriptor();
     return LIBUSB_SUCCESS;
@@ -168,9 +167,8 @@ int libusb_control_transfer(libusb_device_handle* handle, uint8_t requestType, u
     return ChipOf(handle).control(requestType, request, value, index, data, length);
 }
 
-int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint,
-                         unsigned char* data, int length, int* transferred,
-                         unsigned int timeoutMs) {
+int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data,
+                         int length, int* transferred, unsigned int timeoutMs) {
     int ignored = 0;
     return ChipOf(handle).bulk(endpoint, data, length, transferred ? transferred : &ignored,
                                timeoutMs);
@@ -179,9 +177,8 @@ int libusb_bulk_transfer(libusb_device_handle* handle, unsigned char endpoint,
 libusb_transfer* libusb_alloc_transfer(int isoPackets) {
     if (isoPackets < 0) return nullptr;
     return static_cast<libusb_transfer*>(
-        std::calloc(1, sizeof(libusb_transfer) +
-                           sizeof(libusb_iso_packet_descriptor) *
-                               static_cast<std::size_t>(isoPackets)));
+        std::calloc(1, sizeof(libusb_transfer) + sizeof(libusb_iso_packet_descriptor) *
+                                                     static_cast<std::size_t>(isoPackets)));
 }
 
 void libusb_free_transfer(libusb_transfer* transfer) {
@@ -206,18 +203,30 @@ int libusb_handle_events_timeout_completed(libusb_context*, timeval*, int*) {
 
 const char* libusb_error_name(int code) {
     switch (code) {
-        case LIBUSB_SUCCESS: return "LIBUSB_SUCCESS";
-        case LIBUSB_ERROR_IO: return "LIBUSB_ERROR_IO";
-        case LIBUSB_ERROR_INVALID_PARAM: return "LIBUSB_ERROR_INVALID_PARAM";
-        case LIBUSB_ERROR_ACCESS: return "LIBUSB_ERROR_ACCESS";
-        case LIBUSB_ERROR_NO_DEVICE: return "LIBUSB_ERROR_NO_DEVICE";
-        case LIBUSB_ERROR_NOT_FOUND: return "LIBUSB_ERROR_NOT_FOUND";
-        case LIBUSB_ERROR_BUSY: return "LIBUSB_ERROR_BUSY";
-        case LIBUSB_ERROR_TIMEOUT: return "LIBUSB_ERROR_TIMEOUT";
-        case LIBUSB_ERROR_PIPE: return "LIBUSB_ERROR_PIPE";
-        case LIBUSB_ERROR_NO_MEM: return "LIBUSB_ERROR_NO_MEM";
-        case LIBUSB_ERROR_NOT_SUPPORTED: return "LIBUSB_ERROR_NOT_SUPPORTED";
-        default: return "LIBUSB_ERROR_OTHER";
+        case LIBUSB_SUCCESS:
+            return "LIBUSB_SUCCESS";
+        case LIBUSB_ERROR_IO:
+            return "LIBUSB_ERROR_IO";
+        case LIBUSB_ERROR_INVALID_PARAM:
+            return "LIBUSB_ERROR_INVALID_PARAM";
+        case LIBUSB_ERROR_ACCESS:
+            return "LIBUSB_ERROR_ACCESS";
+        case LIBUSB_ERROR_NO_DEVICE:
+            return "LIBUSB_ERROR_NO_DEVICE";
+        case LIBUSB_ERROR_NOT_FOUND:
+            return "LIBUSB_ERROR_NOT_FOUND";
+        case LIBUSB_ERROR_BUSY:
+            return "LIBUSB_ERROR_BUSY";
+        case LIBUSB_ERROR_TIMEOUT:
+            return "LIBUSB_ERROR_TIMEOUT";
+        case LIBUSB_ERROR_PIPE:
+            return "LIBUSB_ERROR_PIPE";
+        case LIBUSB_ERROR_NO_MEM:
+            return "LIBUSB_ERROR_NO_MEM";
+        case LIBUSB_ERROR_NOT_SUPPORTED:
+            return "LIBUSB_ERROR_NOT_SUPPORTED";
+        default:
+            return "LIBUSB_ERROR_OTHER";
     }
 }
 

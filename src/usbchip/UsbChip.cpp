@@ -34,8 +34,8 @@ constexpr std::uint8_t kVendorOut = 0x40;  // vendor request, host to device
 constexpr std::uint8_t kVendorIn = 0xC0;   // vendor request, device to host
 
 // Requests the chip takes without anything to do for an MPSSE channel.
-constexpr std::uint8_t kAcceptedRequests[] = {kModemControl, kFlowControl, kBaudRate,
-                                              kLineProperties, kEventChar, kErrorChar};
+constexpr std::uint8_t kAcceptedRequests[] = {kModemControl,   kFlowControl, kBaudRate,
+                                              kLineProperties, kEventChar,   kErrorChar};
 
 // A configuration descriptor and everything it points to, in one allocation.
 struct ConfigBlock {
@@ -71,18 +71,25 @@ UsbChip::UsbChip(const UsbChipSpec& spec, Clock& clock, std::uint8_t address)
 
 libusb_config_descriptor* UsbChip::NewConfigDescriptor() {
     auto* block = new ConfigBlock{};
-    block->config = {LIBUSB_DT_CONFIG_SIZE, LIBUSB_DT_CONFIG, 0, kChannels, 1, 0, 0x80, 45,
-                     block->interfaces.data(), nullptr, 0};
-    block->config.wTotalLength =
-        LIBUSB_DT_CONFIG_SIZE + kChannels * (LIBUSB_DT_INTERFACE_SIZE + 2 * LIBUSB_DT_ENDPOINT_SIZE);
+    block->config = {LIBUSB_DT_CONFIG_SIZE,    LIBUSB_DT_CONFIG, 0, kChannels, 1, 0, 0x80, 45,
+                     block->interfaces.data(), nullptr,          0};
+    block->config.wTotalLength = LIBUSB_DT_CONFIG_SIZE + kChannels * (LIBUSB_DT_INTERFACE_SIZE +
+                                                                      2 * LIBUSB_DT_ENDPOINT_SIZE);
     for (int i = 0; i < kChannels; ++i) {
         const auto n = static_cast<std::size_t>(i);
         const auto in = static_cast<std::uint8_t>(LIBUSB_ENDPOINT_IN | (2 * i + 1));
         const auto out = static_cast<std::uint8_t>(LIBUSB_ENDPOINT_OUT | (2 * i + 2));
         for (std::size_t e = 0; e < 2; ++e) {
-            block->endpoints[n][e] = {LIBUSB_DT_ENDPOINT_SIZE,  LIBUSB_DT_ENDPOINT,
-                                      e == 0 ? in : out,        LIBUSB_TRANSFER_TYPE_BULK,
-                                      UsbChipInPipe::kPacketSize, 0, 0, 0, nullptr, 0};
+            block->endpoints[n][e] = {LIBUSB_DT_ENDPOINT_SIZE,
+                                      LIBUSB_DT_ENDPOINT,
+                                      e == 0 ? in : out,
+                                      LIBUSB_TRANSFER_TYPE_BULK,
+                                      UsbChipInPipe::kPacketSize,
+                                      0,
+                                      0,
+                                      0,
+                                      nullptr,
+                                      0};
         }
         block->settings[n] = {LIBUSB_DT_INTERFACE_SIZE,
                               LIBUSB_DT_INTERFACE,
@@ -235,8 +242,7 @@ int UsbChip::bulkOut(int channel, const unsigned char* data, int length, int* tr
     // listens; channel B has nothing attached either.
     if (channel != 0 || target.bitMode != kModeMpsse) return LIBUSB_SUCCESS;
     std::vector<std::uint8_t> reply;
-    const MpsseActivity activity =
-        tarvel_->feed({data, static_cast<std::size_t>(length)}, reply);
+    const MpsseActivity activity = tarvel_->feed({data, static_cast<std::size_t>(length)}, reply);
     target.in.push(reply, activity.sendImmediate && activity.replyFlushed,
                    activity.sendImmediate && !activity.replyFlushed);
     return LIBUSB_SUCCESS;

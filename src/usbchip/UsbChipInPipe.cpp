@@ -5,8 +5,7 @@
 
 UsbChipInPipe::UsbChipInPipe(Clock& clock) : clock_(clock), lastPacket_(clock.now()) {}
 
-void UsbChipInPipe::push(const std::vector<std::uint8_t>& bytes, bool flushAll,
-                         bool flushBefore) {
+void UsbChipInPipe::push(const std::vector<std::uint8_t>& bytes, bool flushAll, bool flushBefore) {
     if (flushBefore) flushed_ = bytes_.size();
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     if (flushAll) flushed_ = bytes_.size();

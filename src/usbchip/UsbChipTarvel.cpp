@@ -8,8 +8,8 @@
 
 UsbChipTarvel::UsbChipTarvel(Clock& clock, const std::string& image) : image_(image) {
     SimImage loaded;
-    const bool fromFile = !image_.empty() && !FileIsMissing(image_) &&
-                          loadSimImage(image_, loaded, loadError_);
+    const bool fromFile =
+        !image_.empty() && !FileIsMissing(image_) && loadSimImage(image_, loaded, loadError_);
     if (fromFile) {
         config_.flash = loaded.flash;
         config_.doubleSram = loaded.doubleSram;

@@ -39,8 +39,8 @@ class ListingDriver final : public FtDriver {
         return FT_OK;
     }
     FtStatus OpenEx(const char* arg, std::uint32_t flags, FtHandle& handle) override {
-        calls.push_back(std::string(flags == FT_OPEN_BY_SERIAL_NUMBER ? "serial " : "description ") +
-                        arg);
+        calls.push_back(
+            std::string(flags == FT_OPEN_BY_SERIAL_NUMBER ? "serial " : "description ") + arg);
         handle = 1;
         return FT_OK;
     }
@@ -106,10 +106,18 @@ TEST(DeviceChoice, DiscoveryAmongSeveralTarvels) {
     };
     const Case cases[] = {
         {"no choice: none is used", "", false, Discovery::Outcome::Several, {}, "TV02B"},
-        {"the chip's serial number", "TV02", true, Discovery::Outcome::Opened, {"serial TV02A"},
+        {"the chip's serial number",
+         "TV02",
+         true,
+         Discovery::Outcome::Opened,
+         {"serial TV02A"},
          "TV02A"},
-        {"the listed serial number", "TV01A", true, Discovery::Outcome::Opened,
-         {"serial TV01A"}, "TV01A"},
+        {"the listed serial number",
+         "TV01A",
+         true,
+         Discovery::Outcome::Opened,
+         {"serial TV01A"},
+         "TV01A"},
         {"channel B is no Tarvel", "TV01B", false, Discovery::Outcome::ChoiceMissing, {}, "TV02B"},
         {"not attached", "TV09", false, Discovery::Outcome::ChoiceMissing, {}, "TV02B"},
     };

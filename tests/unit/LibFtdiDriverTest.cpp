@@ -116,7 +116,9 @@ class FakeLibFtdiApi final : public LibFtdiApi {
     }
     int ProductId(libusb_device* device) override { return chips[Index(device)].productId; }
     int BusNumber(libusb_device*) override { return 3; }
-    int DeviceAddress(libusb_device* device) override { return 10 + static_cast<int>(Index(device)); }
+    int DeviceAddress(libusb_device* device) override {
+        return 10 + static_cast<int>(Index(device));
+    }
     int OpenProbe(libusb_device* device) override { return chips[Index(device)].openProbeResult; }
     int UsbOpenDev(ftdi_context* ftdi, libusb_device* device) override {
         if (openResult < 0) return openResult;
@@ -270,7 +272,7 @@ TEST(LibFtdiDriver, DeviceDetailsTellIdsBusPlaceAndAccessPerChannel) {
         const char* openProblem;
     };
     const Row rows[] = {
-        {0x6001, 10, "USB Serial", true, ""},    {0x6010, 11, "", false, "no permission"},
+        {0x6001, 10, "USB Serial", true, ""},     {0x6010, 11, "", false, "no permission"},
         {0x6010, 11, "", false, "no permission"}, {0x6011, 12, "Quad A", true, "in use"},
         {0x6011, 12, "Quad B", true, "in use"},   {0x6011, 12, "Quad C", true, "in use"},
         {0x6011, 12, "Quad D", true, "in use"},

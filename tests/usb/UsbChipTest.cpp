@@ -150,16 +150,16 @@ TEST(UsbChip, AnswersTheRequestsLibftdiSendsAndStallsTheRest) {
         int result;
     };
     const Case cases[] = {
-        {kOut, 0x00, 0, 1, 0, 0},               // reset channel A
-        {kOut, 0x00, 1, 2, 0, 0},               // purge B's receive buffer
+        {kOut, 0x00, 0, 1, 0, 0},                  // reset channel A
+        {kOut, 0x00, 1, 2, 0, 0},                  // purge B's receive buffer
         {kOut, 0x00, 7, 1, 0, LIBUSB_ERROR_PIPE},  // no such reset
-        {kOut, 0x03, 0x4138, 0, 0, 0},          // baud rate; wIndex 0 is channel A
-        {kOut, 0x09, 10, 1, 0, 0},              // latency timer
+        {kOut, 0x03, 0x4138, 0, 0, 0},             // baud rate; wIndex 0 is channel A
+        {kOut, 0x09, 10, 1, 0, 0},                 // latency timer
         {kOut, 0x09, 0, 1, 0, LIBUSB_ERROR_PIPE},  // the timer runs from 1 ms
-        {kIn, 0x0A, 0, 1, 1, 1},                // read the latency timer back
-        {kOut, 0x0B, 0x023B, 1, 0, 0},          // MPSSE, mask 3B
-        {kIn, 0x05, 0, 1, 2, 2},                // modem status
-        {kIn, 0x90, 0, 0, 2, 2},                // the missing EEPROM reads blank
+        {kIn, 0x0A, 0, 1, 1, 1},                   // read the latency timer back
+        {kOut, 0x0B, 0x023B, 1, 0, 0},             // MPSSE, mask 3B
+        {kIn, 0x05, 0, 1, 2, 2},                   // modem status
+        {kIn, 0x90, 0, 0, 2, 2},                   // the missing EEPROM reads blank
         {kOut, 0x05, 0, 1, 0, LIBUSB_ERROR_PIPE},  // a read request sent as a write
         {kOut, 0x0B, 0, 3, 0, LIBUSB_ERROR_PIPE},  // there is no channel C
         {kOut, 0x42, 0, 1, 0, LIBUSB_ERROR_PIPE},  // unknown request
@@ -244,9 +244,9 @@ TEST(UsbChip, Faults) {
 
 TEST(UsbChipSpec, ReadsChipsFromTheEnvironmentText) {
     std::vector<UsbChipSpec> chips;
-    ASSERT_EQ(ParseUsbChipSpecs("serial=A1,image=/t/a.img;no-access,unplug-after:7,product=Other",
-                                chips),
-              "");
+    ASSERT_EQ(
+        ParseUsbChipSpecs("serial=A1,image=/t/a.img;no-access,unplug-after:7,product=Other", chips),
+        "");
     ASSERT_EQ(chips.size(), 2u);
     EXPECT_EQ(chips[0].serial, "A1");
     EXPECT_EQ(chips[0].image, "/t/a.img");
