@@ -630,7 +630,9 @@ void TFrmROMHandler::InitForm() {
     ConnectAndIdentify();
 
     bench_.handler.InitState();
-    if (!bench_.link.connection.Connected) ui_->statusText(kNoTarvelFound);
+    if (!bench_.link.connection.Connected) {
+        ui_->statusText(NotConnectedText(bench_.link.manager.LastDiscovery().outcome));
+    }
     MemoROM->clear();
     ChkAuto->setChecked(settings_.AutoFindROM);
     ChkAuto->setEnabled(bench_.link.connection.Connected);
