@@ -175,22 +175,35 @@ void TFrmPreferences::buildControls() {
     ChkFastTransfers = makeCheck(communication, "ChkFastTransfers", "Fast transfers",
                                  "Program FLASH in pipelined groups and read page heads ahead");
     grid->addWidget(ChkFastTransfers, row, 0);
+    ChkTrafficLog = makeCheck(communication, "ChkTrafficLog", "Traffic log",
+                              "Write every USB driver call with its bytes to tarvel-traffic.log "
+                              "beside the settings file, for a problem report");
+    grid->addWidget(ChkTrafficLog, row, 1, 1, 2);
+    ++row;
+    EdtTarvelSerial = new QLineEdit(communication);
+    EdtTarvelSerial->setObjectName("EdtTarvelSerial");
+    EdtTarvelSerial->setToolTip(
+        "With several Tarvels attached, the serial number of the one to use (the message "
+        "that found them lists them); empty when only one is attached");
+    addRow("Chosen Tarvel S/N", 'h', EdtTarvelSerial, unit(""));
     grid->setColumnStretch(2, 1);
     // The check boxes read across, row by row.
     setTabOrder(ChkAutoVerify, ChkAutoFind);
     setTabOrder(ChkAutoFind, ChkConfDown);
     setTabOrder(ChkConfDown, ChkSRAMDefault);
     setTabOrder(ChkSRAMDefault, ChkFastTransfers);
+    setTabOrder(ChkFastTransfers, ChkTrafficLog);
+    setTabOrder(ChkTrafficLog, EdtTarvelSerial);
 
     BtnOK = makeButton(this, "BtnOK", "OK", "Apply changes and close Preferences Dialog");
     BtnCancel = makeButton(this, "BtnCancel", "Cancel", "Cancel without saving changes");
     BtnApply = makeButton(this, "BtnApply", "Apply", "Apply Changes");
     BtnOK->setDefault(true);
     const std::pair<QAbstractButton*, char> accelerators[] = {
-        {ChkComments, 'm'},    {ChkAutoLabel, 'g'},     {ChkMainFrame, 'n'}, {ChkXROM, 'x'},
-        {ChkSkipNOPS, 'k'},    {ChkAutoVerify, 'v'},    {ChkConfDown, 'd'},  {ChkAutoFind, 'r'},
-        {ChkSRAMDefault, 'y'}, {ChkFastTransfers, 'e'}, {BtnOK, 'o'},        {BtnCancel, 'c'},
-        {BtnApply, 'a'},
+        {ChkComments, 'm'},    {ChkAutoLabel, 'g'},     {ChkMainFrame, 'n'},  {ChkXROM, 'x'},
+        {ChkSkipNOPS, 'k'},    {ChkAutoVerify, 'v'},    {ChkConfDown, 'd'},   {ChkAutoFind, 'r'},
+        {ChkSRAMDefault, 'y'}, {ChkFastTransfers, 'e'}, {ChkTrafficLog, 'i'}, {BtnOK, 'o'},
+        {BtnCancel, 'c'},      {BtnApply, 'a'},
     };
     for (const auto& [button, key] : accelerators)
         button->setText(WithAccelerator(button->text(), key));
@@ -249,6 +262,8 @@ void TFrmPreferences::FormShow() {
     ChkAutoFind->setChecked(settings_.AutoFindROM);
     ChkSRAMDefault->setChecked(settings_.MemoryTypeSRAM);
     ChkFastTransfers->setChecked(settings_.FastTransfers);
+    ChkTrafficLog->setChecked(settings_.TrafficLog);
+    EdtTarvelSerial->setText(ToQt(settings_.TarvelSerial));
 
     CmbBlockSize->setCurrentIndex(BlocksizeItemIndex(settings_.Blocksize));
 
@@ -298,6 +313,8 @@ void TFrmPreferences::BtnApplyClick() {
     settings_.EraseAllTimeout = TimeoutFromEdit(FromQt(EdtALLTO->text()), defaults.EraseAllTimeout);
     settings_.Blocksize = BlocksizeFromItem(CmbBlockSize->currentIndex());
     settings_.FastTransfers = ChkFastTransfers->isChecked();
+    settings_.TrafficLog = ChkTrafficLog->isChecked();
+    settings_.TarvelSerial = FromQt(EdtTarvelSerial->text().trimmed());
 
     SaveIni();
     emit linkSettingsChanged();

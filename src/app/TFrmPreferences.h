@@ -81,6 +81,8 @@ class TFrmPreferences : public QDialog {
     QCheckBox* ChkAutoFind = nullptr;
     QCheckBox* ChkSRAMDefault = nullptr;
     QCheckBox* ChkFastTransfers = nullptr;
+    QCheckBox* ChkTrafficLog = nullptr;
+    QLineEdit* EdtTarvelSerial = nullptr;
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnCancel = nullptr;
     QPushButton* BtnApply = nullptr;

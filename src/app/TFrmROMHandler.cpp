@@ -1,5 +1,7 @@
 #include "TFrmROMHandler.h"
 
+#include "device/DeviceChoice.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -116,6 +118,25 @@ constexpr Accelerator kAccelerators[] = {
 };
 
 constexpr const char* kNoTarvelFound = "No Tarvel found";
+
+// How a Tarvel is chosen and tried again in the window.
+const ChoiceWords kWindowChoice{
+    "Choose one under Preferences (Tarvel S/N), then choose Tarvel > Connect",
+    "choose Tarvel > Connect"};
+
+// The status panel's short word for a discovery that opened nothing.
+const char* NotConnectedText(Discovery::Outcome outcome) {
+    switch (outcome) {
+        case Discovery::Outcome::NoAccess:
+            return "Tarvel not accessible";
+        case Discovery::Outcome::Several:
+            return "Several Tarvels found";
+        case Discovery::Outcome::ChoiceMissing:
+            return "Chosen Tarvel not found";
+        default:
+            return kNoTarvelFound;
+    }
+}
 
 }  // namespace
 
@@ -620,7 +641,9 @@ void TFrmROMHandler::InitForm() {
     ConnectAndIdentify();
 
     bench_.handler.InitState();
-    if (!bench_.link.connection.Connected) ui_->statusText(kNoTarvelFound);
+    if (!bench_.link.connection.Connected) {
+        ui_->statusText(NotConnectedText(bench_.link.manager.LastDiscovery().outcome));
+    }
     MemoROM->clear();
     ChkAuto->setChecked(settings_.AutoFindROM);
     ChkAuto->setEnabled(bench_.link.connection.Connected);
@@ -675,8 +698,12 @@ void TFrmROMHandler::ConnectAndIdentify() {
         bench_.flashPage.ShowFlashType(found.flashType);
         bench_.flashPage.SramLabel = found.sramLabel;
     } else {
-        // The connection panel says disconnected already; this says why.
-        ui_->statusText(kNoTarvelFound);
+        // The connection panel says disconnected already; this says why, and
+        // a box tells what to do when the person can do something.
+        const Discovery& discovery = bench_.link.manager.LastDiscovery();
+        ui_->statusText(NotConnectedText(discovery.outcome));
+        const std::string problem = DiscoveryMessage(discovery, kWindowChoice);
+        if (!problem.empty()) ui_->warning(problem);
     }
     UpdateConnectionStatus();
     FLASHSheet->render();

@@ -21,6 +21,8 @@
 #include "TFrm_JTAG.h"
 #include "TFrm_Tester.h"
 #include "device/Clock.h"
+#include "device/TracingFtDriver.h"
+#include "device/TrafficLog.h"
 #include "handler/Workbench.h"
 #include "prefs/DataPath.h"
 #include "prefs/IniFile.h"
@@ -34,6 +36,8 @@
 #endif
 
 namespace {
+
+constexpr const char* kTrafficLogName = "tarvel-traffic.log";
 
 constexpr const char* kUsage =
     "Usage: tarvel-manager [--simulate[=IMAGE] [--sim-fault=FAULTS]]\n"
@@ -120,7 +124,21 @@ int main(int argc, char* argv[]) {
         simulator = std::make_unique<SimulatedTarvel>(clock, none);
 #endif
     }
-    FtDriver& driver = usb ? *usb : static_cast<FtDriver&>(*simulator);
+    // The traffic log of the preferences, kept beside the settings file,
+    // runs from the first connect on and follows the check box.
+    settings = LoadSettings(ini);
+    TracingFtDriver driver(usb ? *usb : static_cast<FtDriver&>(*simulator));
+    std::unique_ptr<TrafficLog> trafficLog;
+    const auto followTrafficLog = [&] {
+        if (settings.TrafficLog == (trafficLog != nullptr)) return;
+        driver.setLog(nullptr);
+        trafficLog.reset();
+        if (!settings.TrafficLog) return;
+        trafficLog = std::make_unique<TrafficLog>(
+            clock, std::filesystem::path(ini.path()).parent_path() / kTrafficLogName);
+        driver.setLog(trafficLog.get());
+    };
+    followTrafficLog();
 
     Workbench bench(driver, clock, settings);
     const DataPathEnvironment data = CurrentDataPathEnvironment(CurrentProgramPath());
@@ -138,6 +156,7 @@ int main(int argc, char* argv[]) {
     mainWindow.setLister(&lister);
     mainWindow.setDiagnosticsWindows(&memEdit, &tester, &bitBang, &ioHandler);
     mainWindow.setPreferences(&preferences);
+    QObject::connect(&preferences, &TFrmPreferences::linkSettingsChanged, followTrafficLog);
 
     const SignalCloser closeOnSignal([&mainWindow] { mainWindow.CloseWithoutQuestions(); });
     pthread_sigmask(SIG_UNBLOCK, &terminating, nullptr);

@@ -11,6 +11,9 @@ namespace {
 constexpr std::string_view kSimulate = "--simulate";
 constexpr std::string_view kSimFault = "--sim-fault=";
 constexpr std::string_view kSlow = "--slow";
+constexpr std::string_view kSerial = "--serial=";
+constexpr std::string_view kTrace = "--trace=";
+constexpr std::string_view kVerbose = "-v";
 
 }  // namespace
 
@@ -28,6 +31,20 @@ bool ParseDeviceOption(const std::string& arg, DeviceOptions& options, std::stri
     }
     if (arg == kSlow) {
         options.slow = true;
+        return true;
+    }
+    if (arg.starts_with(kSerial)) {
+        options.serial = arg.substr(kSerial.size());
+        if (options.serial.empty()) problem = "--serial= needs a serial number";
+        return true;
+    }
+    if (arg == kVerbose) {
+        options.trace = kDefaultTraceFile;
+        return true;
+    }
+    if (arg.starts_with(kTrace)) {
+        options.trace = arg.substr(kTrace.size());
+        if (options.trace->empty()) problem = "--trace= needs a file name";
         return true;
     }
     if (arg.starts_with(kSimFault)) {

@@ -15,6 +15,11 @@ struct DeviceOptions {
     // --slow: the plain transfers, without the fast ones' pipelining and
     // read-ahead.
     bool slow = false;
+    // --serial=SN: the Tarvel to use when several are attached.
+    std::string serial;
+    // -v or --trace=FILE: every driver call goes to this traffic log file
+    // (-v: kDefaultTraceFile in the current folder). Unset: no log.
+    std::optional<std::string> trace;
 
     // Questions are asked on the terminal only when stdin is one; progress
     // bars are drawn only when stderr is one.
@@ -23,6 +28,9 @@ struct DeviceOptions {
     std::istream* in = nullptr;  // where answers are read; null: none
 };
 
+inline constexpr const char* kDefaultTraceFile = "tarvel-traffic.log";
+
 // Reads one global option into options. Returns false when arg is not one;
-// sets problem when it is one but wrong (a bad fault list).
+// sets problem when it is one but wrong (a bad fault list, an empty serial
+// number or file name).
 bool ParseDeviceOption(const std::string& arg, DeviceOptions& options, std::string& problem);

@@ -6,6 +6,8 @@
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
 #include "device/Clock.h"
+#include "device/TracingFtDriver.h"
+#include "device/TrafficLog.h"
 #include "handler/Workbench.h"
 #include "model/Cp1252.h"
 #include "prefs/Settings.h"
@@ -32,8 +34,11 @@ std::string DeviceName(const DeviceConnection& connection, bool simulated) {
 
 }  // namespace
 
-int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::ostream& err,
-                const DeviceWork& work) {
+const ChoiceWords kCommandLineChoice{
+    "Choose one with --serial=SN before the command; tarvel devices lists them",
+    "run the command again"};
+
+int WithDeviceDriver(const DeviceOptions& options, std::ostream& err, const DriverWork& work) {
     SteadyClock clock;
     std::unique_ptr<SimulatedTarvel> simulator;
     std::unique_ptr<FtDriver> usb;
@@ -66,28 +71,16 @@ int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::
     }
     FtDriver& driver = usb ? *usb : static_cast<FtDriver&>(*simulator);
 
-    Settings settings;
-    // Naming the page on the command line is the confirmation of a download.
-    settings.ConfirmDownload = false;
-    settings.FastTransfers = !options.slow;
-    Workbench bench(driver, clock, settings);
-    TerminalUi ui(out, err,
-                  {yes, options.stdinIsTerminal ? options.in : nullptr, options.stderrIsTerminal});
-    ui.setSubject(subject);
-
     int status = ExitFailure;
-    ConnectionManager::Identification found;
-    if (bench.Connect(ui, found).done()) {
-        bench.flashPage.ShowFlashType(found.flashType);
-        bench.flashPage.SramLabel = found.sramLabel;
-        ui.setSubject(DeviceName(bench.link.connection, simulator != nullptr));
-        status = work(bench, ui);
-        bench.Disconnect(ui);
-    } else if (!found.connected) {
-        ui.message("no Tarvel found");
-    } else if (!bench.link.transport.LinkLost()) {
-        // Open but not identified (the warning said why): closed again.
-        bench.Disconnect(ui);
+    {
+        std::unique_ptr<TrafficLog> log;
+        if (options.trace) log = std::make_unique<TrafficLog>(clock, *options.trace);
+        TracingFtDriver tracing(driver, log.get());
+        status = work(tracing, clock, subject, simulator != nullptr);
+        if (log && !log->flush().empty()) {
+            err << "tarvel: traffic log: " << TerminalText(log->lastError()) << '\n';
+            status = ExitFailure;
+        }
     }
 
     std::string saveError;
@@ -96,6 +89,42 @@ int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::
         return ExitFailure;
     }
     return status;
+}
+
+int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::ostream& err,
+                const DeviceWork& work) {
+    return WithDeviceDriver(
+        options, err,
+        [&](FtDriver& driver, Clock& clock, const std::string& subject, bool simulated) {
+            Settings settings;
+            // Naming the page on the command line is the confirmation of a download.
+            settings.ConfirmDownload = false;
+            settings.FastTransfers = !options.slow;
+            settings.TarvelSerial = options.serial;
+            Workbench bench(driver, clock, settings);
+            TerminalUi ui(
+                out, err,
+                {yes, options.stdinIsTerminal ? options.in : nullptr, options.stderrIsTerminal});
+            ui.setSubject(subject);
+
+            int status = ExitFailure;
+            ConnectionManager::Identification found;
+            if (bench.Connect(ui, found).done()) {
+                bench.flashPage.ShowFlashType(found.flashType);
+                bench.flashPage.SramLabel = found.sramLabel;
+                ui.setSubject(DeviceName(bench.link.connection, simulated));
+                status = work(bench, ui);
+                bench.Disconnect(ui);
+            } else if (!found.connected) {
+                const std::string problem =
+                    DiscoveryMessage(bench.link.manager.LastDiscovery(), kCommandLineChoice);
+                ui.message(problem.empty() ? "no Tarvel found" : Shown(problem));
+            } else if (!bench.link.transport.LinkLost()) {
+                // Open but not identified (the warning said why): closed again.
+                bench.Disconnect(ui);
+            }
+            return status;
+        });
 }
 
 int ResultStatus(const WorkResult& result, TerminalUi& ui, const Workbench& bench) {

@@ -24,6 +24,17 @@ int RunWithDiagDevice(const std::string& command, std::vector<std::string> args,
         options.simulateImage = args[0].substr(kSimulateOption.size());
         args.erase(args.begin());
     }
+    // The Tarvel on USB may be chosen and traced here as before other commands.
+    while (!args.empty() && (args[0].starts_with("--serial=") || args[0].starts_with("--trace=") ||
+                             args[0] == "-v")) {
+        std::string problem;
+        ParseDeviceOption(args[0], options, problem);
+        if (!problem.empty()) {
+            err << "tarvel " << command << ": " << problem << '\n';
+            return ExitUsage;
+        }
+        args.erase(args.begin());
+    }
     const bool yes = std::find(args.begin(), args.end(), "--yes") != args.end();
     return RunOnDevice(options, yes, out, err,
                        [&](Workbench& bench, TerminalUi&) { return work(bench, args); });

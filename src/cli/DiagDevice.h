@@ -10,7 +10,9 @@ class Workbench;
 // Opens the device for one diagnostics command and hands the connected
 // workbench to `work`: the Tarvel on USB, or with a leading
 // "--simulate=IMAGE" argument (taken off args) the simulated Tarvel kept in
-// IMAGE. Returns work's exit status, or ExitFailure when no Tarvel is found.
+// IMAGE; "--serial=SN", "--trace=FILE" and "-v" may follow it, as before the
+// other device commands. Returns work's exit status, or ExitFailure when no
+// Tarvel can be used.
 int RunWithDiagDevice(const std::string& command, std::vector<std::string> args, std::ostream& out,
                       std::ostream& err,
                       const std::function<int(Workbench&, const std::vector<std::string>&)>& work);

@@ -12,6 +12,7 @@
 #include "cli/CpldIdCommand.h"
 #include "cli/DemoCommand.h"
 #include "cli/DeviceOptions.h"
+#include "cli/DevicesCommand.h"
 #include "cli/DisasmCommand.h"
 #include "cli/DownloadCommand.h"
 #include "cli/EraseFlashCommand.h"
@@ -63,6 +64,8 @@ constexpr CliCommand kCommands[] = {
     {"demo", "--simulate=IMAGE", "connect to a simulated Tarvel kept in IMAGE and identify it",
      DemoCommand},
     // Device commands: the device options go before the command name.
+    {"devices", "", "list the attached FT2232 channels and whether they can be opened", nullptr,
+     DevicesCommand},
     {"info", "", "print the connection facts of the Tarvel", nullptr, InfoCommand},
     {"list", "[--sort COLUMN [--desc]]", "list the ROMs on the Tarvel, tab-separated", nullptr,
      ListCommand},
@@ -131,6 +134,11 @@ void PrintHelp(std::ostream& out) {
     PrintHelpLine(out, "--simulate=IMAGE", "use the simulated Tarvel kept in the file IMAGE");
     PrintHelpLine(out, "--slow", "plain transfers: no pipelined FLASH programming, no");
     PrintHelpLine(out, "", "read-ahead of page heads");
+    PrintHelpLine(out, "--serial=SN", "use the Tarvel with this serial number when several");
+    PrintHelpLine(out, "", "are attached (tarvel devices lists them)");
+    PrintHelpLine(out, "--trace=FILE", "write every USB driver call with its bytes to FILE");
+    PrintHelpLine(out, "-v",
+                  std::string("the same into ") + kDefaultTraceFile + " in the current folder");
     out << SimFaultHelp;
     out << "\nQuestions are asked when stdin is a terminal; otherwise a command that asks\n"
            "one refuses unless --yes is given. Exit status: 0 done, 1 failed (device\n"
@@ -143,7 +151,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     DeviceOptions device;
     bool deviceOptionGiven = false;
-    while (!args.empty() && args[0].starts_with("--") && args[0] != "--help") {
+    while (!args.empty() && (args[0].starts_with("--") || args[0] == "-v") && args[0] != "--help") {
         std::string problem;
         if (!ParseDeviceOption(args[0], device, problem)) break;
         if (!problem.empty()) {

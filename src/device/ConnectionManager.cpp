@@ -23,19 +23,56 @@ ConnectionManager::ConnectionManager(Transport& transport, DeviceProtocol& proto
 bool ConnectionManager::ConnectDevice() {
     flash_.ClearFlashStatus();
     transport_.SetShowFtErrors(false);
+    discovery_ = Discovery{};
+    discovery_.choice = choice_;
     transport_.GetFTDeviceCount();
-    bool matched = false;
-    for (std::uint32_t index = 0; index < transport_.ListCount() && !matched; ++index) {
-        transport_.GetFTDeviceDescription(index);
-        connection_.Description = transport_.ListedText();
-        transport_.GetFTDeviceSerialNo(index);
-        connection_.SerialNumber = transport_.ListedText();
-        matched = connection_.Description.starts_with(kDescriptionPrefix);
+    bool unreadable = false;
+    for (std::uint32_t index = 0; index < transport_.ListCount(); ++index) {
+        // A text the driver could not read is no text: the name buffer still
+        // holds the one before.
+        const bool described = transport_.GetFTDeviceDescription(index) == FT_OK;
+        connection_.Description = described ? transport_.ListedText() : "";
+        const bool numbered = transport_.GetFTDeviceSerialNo(index) == FT_OK;
+        connection_.SerialNumber = numbered ? transport_.ListedText() : "";
+        unreadable = unreadable || !described;
+        if (IsTarvelChannel(connection_.Description)) {
+            discovery_.tarvels.push_back({connection_.Description, connection_.SerialNumber});
+        }
     }
-    const bool open = matched && transport_.Open_USB_Device_By_Device_Description(
-                                     connection_.Description) == FT_OK;
+    const FoundTarvel* tarvel = PickTarvel();
+    if (tarvel == nullptr && unreadable) {
+        // Perhaps the Tarvel is there but this user may not use it.
+        std::vector<FtDeviceInfo> devices;
+        transport_.GetDeviceInfoList(devices);
+        discovery_.accessProblem = AccessProblem(devices);
+        if (!discovery_.accessProblem.empty()) discovery_.outcome = Discovery::Outcome::NoAccess;
+    }
+    bool open = false;
+    if (tarvel != nullptr) {
+        connection_.Description = tarvel->description;
+        connection_.SerialNumber = tarvel->serialNumber;
+        open = (choice_.empty()
+                    ? transport_.Open_USB_Device_By_Device_Description(tarvel->description)
+                    : transport_.Open_USB_Device_By_Serial_Number(tarvel->serialNumber)) == FT_OK;
+        discovery_.outcome = open ? Discovery::Outcome::Opened : Discovery::Outcome::OpenFailed;
+    }
     transport_.SetUsbOpen(open);
     return open;
+}
+
+const FoundTarvel* ConnectionManager::PickTarvel() {
+    const std::vector<FoundTarvel>& tarvels = discovery_.tarvels;
+    if (!choice_.empty()) {
+        for (const FoundTarvel& tarvel : tarvels) {
+            if (MatchesChoice(tarvel.serialNumber, choice_)) return &tarvel;
+        }
+        discovery_.outcome = Discovery::Outcome::ChoiceMissing;
+        return nullptr;
+    }
+    if (tarvels.size() == 1) return &tarvels.front();
+    discovery_.outcome =
+        tarvels.empty() ? Discovery::Outcome::NoTarvel : Discovery::Outcome::Several;
+    return nullptr;
 }
 
 void ConnectionManager::InitDevice() {

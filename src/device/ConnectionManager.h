@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "device/DeviceChoice.h"
 #include "device/DeviceConnection.h"
 #include "device/DeviceProtocol.h"
 #include "device/FlashOperations.h"
@@ -33,10 +34,19 @@ class ConnectionManager {
     ConnectionManager(Transport& transport, DeviceProtocol& protocol, FlashOperations& flash,
                       DeviceConnection& connection);
 
-    // Discovery and open, silently. The first listed device whose description
-    // begins with "Tarvel" wins; Description and SerialNumber are those of the
-    // last device examined.
+    // The Tarvel to use when several are attached: its serial number (see
+    // MatchesChoice); empty for none.
+    void SetChoice(const std::string& serialNumber) { choice_ = serialNumber; }
+    const std::string& Choice() const { return choice_; }
+
+    // Discovery and open, silently. Every listed device is examined; the
+    // Tarvel (IsTarvelChannel) is opened by description when it is the only
+    // one and there is no choice, by serial number when it is the chosen one.
+    // Several Tarvels without a choice open none. Description and
+    // SerialNumber are those of the device opened, else of the last device
+    // examined. LastDiscovery tells what was found.
     bool ConnectDevice();
+    const Discovery& LastDiscovery() const { return discovery_; }
     // USB and MPSSE set-up of the open handle, then FLASH type and SRAM size.
     void InitDevice();
     // Releases every pin as an input and closes the handle, silently.
@@ -61,8 +71,13 @@ class ConnectionManager {
     void ReopenAfterSettingsChange();
 
   private:
+    // The listed Tarvel to open, or nullptr with the outcome set.
+    const FoundTarvel* PickTarvel();
+
     Transport& transport_;
     DeviceProtocol& protocol_;
     FlashOperations& flash_;
     DeviceConnection& connection_;
+    std::string choice_;
+    Discovery discovery_;
 };

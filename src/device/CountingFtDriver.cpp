@@ -8,6 +8,10 @@ FtStatus CountingFtDriver::ListDevices(std::uint32_t index, char* buffer, std::u
     return inner_.ListDevices(index, buffer, flags);
 }
 
+FtStatus CountingFtDriver::GetDeviceInfoList(std::vector<FtDeviceInfo>& devices) {
+    return inner_.GetDeviceInfoList(devices);
+}
+
 FtStatus CountingFtDriver::OpenEx(const char* arg, std::uint32_t flags, FtHandle& handle) {
     return inner_.OpenEx(arg, flags, handle);
 }

@@ -14,6 +14,7 @@ class CountingFtDriver final : public FtDriver {
 
     FtStatus ListDevices(std::uint32_t& count) override;
     FtStatus ListDevices(std::uint32_t index, char* buffer, std::uint32_t flags) override;
+    FtStatus GetDeviceInfoList(std::vector<FtDeviceInfo>& devices) override;
     FtStatus OpenEx(const char* arg, std::uint32_t flags, FtHandle& handle) override;
     FtStatus Close(FtHandle handle) override;
     FtStatus ResetDevice(FtHandle handle) override;

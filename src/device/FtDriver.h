@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "device/FtStatus.h"
 
@@ -10,6 +12,20 @@ using FtHandle = std::uintptr_t;
 // Size of the text buffer ListDevices fills: at most 49 characters and a 0 byte
 // fit the transport's 50-byte name buffer; the driver may use all 64 bytes.
 inline constexpr int kFtListBufferSize = 64;
+
+// One attached device with what the list does not tell.
+struct FtDeviceInfo {
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    int bus = -1;      // USB bus number; -1 unknown
+    int address = -1;  // device address on that bus; -1 unknown
+    // As ListDevices lists them; empty when they cannot be read.
+    std::string description;
+    std::string serialNumber;
+    bool stringsRead = true;
+    // Empty when the device can be opened now, else why not ("no permission").
+    std::string openProblem;
+};
 
 // The USB driver calls the device link makes, one method per driver call and
 // with the driver's status values. Backends: the libftdi1 driver for real
@@ -25,6 +41,13 @@ class FtDriver {
     // FT_OPEN_BY_DESCRIPTION: copies the 0-terminated text into buffer
     // (kFtListBufferSize bytes).
     virtual FtStatus ListDevices(std::uint32_t index, char* buffer, std::uint32_t flags) = 0;
+    // Every attached device, in the order of ListDevices, with its USB ids,
+    // place on the bus and whether it can be opened. A backend that knows no
+    // more than its list gives none.
+    virtual FtStatus GetDeviceInfoList(std::vector<FtDeviceInfo>& devices) {
+        devices.clear();
+        return FT_OK;
+    }
     // OpenEx with FT_OPEN_BY_DESCRIPTION (or FT_OPEN_BY_SERIAL_NUMBER).
     virtual FtStatus OpenEx(const char* arg, std::uint32_t flags, FtHandle& handle) = 0;
     virtual FtStatus Close(FtHandle handle) = 0;

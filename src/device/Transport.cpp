@@ -58,14 +58,28 @@ FtStatus Transport::GetFTDeviceDescription(std::uint32_t index) {
 }
 
 FtStatus Transport::Open_USB_Device_By_Device_Description(const std::string& description) {
-    const std::size_t n = std::min<std::size_t>(description.size(), kNameBufferSize - 1);
-    std::memcpy(nameBuffer_, description.data(), n);
+    return OpenBy(description, FT_OPEN_BY_DESCRIPTION, "Open_USB_Device_By_Device_Description");
+}
+
+FtStatus Transport::Open_USB_Device_By_Serial_Number(const std::string& serialNumber) {
+    return OpenBy(serialNumber, FT_OPEN_BY_SERIAL_NUMBER, "Open_USB_Device_By_Serial_Number");
+}
+
+FtStatus Transport::OpenBy(const std::string& text, std::uint32_t flags, const char* label) {
+    const std::size_t n = std::min<std::size_t>(text.size(), kNameBufferSize - 1);
+    std::memcpy(nameBuffer_, text.data(), n);
     nameBuffer_[n] = 0;
     // The handle of a device that went away is still held by the driver.
     if (linkLost_) driver_.Close(handle_);
-    const FtStatus status = driver_.OpenEx(nameBuffer_, FT_OPEN_BY_DESCRIPTION, handle_);
+    const FtStatus status = driver_.OpenEx(nameBuffer_, flags, handle_);
     if (status == FT_OK) linkLost_ = false;
-    ReportFtStatus("Open_USB_Device_By_Device_Description", status);
+    ReportFtStatus(label, status);
+    return status;
+}
+
+FtStatus Transport::GetDeviceInfoList(std::vector<FtDeviceInfo>& devices) {
+    const FtStatus status = driver_.GetDeviceInfoList(devices);
+    ReportFtStatus("GetDeviceInfoList", status);
     return status;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "device/Clock.h"
 #include "device/CommandBuffer.h"
@@ -75,6 +76,10 @@ class Transport {
     FtStatus GetFTDeviceDescription(std::uint32_t index);
     // Opens by description; text beyond 49 characters is cut off.
     FtStatus Open_USB_Device_By_Device_Description(const std::string& description);
+    // Opens by serial number, the way a chosen one of several is opened.
+    FtStatus Open_USB_Device_By_Serial_Number(const std::string& serialNumber);
+    // The driver's details of every attached device (ids, bus place, access).
+    FtStatus GetDeviceInfoList(std::vector<FtDeviceInfo>& devices);
     FtStatus CloseUsbDevice();
     FtStatus ResetUsbDevice();
     // Stores the rate and passes it to the driver.
@@ -145,6 +150,7 @@ class Transport {
 
   private:
     FtStatus ListByIndex(std::uint32_t index, std::uint32_t flags, const char* label);
+    FtStatus OpenBy(const std::string& text, std::uint32_t flags, const char* label);
     // Polls the receive queue until bytes wait, the probe fails or the
     // deadline passes. Returns the probe's status; expired tells whether the
     // deadline had passed at the last check.

@@ -4,8 +4,8 @@
 
 // The libftdi1 calls the driver backend makes, one method per library call with
 // the library's arguments and results (negative numbers are errors), plus the
-// one libusb call it needs. The real build passes SystemLibFtdiApi; tests pass
-// a fake, so the backend's own logic runs without a device.
+// few libusb calls that tell what the library does not. The real build passes SystemLibFtdiApi;
+// tests pass a fake, so the backend's own logic runs without a device.
 class LibFtdiApi {
   public:
     virtual ~LibFtdiApi() = default;
@@ -22,6 +22,12 @@ class LibFtdiApi {
                               int descriptionSize, char* serial, int serialSize) = 0;
     // idProduct of the USB device descriptor, or a negative libusb error.
     virtual int ProductId(libusb_device* device) = 0;
+    // libusb_get_bus_number and libusb_get_device_address.
+    virtual int BusNumber(libusb_device* device) = 0;
+    virtual int DeviceAddress(libusb_device* device) = 0;
+    // Opens the device and closes it again at once, claiming nothing: 0, or
+    // the negative libusb error (LIBUSB_ERROR_ACCESS without permission).
+    virtual int OpenProbe(libusb_device* device) = 0;
     virtual int UsbOpenDev(ftdi_context* ftdi, libusb_device* device) = 0;
     virtual int UsbClose(ftdi_context* ftdi) = 0;
     virtual int UsbReset(ftdi_context* ftdi) = 0;

@@ -56,14 +56,16 @@ void LibFtdiChannelList::AddChannels(ftdi_context* ftdi, libusb_device* device) 
     description.back() = 0;
     serial.back() = 0;
 
-    const int count = ChannelCount(api_.ProductId(device));
+    const int productId = api_.ProductId(device);
+    const int count = ChannelCount(productId);
     for (int i = 0; i < count; ++i) {
         ListedChannel channel{device,
                               kChannels[static_cast<std::size_t>(i)],
                               descriptionResult < 0 ? "" : description.data(),
                               FtStatusFromLibFtdi(LibFtdiCall::GetStrings, descriptionResult),
                               serialResult < 0 ? "" : serial.data(),
-                              FtStatusFromLibFtdi(LibFtdiCall::GetStrings, serialResult)};
+                              FtStatusFromLibFtdi(LibFtdiCall::GetStrings, serialResult),
+                              productId};
         if (count > 1) {
             const char letter = static_cast<char>('A' + i);
             channel.description += std::string(" ") + letter;

@@ -21,6 +21,7 @@ struct ListedChannel {
     FtStatus descriptionStatus;  // not FT_OK: the string could not be read
     std::string serial;
     FtStatus serialStatus;
+    int productId;  // of the USB device descriptor; negative when unreadable
 };
 
 // The channels of every attached FTDI chip, in the library's order. Reads the

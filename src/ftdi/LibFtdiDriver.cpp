@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
+
+#include <libusb.h>
 
 #include "ftdi/LibFtdiChannelList.h"
 #include "ftdi/LibFtdiStatus.h"
@@ -24,6 +27,24 @@ void CopyListText(const std::string& text, char* buffer) {
     const std::size_t length = std::min<std::size_t>(text.size(), kFtListBufferSize - 1);
     std::memcpy(buffer, text.data(), length);
     buffer[length] = 0;
+}
+
+constexpr std::uint16_t kFtdiVendorId = 0x0403;
+
+// Why a bare open failed, in words.
+std::string OpenProblem(int result) {
+    switch (result) {
+        case LIBUSB_SUCCESS:
+            return {};
+        case LIBUSB_ERROR_ACCESS:
+            return "no permission";
+        case LIBUSB_ERROR_NO_DEVICE:
+            return "unplugged";
+        case LIBUSB_ERROR_BUSY:
+            return "in use";
+        default:
+            return "USB error " + std::to_string(result);
+    }
 }
 
 }  // namespace
@@ -82,6 +103,30 @@ FtStatus LibFtdiDriver::ListDevices(std::uint32_t index, char* buffer, std::uint
     const FtStatus status = byDescription ? entry.descriptionStatus : entry.serialStatus;
     if (status == FT_OK) CopyListText(byDescription ? entry.description : entry.serial, buffer);
     return status;
+}
+
+FtStatus LibFtdiDriver::GetDeviceInfoList(std::vector<FtDeviceInfo>& devices) {
+    devices.clear();
+    const Context ftdi = NewContext();
+    if (!ftdi) return FT_INSUFFICIENT_RESOURCES;
+    const LibFtdiChannelList list(api_, ftdi.get());
+    std::map<libusb_device*, std::string> problems;  // one probe per chip
+    for (const ListedChannel& channel : list.channels()) {
+        if (!problems.contains(channel.device)) {
+            problems[channel.device] = OpenProblem(api_.OpenProbe(channel.device));
+        }
+        FtDeviceInfo info;
+        info.vendorId = kFtdiVendorId;
+        info.productId = static_cast<std::uint16_t>(std::max(channel.productId, 0));
+        info.bus = api_.BusNumber(channel.device);
+        info.address = api_.DeviceAddress(channel.device);
+        info.stringsRead = channel.descriptionStatus == FT_OK && channel.serialStatus == FT_OK;
+        if (channel.descriptionStatus == FT_OK) info.description = channel.description;
+        if (channel.serialStatus == FT_OK) info.serialNumber = channel.serial;
+        info.openProblem = problems[channel.device];
+        devices.push_back(std::move(info));
+    }
+    return list.status();
 }
 
 FtStatus LibFtdiDriver::OpenEx(const char* arg, std::uint32_t flags, FtHandle& handle) {

@@ -40,6 +40,11 @@ class LibFtdiDriver final : public FtDriver {
 
     FtStatus ListDevices(std::uint32_t& count) override;
     FtStatus ListDevices(std::uint32_t index, char* buffer, std::uint32_t flags) override;
+    // Vendor 0403 (the library finds only FTDI's chips), the product of the
+    // device descriptor, bus and address, and whether the current user may
+    // open the device (tried with a bare open that claims nothing, so a
+    // channel another program uses is not disturbed).
+    FtStatus GetDeviceInfoList(std::vector<FtDeviceInfo>& devices) override;
     FtStatus OpenEx(const char* arg, std::uint32_t flags, FtHandle& handle) override;
     FtStatus Close(FtHandle handle) override;
     FtStatus ResetDevice(FtHandle handle) override;

@@ -35,6 +35,21 @@ int SystemLibFtdiApi::ProductId(libusb_device* device) {
     return result < 0 ? result : descriptor.idProduct;
 }
 
+int SystemLibFtdiApi::BusNumber(libusb_device* device) {
+    return libusb_get_bus_number(device);
+}
+
+int SystemLibFtdiApi::DeviceAddress(libusb_device* device) {
+    return libusb_get_device_address(device);
+}
+
+int SystemLibFtdiApi::OpenProbe(libusb_device* device) {
+    libusb_device_handle* handle = nullptr;
+    const int result = libusb_open(device, &handle);
+    if (result == 0) libusb_close(handle);
+    return result;
+}
+
 int SystemLibFtdiApi::UsbOpenDev(ftdi_context* ftdi, libusb_device* device) {
     return ftdi_usb_open_dev(ftdi, device);
 }

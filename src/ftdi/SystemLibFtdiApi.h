@@ -13,6 +13,9 @@ class SystemLibFtdiApi final : public LibFtdiApi {
     int UsbGetStrings(ftdi_context* ftdi, libusb_device* device, char* description,
                       int descriptionSize, char* serial, int serialSize) override;
     int ProductId(libusb_device* device) override;
+    int BusNumber(libusb_device* device) override;
+    int DeviceAddress(libusb_device* device) override;
+    int OpenProbe(libusb_device* device) override;
     int UsbOpenDev(ftdi_context* ftdi, libusb_device* device) override;
     int UsbClose(ftdi_context* ftdi) override;
     int UsbReset(ftdi_context* ftdi) override;

@@ -12,4 +12,5 @@ void ApplySettingsToLink(const Settings& settings, DeviceLink& link) {
     link.flash.SetFLASHTimeout(settings.FLASHTimeout);
     link.flash.SetSectorTimeout(settings.SectorTimeout);
     link.flash.SetEraseAllTimeout(settings.EraseAllTimeout);
+    link.manager.SetChoice(settings.TarvelSerial);
 }

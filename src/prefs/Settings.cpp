@@ -13,12 +13,17 @@ constexpr int kAnyMax = std::numeric_limits<int>::max();
 
 constexpr SettingKey Flag(std::string_view section, std::string_view key, bool Settings::*field,
                           bool defaultValue) {
-    return {section, key, field, nullptr, defaultValue ? 1 : 0, 0, 1};
+    return {section, key, field, nullptr, defaultValue ? 1 : 0, 0, 1, nullptr};
 }
 
 constexpr SettingKey Number(std::string_view section, std::string_view key, int Settings::*field,
                             int defaultValue, int minValue = kAnyMin, int maxValue = kAnyMax) {
-    return {section, key, nullptr, field, defaultValue, minValue, maxValue};
+    return {section, key, nullptr, field, defaultValue, minValue, maxValue, nullptr};
+}
+
+constexpr SettingKey Text(std::string_view section, std::string_view key,
+                          std::string Settings::*field) {
+    return {section, key, nullptr, nullptr, 0, 0, 0, field};
 }
 
 constexpr std::string_view kDis = kSectionDisassembler;
@@ -40,6 +45,8 @@ constexpr std::array kKeys{
     Number(kCom, "EraseAllTimeout", &Settings::EraseAllTimeout, 60000, kMinTimeoutMs),
     Number(kCom, "Blocksize", &Settings::Blocksize, 256, 1, 1024),
     Flag(kCom, "FastTransfers", &Settings::FastTransfers, true),
+    Text(kCom, "TarvelSerial", &Settings::TarvelSerial),
+    Flag(kCom, "TrafficLog", &Settings::TrafficLog, false),
     Flag(kUi, "AutoVerify", &Settings::AutoVerify, true),
     Flag(kUi, "ConfirmDownload", &Settings::ConfirmDownload, true),
     Flag(kUi, "AutoFindROM", &Settings::AutoFindROM, true),
@@ -47,7 +54,9 @@ constexpr std::array kKeys{
 };
 
 void Write(const SettingKey& key, const Settings& settings, IniFile& ini) {
-    if (key.flag) {
+    if (key.text) {
+        ini.WriteString(key.section, key.key, settings.*key.text);
+    } else if (key.flag) {
         ini.WriteBool(key.section, key.key, settings.*key.flag);
     } else {
         ini.WriteInteger(key.section, key.key, settings.*key.number);
@@ -63,6 +72,10 @@ std::span<const SettingKey> SettingKeys() {
 Settings LoadSettings(const IniFile& ini) {
     Settings settings;
     for (const SettingKey& key : kKeys) {
+        if (key.text) {
+            settings.*key.text = ini.ReadString(key.section, key.key, "");
+            continue;
+        }
         if (key.flag) {
             settings.*key.flag = ini.ReadBool(key.section, key.key, key.defaultValue != 0);
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 class IniFile;
@@ -37,6 +38,11 @@ struct Settings {
     int EraseAllTimeout = 60000;        // milliseconds
     int Blocksize = 256;                // words per block transfer
     bool FastTransfers = true;          // pipelined programming, read-ahead scans, 0x87 flushes
+    // The Tarvel to use when several are attached: its serial number; empty
+    // for none.
+    std::string TarvelSerial;
+    // Every driver call is written to the traffic log file.
+    bool TrafficLog = false;
     // "UserInterface"
     bool AutoVerify = true;
     bool ConfirmDownload = true;
@@ -46,7 +52,7 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// One INI key of a setting. Exactly one of flag and number is set. A number
+// One INI key of a setting. Exactly one of flag, number and text is set. A number
 // read outside [minValue, maxValue] is replaced by the default: the clock
 // divisors must lie in 0..65534, the time-outs be at least 1 ms (as the
 // dialog rules, see TimeoutOrDefault), and the mnemonic set (0..3) and the block
@@ -61,6 +67,7 @@ struct SettingKey {
     int defaultValue;
     int minValue;
     int maxValue;
+    std::string Settings::*text = nullptr;  // a text, empty by default
 };
 
 // Every key, in the order the preferences window writes them. SkipNOPs is

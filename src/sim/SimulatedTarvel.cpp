@@ -181,6 +181,25 @@ FtStatus SimulatedTarvel::ListDevices(std::uint32_t index, char* buffer, std::ui
     return FT_OK;
 }
 
+FtStatus SimulatedTarvel::GetDeviceInfoList(std::vector<FtDeviceInfo>& devices) {
+    devices.clear();
+    if (const FtStatus status = injected("ListDevices")) return status;
+    if (unplugged()) return FT_OK;
+    for (std::size_t i = 0; i < config_.attached.size(); ++i) {
+        const SimUsbDevice& device = config_.attached[i];
+        FtDeviceInfo info;
+        info.vendorId = 0x0403;
+        info.productId = 0x6010;
+        info.bus = 1;
+        info.address = static_cast<int>(i) + 2;
+        info.description = device.description;
+        info.serialNumber = device.serialNumber;
+        if (static_cast<int>(i) == openIndex_) info.openProblem = "in use";
+        devices.push_back(std::move(info));
+    }
+    return FT_OK;
+}
+
 FtStatus SimulatedTarvel::OpenEx(const char* arg, std::uint32_t flags, FtHandle& handle) {
     if (const FtStatus status = injected("OpenEx")) return status;
     if (unplugged()) return FT_DEVICE_NOT_FOUND;

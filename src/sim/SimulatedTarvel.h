@@ -87,6 +87,9 @@ class SimulatedTarvel : public FtDriver {
 
     FtStatus ListDevices(std::uint32_t& count) override;
     FtStatus ListDevices(std::uint32_t index, char* buffer, std::uint32_t flags) override;
+    // Every entry as an FT2232C (0403:6010) on bus 1 from address 2 on; the
+    // open one is in use.
+    FtStatus GetDeviceInfoList(std::vector<FtDeviceInfo>& devices) override;
     FtStatus OpenEx(const char* arg, std::uint32_t flags, FtHandle& handle) override;
     FtStatus Close(FtHandle handle) override;
     FtStatus ResetDevice(FtHandle handle) override;

@@ -18,7 +18,8 @@ void AppHarness::writeIni(const std::string& text) {
 void AppHarness::start() {
     iniFile = std::make_unique<IniFile>(iniPath);
     settings = Settings{};
-    bench = std::make_unique<Workbench>(*sim, clock, settings);
+    bench = std::make_unique<Workbench>(driver ? *driver : static_cast<FtDriver&>(*sim), clock,
+                                        settings);
     window = std::make_unique<TFrmROMHandler>(*iniFile, *bench, &dialogs);
     bitBang = std::make_unique<TBitBang>(*iniFile, *bench, &dialogs);
     about = std::make_unique<TAboutBox>();

@@ -56,6 +56,8 @@ class AppHarness {
     std::string iniPath;
     SteadyClock clock;
     std::unique_ptr<SimulatedTarvel> sim;
+    // When set before start(), the windows use this driver instead of sim.
+    std::unique_ptr<FtDriver> driver;
     std::unique_ptr<IniFile> iniFile;
     Settings settings;
     ScriptedUi dialogs;

@@ -211,7 +211,7 @@ class DesktopHabitsTest : public QObject {
                 QCOMPARE(label->text(), "Comm &Speed");
             }
         }
-        QCOMPARE(buddies, 7);
+        QCOMPARE(buddies, 8);
     }
 
     void statusBarPanelsShareAWiderWindow() {

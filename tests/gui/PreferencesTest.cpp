@@ -91,6 +91,34 @@ class PreferencesTest : public QObject {
         QCOMPARE(ini.ReadInteger("Disassembler", "SkipNOPS", -1), 1);
     }
 
+    void theChosenTarvelAndTheTrafficLogAreStoredAndTheChoiceConnects() {
+        SimConfig two;
+        two.attached = {{"Tarvel A", "TV01A"}, {"Tarvel A", "TV02A"}};
+        AppHarness app(two);
+        app.writeIni("[UserInterface]\nAutoFindROM=0\n");  // an older file: no new keys
+        app.start();
+        QCOMPARE(app.child<QLabel>("PnlStatus")->text(), "Several Tarvels found");
+        QCOMPARE(app.dialogs.warnings().size(), 1u);
+        QVERIFY(app.dialogs.warnings()[0].starts_with(
+            "2 Tarvels found: Tarvel A S/N TV01A, Tarvel A S/N TV02A; none is used. Choose one "
+            "under Preferences (Tarvel S/N)"));
+        QVERIFY(!app.sim->isOpen());
+
+        openPreferences(app);
+        QCOMPARE(app.child<QLineEdit>("EdtTarvelSerial")->text(), "");
+        QVERIFY(!app.child<QCheckBox>("ChkTrafficLog")->isChecked());
+        type(app.child<QLineEdit>("EdtTarvelSerial"), " TV02 ");
+        app.child<QCheckBox>("ChkTrafficLog")->setChecked(true);
+        QTest::mouseClick(app.child<QPushButton>("BtnOK"), Qt::LeftButton);
+        const IniFile ini = app.ini();
+        QCOMPARE(ini.ReadString("Communication", "TarvelSerial", "?"), "TV02");
+        QCOMPARE(ini.ReadInteger("Communication", "TrafficLog", -1), 1);
+
+        app.child<QAction>("Connect")->trigger();
+        QCOMPARE(app.sim->openedDevice(), 1);
+        QCOMPARE(app.child<QLabel>("StatusPanel1")->text(), "S/N: TV02A");
+    }
+
     void applyStoresDefaultsForRefusedEntriesAndReopensTheDevice() {
         AppHarness app;
         app.writeIni("[Communication]\nCommSpeed=30\n");

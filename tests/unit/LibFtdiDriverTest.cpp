@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <libusb.h>
+
 #include "ftdi/LibFtdiApi.h"
 #include "ftdi/LibFtdiDriver.h"
 #include "ftdi/LibFtdiStatus.h"
@@ -25,6 +27,7 @@ struct FakeChip {
     std::string serial;
     int descriptionResult = 0;  // negative: the string cannot be read
     int serialResult = 0;
+    int openProbeResult = 0;  // negative: a bare open is refused
 };
 
 // The library calls, answered from a list of chips and scripted results. It
@@ -112,6 +115,11 @@ class FakeLibFtdiApi final : public LibFtdiApi {
         return 0;
     }
     int ProductId(libusb_device* device) override { return chips[Index(device)].productId; }
+    int BusNumber(libusb_device*) override { return 3; }
+    int DeviceAddress(libusb_device* device) override {
+        return 10 + static_cast<int>(Index(device));
+    }
+    int OpenProbe(libusb_device* device) override { return chips[Index(device)].openProbeResult; }
     int UsbOpenDev(ftdi_context* ftdi, libusb_device* device) override {
         if (openResult < 0) return openResult;
         ContextState& state = contexts.at(ftdi);
@@ -242,6 +250,44 @@ TEST(LibFtdiDriver, ListingFailures) {
         EXPECT_STREQ(buffer, "Tarvel A");
         EXPECT_EQ(driver.ListDevices(1, buffer, kBySerial), FT_IO_ERROR);
     }
+}
+
+TEST(LibFtdiDriver, DeviceDetailsTellIdsBusPlaceAndAccessPerChannel) {
+    std::vector<FakeChip> chips = MixedChips();
+    chips[1].descriptionResult = -4;  // the Tarvel's chip refuses this user
+    chips[1].serialResult = -4;
+    chips[1].openProbeResult = LIBUSB_ERROR_ACCESS;
+    chips[2].openProbeResult = LIBUSB_ERROR_BUSY;
+    FakeLibFtdiApi api(chips);
+    LibFtdiDriver driver(api);
+
+    std::vector<FtDeviceInfo> devices;
+    ASSERT_EQ(driver.GetDeviceInfoList(devices), FT_OK);
+    ASSERT_EQ(devices.size(), 7u);
+    struct Row {
+        std::uint16_t product;
+        int address;
+        const char* description;
+        bool stringsRead;
+        const char* openProblem;
+    };
+    const Row rows[] = {
+        {0x6001, 10, "USB Serial", true, ""},     {0x6010, 11, "", false, "no permission"},
+        {0x6010, 11, "", false, "no permission"}, {0x6011, 12, "Quad A", true, "in use"},
+        {0x6011, 12, "Quad B", true, "in use"},   {0x6011, 12, "Quad C", true, "in use"},
+        {0x6011, 12, "Quad D", true, "in use"},
+    };
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(devices[i].vendorId, 0x0403);
+        EXPECT_EQ(devices[i].productId, rows[i].product);
+        EXPECT_EQ(devices[i].bus, 3);
+        EXPECT_EQ(devices[i].address, rows[i].address);
+        EXPECT_EQ(devices[i].description, rows[i].description);
+        EXPECT_EQ(devices[i].stringsRead, rows[i].stringsRead);
+        EXPECT_EQ(devices[i].openProblem, rows[i].openProblem);
+    }
+    EXPECT_TRUE(api.opened.empty()) << "listing details opens no channel";
 }
 
 TEST(LibFtdiDriver, OpensTheChannelThatMatchesExactly) {

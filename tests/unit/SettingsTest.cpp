@@ -92,6 +92,8 @@ Settings EveryValueChanged() {
     s.EraseAllTimeout = 4;
     s.Blocksize = 64;
     s.FastTransfers = false;
+    s.TarvelSerial = "TV000002A";
+    s.TrafficLog = true;
     s.AutoVerify = false;
     s.ConfirmDownload = false;
     s.AutoFindROM = false;
@@ -124,6 +126,7 @@ TEST(Settings, WritesTheKeysInTableOrderWithTheirSpellings) {
               "Mnemonics=0\n"
               "[Communication]\nCommSpeed=16\nJTAGSpeed=20\nUSBTimeOut=1000\nFLASHTimeout=1000\n"
               "SectorTimeout=5000\nEraseAllTimeout=60000\nBlocksize=256\nFastTransfers=1\n"
+              "TarvelSerial=\nTrafficLog=0\n"
               "[UserInterface]\nAutoVerify=1\nConfirmDownload=1\nAutoFindROM=1\n"
               "MemoryTypeSRAM=1\n");
 }

@@ -1,0 +1,39 @@
+#include "usbchip/UsbChipBus.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kFirstAddress = 2;  // address 1 is the root hub's
+
+std::vector<UsbChipSpec> SpecsFromEnvironment() {
+    const char* text = std::getenv(kUsbChipVariable);
+    std::vector<UsbChipSpec> specs;
+    const std::string problem = ParseUsbChipSpecs(text ? text : "", specs);
+    if (problem.empty()) return specs;
+    std::fprintf(stderr, "%s: %s; no chip is attached\n", kUsbChipVariable, problem.c_str());
+    return {};
+}
+
+}  // namespace
+
+UsbChipBus& UsbChipBus::Instance() {
+    static UsbChipBus bus(SpecsFromEnvironment());
+    return bus;
+}
+
+UsbChipBus::UsbChipBus(const std::vector<UsbChipSpec>& specs) {
+    for (const UsbChipSpec& spec : specs) {
+        const auto address = static_cast<std::uint8_t>(kFirstAddress + chips_.size());
+        chips_.push_back(std::make_unique<UsbChip>(spec, clock_, address));
+    }
+}
+
+std::vector<UsbChip*> UsbChipBus::presentChips() {
+    std::vector<UsbChip*> present;
+    for (const auto& chip : chips_) {
+        if (chip->present()) present.push_back(chip.get());
+    }
+    return present;
+}

@@ -1,0 +1,46 @@
+#include "usbchip/UsbChipTarvel.h"
+
+#include <cstdio>
+
+#include "model/FileIo.h"
+#include "sim/SimBoard.h"
+#include "sim/SimImageFile.h"
+
+UsbChipTarvel::UsbChipTarvel(Clock& clock, const std::string& image) : image_(image) {
+    SimImage loaded;
+    const bool fromFile =
+        !image_.empty() && !FileIsMissing(image_) && loadSimImage(image_, loaded, loadError_);
+    if (fromFile) {
+        config_.flash = loaded.flash;
+        config_.doubleSram = loaded.doubleSram;
+    }
+    board_ = std::make_unique<SimBoard>(clock, config_, faults_);
+    if (fromFile) {
+        board_->sram().cells().assign(loaded.sram);
+        board_->flash().cells().assign(loaded.flashCells);
+    }
+    engine_ = std::make_unique<MpsseEngine>(*board_);
+}
+
+UsbChipTarvel::~UsbChipTarvel() {
+    if (image_.empty() || !loadError_.empty() || !changed_) return;
+    const SimImage image{config_.flash, config_.doubleSram, board_->sram().cells().snapshot(),
+                         board_->flash().cells().snapshot()};
+    std::string error;
+    if (!saveSimImage(image_, image, error)) std::fprintf(stderr, "%s\n", error.c_str());
+}
+
+MpsseActivity UsbChipTarvel::feed(std::span<const std::uint8_t> bytes,
+                                  std::vector<std::uint8_t>& reply) {
+    changed_ = true;
+    return engine_->feed(bytes, reply);
+}
+
+std::uint8_t UsbChipTarvel::lowPins() const {
+    // Inputs are pulled up unless the board drives them (bits 2, 6 and 7).
+    constexpr std::uint8_t kBoardLines = 0xC4;
+    const MpsseEngine::PinByte low = engine_->low();
+    const auto levels =
+        static_cast<std::uint8_t>(~kBoardLines | (board_->outputLines() & kBoardLines));
+    return static_cast<std::uint8_t>((low.value & low.direction) | (levels & ~low.direction));
+}
