@@ -53,9 +53,9 @@ class SimBoard {
     // The controller sampled the low pins (counts down the busy time).
     void lowPinsSampled();
 
-    // The shift clock ran for this many 12 MHz master periods within the
-    // current write: the FLASH chip sees the time pass (see SimFlashChip).
-    void elapse(std::uint64_t masterTicks) { flash_.elapse(masterTicks); }
+    // Seconds passed within the current write, waiting for bytes or
+    // shifting: the FLASH chip sees the time pass (see SimFlashChip).
+    void elapse(double seconds) { flash_.elapse(seconds); }
     // The current write is done.
     void endBatch() { flash_.endBatch(); }
     // Memory frames latched since construction.

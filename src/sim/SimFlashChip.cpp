@@ -32,9 +32,10 @@ bool SimFlashChip::busy() const {
     return (stuck_ && faults_.stuckBusy) || now() < busyUntil_;
 }
 
-void SimFlashChip::elapse(std::uint64_t masterTicks) {
-    // One master period of 12 MHz is 250/3 ns.
-    batchElapsed_ += std::chrono::nanoseconds(masterTicks * 250 / 3);
+void SimFlashChip::elapse(double seconds) {
+    if (seconds <= 0) return;
+    batchElapsed_ += std::chrono::duration_cast<Clock::TimePoint::duration>(
+        std::chrono::duration<double>(seconds));
 }
 
 void SimFlashChip::endBatch() {

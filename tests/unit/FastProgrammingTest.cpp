@@ -118,9 +118,10 @@ std::vector<ProgramCase> Cases() {
                  sim.faults().replyChunkBytes = 7;
                  sim.faults().replyChunkDelayMs = 3;
              }},
-        // At the fastest shift clock the next word comes before the chip is
-        // done: every group falls back at its second word.
-        {.name = "ChipSlowerThanTheFastestClock", .programUs = 11, .commSpeed = 0},
+        // At the fastest shift clock a word's bytes arrive in about 35 us; a
+        // chip that takes longer is still busy when the next word comes:
+        // every group falls back at its second word.
+        {.name = "ChipSlowerThanTheFastestClock", .programUs = 60, .commSpeed = 0},
     };
 }
 
