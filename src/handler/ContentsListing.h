@@ -45,9 +45,10 @@ class ContentsListing {
                                       std::optional<std::uint32_t>& silentAt);
     std::string readName(MemoryType memory, std::uint32_t base, std::uint16_t hi, std::uint16_t lo,
                          std::optional<std::uint32_t>& silentAt);
-    // Reads ahead the heads of pages first..first+pages-1, then the words the
-    // rows of those holding ROMs need.
-    void readAhead(ReadAhead& ahead, MemoryType memory, int first, int pages);
+    // Reads ahead the heads of pages from first on, as many as the read-ahead
+    // takes at a time but none beyond last, then the words the rows of those
+    // holding ROMs need.
+    void readAhead(ReadAhead& ahead, MemoryType memory, int first, int last);
     // A block read whose failure is noted in silentAt.
     bool read(MemoryType memory, std::uint32_t start, int count,
               std::optional<std::uint32_t>& silentAt);
