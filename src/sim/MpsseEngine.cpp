@@ -170,6 +170,14 @@ std::uint64_t MpsseEngine::shiftData(const std::uint8_t* command,
     const int bytes = bitMode ? 1 : command[1] + 256 * command[2] + 1;
     const int bitsPerByte = bitMode ? (command[1] & 7) + 1 : 8;
     const std::uint8_t* out = command + (bitMode ? 2 : 3);
+    // Whole bytes into the memory registers go eight bits at a time.
+    if (!bitMode && lsbFirst && !loopback_ && board_.memoryShift()) {
+        for (int b = 0; b < bytes; ++b) {
+            const std::uint8_t in = board_.clockByte(writes ? out[b] : 0, writes, reads);
+            if (reads) reply.push_back(in);
+        }
+        return static_cast<std::uint64_t>(bytes) * 8;
+    }
     for (int b = 0; b < bytes; ++b) {
         const std::uint8_t data = writes ? out[b] : 0;
         std::uint8_t in = 0;

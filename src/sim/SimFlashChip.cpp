@@ -33,7 +33,10 @@ bool SimFlashChip::busy() const {
 }
 
 void SimFlashChip::elapse(double seconds) {
-    if (seconds <= 0) return;
+    // Only a running operation needs the time: one started later in the
+    // write counts from its own start, and endBatch takes off what passed
+    // since.
+    if (seconds <= 0 || !(now() < busyUntil_)) return;
     batchElapsed_ += std::chrono::duration_cast<Clock::TimePoint::duration>(
         std::chrono::duration<double>(seconds));
 }

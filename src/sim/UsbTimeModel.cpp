@@ -16,8 +16,11 @@ double UsbTimeModel::arrivalOf(std::uint64_t streamEnd) {
     double gate = 0;
     if (streamEnd > kReceiveBufferBytes) {
         const std::uint64_t needed = streamEnd - kReceiveBufferBytes;
-        while (!done_.empty() && done_.front().streamEnd < needed) done_.pop_front();
-        if (!done_.empty()) gate = done_.front().at;
+        while (doneCount_ > 0 && done_[doneFirst_].streamEnd < needed) {
+            doneFirst_ = (doneFirst_ + 1) % done_.size();
+            --doneCount_;
+        }
+        if (doneCount_ > 0) gate = done_[doneFirst_].at;
     }
     bus_ = std::max(bus_, gate) + static_cast<double>(streamEnd - arrived_) / kBytesPerSecond;
     arrived_ = streamEnd;
@@ -38,7 +41,12 @@ void UsbTimeModel::sendPacket(std::uint32_t bytes, double ready) {
 void UsbTimeModel::endCommand(std::uint64_t masterTicks, std::uint32_t replyBytes, bool flush) {
     const double end = commandStart_ + static_cast<double>(masterTicks) / kMasterClockHz;
     mpsse_ = end;
-    done_.push_back({commandEnd_, end});
+    // A full ring holds only commands the buffer no longer needs.
+    if (doneCount_ == done_.size()) {
+        doneFirst_ = (doneFirst_ + 1) % done_.size();
+        --doneCount_;
+    }
+    done_[(doneFirst_ + doneCount_++) % done_.size()] = {commandEnd_, end};
     if (replyBytes > 0) {
         lastReplyByte_ = end;
         partial_ += replyBytes;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 
 // Estimates how long the traffic through the simulator would take on real
 // hardware, so benchmarks can compare workflows. It never delays anything;
@@ -83,7 +84,11 @@ class UsbTimeModel {
     double flashIdle_ = 0;       // when the last FLASH operation ends
     std::uint64_t stream_ = 0;   // bytes written before the current write
     std::uint64_t arrived_ = 0;  // bytes in the chip's buffer so far
-    std::deque<Done> done_;      // the buffer's commands, oldest first
+    // The buffer's commands, oldest first: a ring, since a command has at
+    // least one byte and the buffer holds no more than its size of them.
+    std::array<Done, kReceiveBufferBytes + 2> done_{};
+    std::size_t doneFirst_ = 0;
+    std::size_t doneCount_ = 0;
     double commandStart_ = 0;
     std::uint64_t commandEnd_ = 0;
     std::uint32_t partial_ = 0;  // reply bytes of the packet not yet sent
