@@ -1,6 +1,7 @@
 #include "device/DeviceProtocol.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -140,6 +141,14 @@ void DeviceProtocol::AppendClockCommand(std::uint8_t opcode, int bytes) {
 
 void DeviceProtocol::AppendStrobe() {
     for (auto value : kStrobeSequence) AppendLowPins(value);
+}
+
+void DeviceProtocol::AppendIdleBits(double us) {
+    const double bitUs = 1000.0 * ShiftMs(1);
+    const int bytes = static_cast<int>(std::ceil(us / (8 * bitUs)));
+    if (bytes <= 0) return;
+    AppendClockCommand(kClockBytesOut, bytes);
+    for (int k = 0; k < bytes; ++k) transport_.AppendCommandByte(0);
 }
 
 void DeviceProtocol::AppendIoStrobe() {

@@ -98,6 +98,11 @@ class DeviceProtocol {
     void AppendWriteFrameBits(MemoryType memory, std::uint32_t address, std::uint16_t data);
     // /X_STROBE low, one /X_CLK pulse, /X_STROBE high.
     void AppendStrobe();
+    // Zero bits shifted with the strobe high for at least `us` microseconds
+    // at CommSpeed (nothing when none is needed): a wait inside a command
+    // group. The frame register takes them, but every frame shifts all its
+    // own bits before its strobe, so they are never latched.
+    void AppendIdleBits(double us);
     // The same with /X_EN held high.
     void AppendIoStrobe();
 
