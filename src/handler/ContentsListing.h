@@ -21,9 +21,9 @@ struct DeviceLink;
 // four revision words and up to 20 words of its first function's name.
 // A read that does not arrive ends the scan there with one warning (the rows
 // before it stay listed); a stop request ends it after the current page.
-// With fast transfers the heads of up to 64 pages come in one exchange, then
-// the revisions and names of those among them that hold ROMs in another; the
-// rows, texts and status are the same.
+// With fast transfers the heads come in exchanges of 1, 2, 4 ... up to 64
+// pages, each followed by one for the revisions and names of those among them
+// that hold ROMs; the rows, texts and status are the same.
 class ContentsListing {
   public:
     static constexpr int kFlashPages = 256;
