@@ -4,6 +4,7 @@
 
 void UsbTimeModel::beginWrite() {
     bus_ = std::max(bus_, host_);
+    writeStart_ = bus_;
 }
 
 double UsbTimeModel::arrivalOf(std::uint64_t streamEnd) {
@@ -30,7 +31,7 @@ double UsbTimeModel::arrivalOf(std::uint64_t streamEnd) {
 double UsbTimeModel::startCommand(std::uint32_t endOffset) {
     commandEnd_ = std::max<std::uint64_t>(stream_ + endOffset, arrived_);
     commandStart_ = std::max(arrivalOf(commandEnd_), mpsse_);
-    return commandStart_ - mpsse_;
+    return commandStart_ - std::max(mpsse_, writeStart_);
 }
 
 void UsbTimeModel::sendPacket(std::uint32_t bytes, double ready) {

@@ -51,7 +51,9 @@ class UsbTimeModel {
     // endWrite.
     void beginWrite();
     // How long the MPSSE waited for the command (its bytes, or the bus)
-    // after finishing the one before, in seconds.
+    // after finishing the one before, in seconds, counted from the write's
+    // start at the earliest: the time between writes is the host's, which
+    // the Clock shows the device.
     double startCommand(std::uint32_t endOffset);
     // The command started last ran `masterTicks` master periods, added
     // `replyBytes` to the reply, and was a send immediate or not.
@@ -89,6 +91,7 @@ class UsbTimeModel {
     std::array<Done, kReceiveBufferBytes + 2> done_{};
     std::size_t doneFirst_ = 0;
     std::size_t doneCount_ = 0;
+    double writeStart_ = 0;  // when the current write's bytes began to flow
     double commandStart_ = 0;
     std::uint64_t commandEnd_ = 0;
     std::uint32_t partial_ = 0;  // reply bytes of the packet not yet sent

@@ -151,7 +151,12 @@ class MainWindowTest : public QObject {
         const QSize size = TFrmROMHandler::kFirstStartSize.boundedTo(screen.size())
                                .expandedTo(TFrmROMHandler::kMinimumSize);
         QCOMPARE(app.window->size(), size);
-        QVERIFY((app.window->geometry().center() - screen.center()).manhattanLength() <= 2);
+        // The window frame, which the platform adds once the window is on
+        // screen, may shift it by the frame's margins.
+        const QPoint margins =
+            app.window->geometry().topLeft() - app.window->frameGeometry().topLeft();
+        QVERIFY((app.window->geometry().center() - screen.center()).manhattanLength() <=
+                2 + margins.manhattanLength());
         QVERIFY(app.child<QRadioButton>("RadioSRAM")->isChecked());
         QVERIFY(!app.child<QRadioButton>("RadioFLASH")->isChecked());
         QCOMPARE(text(app.child<QLabel>("PnlMemType")), "SRAM");
