@@ -1,5 +1,6 @@
 #include "LinkWorkflows.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -33,9 +34,10 @@ class StepClock final : public Clock {
     TimePoint now_{};
 };
 
-// What the link cannot beat: every frame a workflow needs shifted at the
-// divisor, its command and reply bytes at the USB rate, and the FLASH's
-// embedded times; no USB turnaround, no latency timer, no polling.
+// The program's own frames, each cost added one after another: every frame
+// a workflow needs shifted at the divisor, its command and reply bytes at the
+// USB rate, and the FLASH's embedded times; no USB turnaround, no latency
+// timer, no polling.
 struct Frames {
     double reads = 0;     // read frames: 24 bits out, 16 in; 27 bytes out, 2 in
     double writes = 0;    // write frames: 40 bits; 26 bytes
@@ -50,12 +52,41 @@ struct Frames {
     }
 };
 
+// The physical floor: what the device protocol cannot avoid. Every frame's
+// 40 bits at the divisor; a FLASH word's programming only where it outlasts
+// the next word's first frame (the chip takes no cycle while it programs,
+// but the bits can be shifted meanwhile). The USB bytes that carry the frames
+// (clock command and frame bits, the strobe's four pin changes, for a read
+// the reply clock and the two reply bytes) count only where they take longer
+// than the shifting, since the chip shifts while more bytes arrive. Then one
+// turnaround per reply the workflow must see before it can go on.
+struct Floor {
+    static constexpr double kReadBytes = 6 + 12 + 3 + 2;
+    static constexpr double kWriteBytes = 8 + 12;
+
+    double reads = 0;
+    double writes = 0;
+    double flashWords = 0;  // two write frames each
+    double exchanges = 0;
+
+    double ms(int divisor) const {
+        const double frame = 40 * 2.0 * (divisor + 1) / UsbTimeModel::kMasterClockHz;
+        const double shift =
+            (reads + writes) * frame +
+            flashWords * (frame + std::max(frame, UsbTimeModel::kWordProgramSeconds));
+        const double bytes = reads * kReadBytes + (writes + 2 * flashWords) * kWriteBytes;
+        return 1000.0 * (std::max(shift, bytes / UsbTimeModel::kBytesPerSecond) +
+                         exchanges * UsbTimeModel::kTurnaroundSeconds);
+    }
+};
+
 // A connected simulated Tarvel on one transfer path. Its FLASH takes the
 // time model's typical time per programmed word, so the fast path's busy
 // samples see what a real chip would show.
 struct LinkRun {
-    explicit LinkRun(bool fast) : sim(clock, Config()), bench(sim, clock, settings) {
+    LinkRun(bool fast, int commSpeed) : sim(clock, Config()), bench(sim, clock, settings) {
         settings.FastTransfers = fast;
+        settings.CommSpeed = commSpeed;
         settings.ConfirmDownload = false;
         bench.ApplySettings();
         ConnectionManager::Identification found;
@@ -120,6 +151,7 @@ double RowWords(int count) {
 struct Workflow {
     const char* name;
     Frames frames;
+    Floor floor;
     std::function<void(LinkRun&)> prepare;
     std::function<bool(LinkRun&)> run;  // true when the work succeeded
 };
@@ -132,6 +164,7 @@ std::vector<Workflow> Workflows() {
     return {
         {"flash-page-program",
          {.programs = kPageWords},
+         {.writes = 5, .flashWords = kPageWords, .exchanges = 1},
          [](LinkRun& r) {
              for (std::uint32_t a = kPageStart; a < kPageStart + RomWords; ++a) {
                  r.sim.setFlash(a, ErasedWord);
@@ -151,6 +184,8 @@ std::vector<Workflow> Workflows() {
          }},
         {"contents-listing",
          {.reads = (flashPages + 1 + sramPages) * headWords + RowWords(listedRoms)},
+         // The heads, then the words of the rows they show.
+         {.reads = (flashPages + 1 + sramPages) * headWords + RowWords(listedRoms), .exchanges = 2},
          [=](LinkRun& r) {
              for (int page = 0; page < listedRoms; ++page) r.putRomHead(MemoryType::Sram, page);
          },
@@ -160,6 +195,7 @@ std::vector<Workflow> Workflows() {
          }},
         {"free-search-flash-255",
          {.reads = flashPages * headWords},
+         {.reads = flashPages * headWords, .exchanges = 1},
          [](LinkRun& r) {
              for (int page = 0; page <= MaxFlashRom; ++page) r.putRomHead(MemoryType::Flash, page);
          },
@@ -168,8 +204,18 @@ std::vector<Workflow> Workflows() {
                  r.bench.autoFind.SearchFreePage(r.ui, MemoryType::Flash);
              return !found.page && found.result.text == "No empty page found";
          }},
+        {"free-search-empty",
+         {.reads = headWords},
+         {.reads = headWords, .exchanges = 1},
+         {},
+         [](LinkRun& r) {
+             const FreeRomSearch::Found found =
+                 r.bench.autoFind.SearchFreePage(r.ui, MemoryType::Flash);
+             return found.page == 0;
+         }},
         {"sr-verify",
          {.reads = SrSetSize},
+         {.reads = SrSetSize, .exchanges = 1},
          [](LinkRun& r) {
              for (int i = 0; i < SrSetSize; ++i) {
                  r.sim.setSram(SrSetAddress(0) + static_cast<std::uint32_t>(i), 0x100);
@@ -183,12 +229,14 @@ std::vector<Workflow> Workflows() {
          }},
         {"page-read",
          {.reads = kPageWords},
+         {.reads = kPageWords, .exchanges = 1},
          {},
          [](LinkRun& r) {
              r.bench.link.protocol.ReadBlock(MemoryType::Sram, kPageStart, kPageWords);
              return r.bench.link.protocol.BlockStatus() == 0;
          }},
         {"sram-page-write",
+         {.writes = kPageWords},
          {.writes = kPageWords},
          {},
          [](LinkRun& r) {
@@ -198,6 +246,7 @@ std::vector<Workflow> Workflows() {
          }},
         {"full-backup",
          {.reads = (flashPages + sramPages) * kPageWords + 2.0 * 256},
+         {.reads = (flashPages + sramPages) * kPageWords + 2.0 * 256, .exchanges = 1},
          [](LinkRun& r) {
              for (int page = 0; page <= MaxFlashRom; ++page) r.putRomHead(MemoryType::Flash, page);
              for (int page = 0; page <= MaxSramRom; ++page) r.putRomHead(MemoryType::Sram, page);
@@ -222,42 +271,54 @@ std::vector<Workflow> Workflows() {
 
 std::vector<LinkFigures> MeasureLinkWorkflows() {
     std::vector<LinkFigures> figures;
-    for (const Workflow& workflow : Workflows()) {
-        LinkFigures f;
-        f.name = workflow.name;
-        for (const bool fast : {false, true}) {
-            LinkRun run(fast);
-            if (workflow.prepare) workflow.prepare(run);
-            bool done = false;
-            const double ms = run.timeMs([&] { done = workflow.run(run); });
-            f.completed = f.completed && done;
-            (fast ? f.fastMs : f.defaultMs) = ms;
-            f.boundMs = workflow.frames.boundMs(run.bench.link.protocol.CommSpeed());
+    for (const int speed : kMeasuredCommSpeeds) {
+        for (const Workflow& workflow : Workflows()) {
+            LinkFigures f;
+            f.name = workflow.name;
+            f.commSpeed = speed;
+            for (const bool fast : {false, true}) {
+                LinkRun run(fast, speed);
+                if (workflow.prepare) workflow.prepare(run);
+                bool done = false;
+                const double ms = run.timeMs([&] { done = workflow.run(run); });
+                f.completed = f.completed && done;
+                (fast ? f.fastMs : f.defaultMs) = ms;
+            }
+            f.boundMs = workflow.frames.boundMs(speed);
+            f.physicalMs = workflow.floor.ms(speed);
+            figures.push_back(f);
         }
-        figures.push_back(f);
     }
     return figures;
 }
 
 void PrintLinkFigures(std::ostream& out, const std::vector<LinkFigures>& figures) {
-    char line[200];
+    char line[240];
     const Settings settings;
-    out << "\nDevice link workflows, modelled USB time (CommSpeed " << settings.CommSpeed
-        << ", Blocksize " << settings.Blocksize << ")\n";
-    std::snprintf(line, sizeof line, "%-22s %12s %12s %12s %7s %7s\n", "workflow", "default ms",
-                  "fast ms", "bound ms", "fast/b", "def/b");
-    out << line;
-    for (const LinkFigures& f : figures) {
-        std::snprintf(line, sizeof line, "%-22s %12.1f %12.1f %12.1f %7.2f %7.2f%s\n",
-                      f.name.c_str(), f.defaultMs, f.fastMs, f.boundMs, f.fastMs / f.boundMs,
-                      f.defaultMs / f.boundMs, f.completed ? "" : "  DID NOT COMPLETE");
+    for (const int speed : kMeasuredCommSpeeds) {
+        out << "\nDevice link workflows, modelled USB time (CommSpeed " << speed << ", Blocksize "
+            << settings.Blocksize << ")\n";
+        std::snprintf(line, sizeof line, "%-22s %12s %12s %12s %12s %7s %7s %7s\n", "workflow",
+                      "default ms", "fast ms", "bound ms", "physical ms", "fast/b", "fast/p",
+                      "def/p");
         out << line;
+        for (const LinkFigures& f : figures) {
+            if (f.commSpeed != speed) continue;
+            std::snprintf(line, sizeof line,
+                          "%-22s %12.1f %12.1f %12.1f %12.1f %7.2f %7.2f %7.2f%s\n", f.name.c_str(),
+                          f.defaultMs, f.fastMs, f.boundMs, f.physicalMs, f.fastMs / f.boundMs,
+                          f.fastMs / f.physicalMs, f.defaultMs / f.physicalMs,
+                          f.completed ? "" : "  DID NOT COMPLETE");
+            out << line;
+        }
     }
     out << '\n';
     for (const LinkFigures& f : figures) {
         std::snprintf(line, sizeof line,
-                      "link %s default %.1f ms fast %.1f ms bound %.1f ms ratio %.2f\n",
-                      f.name.c_str(), f.defaultMs, f.fastMs, f.boundMs, f.fastMs / f.boundMs);
+                      "link %s speed %d default %.1f ms fast %.1f ms bound %.1f ms ratio %.2f "
+                      "bound-physical %.1f ms ratio-physical %.2f\n",
+                      f.name.c_str(), f.commSpeed, f.defaultMs, f.fastMs, f.boundMs,
+                      f.fastMs / f.boundMs, f.physicalMs, f.fastMs / f.physicalMs);
         out << line;
     }
 }

@@ -118,6 +118,7 @@ constexpr Accelerator kAccelerators[] = {
 };
 
 constexpr const char* kNoTarvelFound = "No Tarvel found";
+constexpr const char* kConnecting = "CONNECTING\x85";  // the ellipsis in CP1252
 
 // How a Tarvel is chosen and tried again in the window.
 const ChoiceWords kWindowChoice{
@@ -565,6 +566,16 @@ void TFrmROMHandler::showEvent(QShowEvent* event) {
     }
 }
 
+void TFrmROMHandler::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    // Connecting and the free-page search take the link's time: the window
+    // is drawn first, and the device work runs once this paint is done.
+    if (initialised_ && !deviceStartQueued_) {
+        deviceStartQueued_ = true;
+        QTimer::singleShot(0, this, &TFrmROMHandler::StartDevice);
+    }
+}
+
 void TFrmROMHandler::closeEvent(QCloseEvent* event) {
     if (bench_.jtag.Programming()) {
         event->ignore();
@@ -638,13 +649,21 @@ void TFrmROMHandler::InitForm() {
     StatusPanels[0]->setText("Tarvel DISCONNECTED");
     bench_.link.transport.SetShowFtErrors(true);
     bench_.link.connection.Connected = false;
-    ConnectAndIdentify();
-
     bench_.handler.InitState();
-    if (!bench_.link.connection.Connected) {
-        ui_->statusText(NotConnectedText(bench_.link.manager.LastDiscovery().outcome));
-    }
     MemoROM->clear();
+    ChkAuto->setChecked(settings_.AutoFindROM);
+    ChkAuto->setEnabled(false);
+    ui_->statusText(kConnecting);
+    render();
+}
+
+void TFrmROMHandler::StartDevice() {
+    if (!isVisible()) return;  // closed before it came to this
+    deviceStarted_ = true;
+    ConnectAndIdentify();
+    ui_->statusText(bench_.link.connection.Connected
+                        ? "OK"
+                        : NotConnectedText(bench_.link.manager.LastDiscovery().outcome));
     ChkAuto->setChecked(settings_.AutoFindROM);
     ChkAuto->setEnabled(bench_.link.connection.Connected);
     bench_.autoFind.Checked = ChkAuto->isChecked();

@@ -114,14 +114,21 @@ class TFrmROMHandler : public QMainWindow {
     // Opens a file as File > Open does, by its extension (a dropped file).
     void OpenDroppedFile(const std::string& name);
 
+    // The connection and the automatic free-page search wait for the first
+    // paint; this tells whether they ran.
+    bool DeviceStarted() const { return deviceStarted_; }
+
   protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // One .rom, .sr, .hex or .mod file (.mdo too) dropped on the window opens.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
+    // The device part of the start: connect, then the automatic search.
+    void StartDevice();
     QWidget* buildTopBar();
     QWidget* buildPages(QWidget* romSheet);
     QWidget* buildRomSheet();
@@ -186,6 +193,8 @@ class TFrmROMHandler : public QMainWindow {
     TFrmPreferences* preferences_ = nullptr;
     TFrm_JTAG* jtag_ = nullptr;
     bool initialised_ = false;
+    bool deviceStartQueued_ = false;
+    bool deviceStarted_ = false;
     // Set while a close waits for running device work to stop.
     bool closePending_ = false;
     // The settings were saved by this close already.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 // The outgoing MPSSE byte stream of one command group. A group starts by
 // clearing the buffer; appending never sends. Appending past the capacity
@@ -17,6 +19,16 @@ class CommandBuffer {
             return false;
         }
         bytes_[static_cast<std::size_t>(length_++)] = byte;
+        return true;
+    }
+    // All of the bytes, or none of them when they do not fit.
+    bool append(std::span<const std::uint8_t> bytes) {
+        if (bytes.size() > static_cast<std::size_t>(kCapacity - length_)) {
+            overflowed_ = true;
+            return false;
+        }
+        std::copy(bytes.begin(), bytes.end(), bytes_.begin() + length_);
+        length_ += static_cast<int>(bytes.size());
         return true;
     }
     void clear() {

@@ -1,6 +1,8 @@
 #include "device/DeviceProtocol.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "device/MpsseOpcodes.h"
@@ -16,12 +18,79 @@ constexpr std::uint8_t kFrameStart = 0x08;   // /X_STROBE high, /X_EN low
 constexpr std::uint8_t kIoStart = 0x18;      // /X_STROBE and /X_EN high
 constexpr std::uint8_t kJtagLowPins = 0x20;  // /X_PE high
 
+// A read frame as the plain transfers send it; the address goes into bytes
+// 6 to 8.
+constexpr std::uint8_t kReadFrame[DeviceProtocol::kReadFrameBytes] = {kSetLowByte,
+                                                                      0x08,
+                                                                      Transport::kLowDirection,
+                                                                      kClockBytesOut,
+                                                                      0x02,
+                                                                      0x00,
+                                                                      0,
+                                                                      0,
+                                                                      0,
+                                                                      kSetLowByte,
+                                                                      0x08,
+                                                                      Transport::kLowDirection,
+                                                                      kSetLowByte,
+                                                                      0x00,
+                                                                      Transport::kLowDirection,
+                                                                      kSetLowByte,
+                                                                      0x01,
+                                                                      Transport::kLowDirection,
+                                                                      kSetLowByte,
+                                                                      0x00,
+                                                                      Transport::kLowDirection,
+                                                                      kSetLowByte,
+                                                                      0x08,
+                                                                      Transport::kLowDirection,
+                                                                      kClockBytesIn,
+                                                                      0x01,
+                                                                      0x00};
+constexpr int kReadFrameAddress = 6;
+// The same without the pin set that restates the frame start before the
+// strobe; the fast transfers also leave out the first one when the pins are
+// already there. Address in bytes 6 to 8 as well.
+constexpr std::uint8_t kLeanReadFrame[] = {kSetLowByte,
+                                           0x08,
+                                           Transport::kLowDirection,
+                                           kClockBytesOut,
+                                           0x02,
+                                           0x00,
+                                           0,
+                                           0,
+                                           0,
+                                           kSetLowByte,
+                                           0x00,
+                                           Transport::kLowDirection,
+                                           kSetLowByte,
+                                           0x01,
+                                           Transport::kLowDirection,
+                                           kSetLowByte,
+                                           0x00,
+                                           Transport::kLowDirection,
+                                           kSetLowByte,
+                                           0x08,
+                                           Transport::kLowDirection,
+                                           kClockBytesIn,
+                                           0x01,
+                                           0x00};
+constexpr int kPinSetBytes = 3;
+
 constexpr std::uint8_t SramBit(MemoryType memory) {
     return memory == MemoryType::Sram ? 0x04 : 0x00;
 }
 
 std::uint8_t Byte(std::uint32_t value) {
     return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+// The read frame's three bytes: two zero bits, memory select, read, and the
+// 20-bit address.
+void PutReadFrameBits(std::uint8_t* at, MemoryType memory, std::uint32_t address) {
+    at[0] = static_cast<std::uint8_t>(0x08 | SramBit(memory) | ((address & 0xF) << 4));
+    at[1] = Byte(address >> 4);
+    at[2] = Byte(address >> 12);
 }
 
 }  // namespace
@@ -48,21 +117,38 @@ int DeviceProtocol::WordsPerExchange(int bitsPerWord) const {
 
 void DeviceProtocol::AppendPinGroup(std::uint8_t opcode, std::uint8_t value,
                                     std::uint8_t direction) {
-    transport_.AppendCommandByte(opcode);
-    transport_.AppendCommandByte(value);
-    transport_.AppendCommandByte(direction);
+    const std::uint8_t group[] = {opcode, value, direction};
+    transport_.AppendCommandBytes(group);
+    if (opcode == kSetLowByte) {
+        lowPinsGroup_ = transport_.CommandGroup();
+        lowPins_ = direction == Transport::kLowDirection ? std::optional(value) : std::nullopt;
+    }
+}
+
+bool DeviceProtocol::LowPinsAlready(std::uint8_t value) const {
+    return fastTransfers_ && lowPinsGroup_ == transport_.CommandGroup() && lowPins_ == value;
+}
+
+void DeviceProtocol::AppendLowPins(std::uint8_t value) {
+    if (!LowPinsAlready(value)) AppendPinGroup(kSetLowByte, value, Transport::kLowDirection);
 }
 
 void DeviceProtocol::AppendClockCommand(std::uint8_t opcode, int bytes) {
-    transport_.AppendCommandByte(opcode);
-    transport_.AppendCommandByte(static_cast<std::uint8_t>((bytes - 1) & 0xFF));
-    transport_.AppendCommandByte(static_cast<std::uint8_t>((bytes - 1) >> 8));
+    const std::uint8_t header[] = {opcode, static_cast<std::uint8_t>((bytes - 1) & 0xFF),
+                                   static_cast<std::uint8_t>((bytes - 1) >> 8)};
+    transport_.AppendCommandBytes(header);
 }
 
 void DeviceProtocol::AppendStrobe() {
-    for (auto value : kStrobeSequence) {
-        AppendPinGroup(kSetLowByte, value, Transport::kLowDirection);
-    }
+    for (auto value : kStrobeSequence) AppendLowPins(value);
+}
+
+void DeviceProtocol::AppendIdleBits(double us) {
+    const double bitUs = 1000.0 * ShiftMs(1);
+    const int bytes = static_cast<int>(std::ceil(us / (8 * bitUs)));
+    if (bytes <= 0) return;
+    AppendClockCommand(kClockBytesOut, bytes);
+    for (int k = 0; k < bytes; ++k) transport_.AppendCommandByte(0);
 }
 
 void DeviceProtocol::AppendIoStrobe() {
@@ -72,16 +158,22 @@ void DeviceProtocol::AppendIoStrobe() {
 }
 
 void DeviceProtocol::AppendReadFrame(MemoryType memory, std::uint32_t address) {
-    AppendPinGroup(kSetLowByte, kFrameStart, Transport::kLowDirection);
-    const std::uint8_t frame[] = {
-        static_cast<std::uint8_t>(0x08 | SramBit(memory) | ((address & 0xF) << 4)),
-        Byte(address >> 4),
-        Byte(address >> 12),
-    };
-    AppendClockCommand(kClockBytesOut, sizeof frame);
-    for (auto b : frame) transport_.AppendCommandByte(b);
-    AppendStrobe();
-    AppendClockCommand(kClockBytesIn, 2);
+    if (!fastTransfers_) {
+        std::uint8_t frame[sizeof kReadFrame];
+        std::copy(std::begin(kReadFrame), std::end(kReadFrame), frame);
+        PutReadFrameBits(frame + kReadFrameAddress, memory, address);
+        transport_.AppendCommandBytes(frame);
+        lowPinsGroup_ = transport_.CommandGroup();
+        lowPins_ = kFrameStart;
+        return;
+    }
+    std::uint8_t frame[sizeof kLeanReadFrame];
+    std::copy(std::begin(kLeanReadFrame), std::end(kLeanReadFrame), frame);
+    PutReadFrameBits(frame + kReadFrameAddress, memory, address);
+    const std::size_t skip = LowPinsAlready(kFrameStart) ? kPinSetBytes : 0;
+    transport_.AppendCommandBytes(std::span(frame).subspan(skip));
+    lowPinsGroup_ = transport_.CommandGroup();
+    lowPins_ = kFrameStart;
 }
 
 void DeviceProtocol::AppendWriteFrame(MemoryType memory, std::uint32_t address,
@@ -92,16 +184,18 @@ void DeviceProtocol::AppendWriteFrame(MemoryType memory, std::uint32_t address,
 
 void DeviceProtocol::AppendWriteFrameBits(MemoryType memory, std::uint32_t address,
                                           std::uint16_t data) {
-    AppendPinGroup(kSetLowByte, kFrameStart, Transport::kLowDirection);
+    AppendLowPins(kFrameStart);
     const std::uint8_t frame[] = {
+        kClockBytesOut,
+        0x04,
+        0x00,
         Byte(static_cast<std::uint32_t>(data) << 2),
         Byte(static_cast<std::uint32_t>(data) >> 6),
         static_cast<std::uint8_t>((data >> 14) | SramBit(memory) | ((address & 0xF) << 4)),
         Byte(address >> 4),
         Byte(address >> 12),
     };
-    AppendClockCommand(kClockBytesOut, sizeof frame);
-    for (auto b : frame) transport_.AppendCommandByte(b);
+    transport_.AppendCommandBytes(frame);
 }
 
 // --- Words ------------------------------------------------------------------

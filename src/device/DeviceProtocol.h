@@ -71,8 +71,10 @@ class DeviceProtocol {
     void SetJTAGSpeed(std::uint16_t divisor) { jtagSpeed_ = divisor; }
     // Fast transfers: replies the PC waits for are flushed with 0x87 instead
     // of waiting for the controller's latency timer, FLASH words are
-    // programmed in pipelined groups, and scans read ahead (ReadRuns). Off:
-    // every byte stream is the plain one.
+    // programmed in pipelined groups, scans read ahead (ReadRuns), and frames
+    // leave out every low pin set that restates what the group's previous
+    // one set (the frame start after a strobe, the strobe's first setting).
+    // Off: every byte stream is the plain one.
     bool FastTransfers() const { return fastTransfers_; }
     void SetFastTransfers(bool on) { fastTransfers_ = on; }
     // Time in milliseconds the shift clock takes for `bits` bits at CommSpeed.
@@ -83,15 +85,24 @@ class DeviceProtocol {
     int WordsPerExchange(int bitsPerWord) const;
 
     // --- Frames (appended to the current command group, not sent) ---------
-    // 27 bytes; the device answers with the word, low byte first.
+    // The builders know the low pins only from what they appended to the
+    // current group themselves; nothing else may set them in between.
+    // 27 bytes (fast: 21, or 24 when the group's pins are not known to be at
+    // the frame start); the device answers with the word, low byte first.
     void AppendReadFrame(MemoryType memory, std::uint32_t address);
-    // 26 bytes; no answer.
+    // 26 bytes (fast: 20 or 23); no answer.
     void AppendWriteFrame(MemoryType memory, std::uint32_t address, std::uint16_t data);
-    // The write frame's first 11 bytes: its 40 bits shifted in, not yet
-    // latched; AppendStrobe latches them.
+    // The write frame's first 11 bytes (fast: 8 when the pins are at the
+    // frame start): its 40 bits shifted in, not yet latched; AppendStrobe
+    // latches them.
     void AppendWriteFrameBits(MemoryType memory, std::uint32_t address, std::uint16_t data);
     // /X_STROBE low, one /X_CLK pulse, /X_STROBE high.
     void AppendStrobe();
+    // Zero bits shifted with the strobe high for at least `us` microseconds
+    // at CommSpeed (nothing when none is needed): a wait inside a command
+    // group. The frame register takes them, but every frame shifts all its
+    // own bits before its strobe, so they are never latched.
+    void AppendIdleBits(double us);
     // The same with /X_EN held high.
     void AppendIoStrobe();
 
@@ -150,6 +161,11 @@ class DeviceProtocol {
 
   private:
     void AppendPinGroup(std::uint8_t opcode, std::uint8_t value, std::uint8_t direction);
+    // Whether the fast transfers may leave out a low pin set to value: the
+    // current group's last one set exactly that.
+    bool LowPinsAlready(std::uint8_t value) const;
+    // A low pin set with the memory directions, left out when it restates.
+    void AppendLowPins(std::uint8_t value);
     // An MPSSE clock-data command header for `bytes` bytes (1..65536).
     void AppendClockCommand(std::uint8_t opcode, int bytes);
     void StoreResponseWords(int first, int count);
@@ -167,4 +183,8 @@ class DeviceProtocol {
     std::array<std::uint16_t, kBlockWords> blockBuffer_{};
     std::uint16_t blockStatus_ = kBlockOk;
     bool fastTransfers_ = false;
+    // The low pins the current group's last pin set left (nothing when it
+    // released some), and that group.
+    std::optional<std::uint8_t> lowPins_;
+    std::uint64_t lowPinsGroup_ = 0;
 };

@@ -103,6 +103,7 @@ int FlashOperations::ProgramGroup(std::uint32_t address, const std::uint16_t* wo
         protocol_.AppendWriteFrame(MemoryType::Flash, address + static_cast<std::uint32_t>(k),
                                    words[k]);
     }
+    protocol_.AppendIdleBits(kTypicalWordProgramUs);
     transport_.AppendCommandByte(mpsse::kReadLowByte);
     transport_.SendImmediate();
     transport_.ReadResponse(count + 1);

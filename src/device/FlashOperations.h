@@ -62,6 +62,8 @@ class FlashOperations {
 
     // Most words one pipelined group carries.
     static constexpr int kMaxGroupWords = 1024;
+    // A word's typical programming time on the board's FLASH chips.
+    static constexpr double kTypicalWordProgramUs = 11;
 
     // Erases the sector holding the word address (the sector's start address
     // in practice), polled under SectorTimeout. Result in FlashStatus.
@@ -88,7 +90,8 @@ class FlashOperations {
     // word its two command cycles, with the low pin byte read after the
     // first cycle's bits are shifted in and before they are latched, so the
     // sample shows whether /X_BSY was high before the word's first cycle; one
-    // more read after the last word, then 0x87. Returns how many words are
+    // more read after the last word, after idle bits that let a typical
+    // word finish (which spares a poll), then 0x87. Returns how many words are
     // known to be programmed: those whose sample showed ready and whose next
     // sample arrived. The chip may still be busy with the last of them.
     int ProgramGroup(std::uint32_t address, const std::uint16_t* words, int count, bool& lastReady);

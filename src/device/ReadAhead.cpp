@@ -1,5 +1,6 @@
 #include "device/ReadAhead.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "model/MemoryMap.h"
@@ -18,6 +19,14 @@ bool ReadAhead::Prefetch(MemoryType memory, std::span<const WordRun> runs) {
         }
     }
     return arrived == total;
+}
+
+int ReadAhead::PrefetchHeads(MemoryType memory, int first, int last) {
+    const int pages = std::min(headPages_, last + 1 - first);
+    if (pages <= 0 || !Active()) return 0;
+    headPages_ = std::min(2 * headPages_, kHeadPagesAhead);
+    Prefetch(memory, PageHeadRuns(first, pages));
+    return pages;
 }
 
 bool ReadAhead::Holds(MemoryType memory, WordRun run) const {

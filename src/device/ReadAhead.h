@@ -21,6 +21,12 @@ class ReadAhead {
     // Reads the runs ahead (nothing without fast transfers); returns false
     // when not every word arrived.
     bool Prefetch(MemoryType memory, std::span<const WordRun> runs);
+    // Reads ahead the heads of pages from `first` on, at most up to `last`:
+    // one page the first time, then twice as many each time up to
+    // kHeadPagesAhead, so a scan that ends early (a free page near the
+    // bottom) pays for little more than it reads. Returns how many pages it
+    // asked for; as Prefetch otherwise.
+    int PrefetchHeads(MemoryType memory, int first, int last);
     // Whether every word of the run was read ahead.
     bool Holds(MemoryType memory, WordRun run) const;
     // The run into BlockBuffer[0..count-1], as a block read would leave it:
@@ -33,9 +39,11 @@ class ReadAhead {
 
     DeviceProtocol& protocol_;
     std::map<Key, std::uint16_t> words_;
+    int headPages_ = 1;  // the next PrefetchHeads' pages
 };
 
-// Pages whose heads a scan reads ahead at a time: 1024 words, one full reply.
+// Most pages whose heads a scan reads ahead at a time: 1024 words, one full
+// reply.
 inline constexpr int kHeadPagesAhead = DeviceProtocol::kMaxBlocksize / 16;
 
 // The runs holding the head words of pages first..first+count-1.

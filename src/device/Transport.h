@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,15 @@ class Transport {
 
     // --- Command buffer ----------------------------------------------------
     // Starts a new command group.
-    void ClearCommandBuffer() { commands_.clear(); }
+    void ClearCommandBuffer() {
+        commands_.clear();
+        ++commandGroup_;
+    }
     bool AppendCommandByte(std::uint8_t b) { return commands_.append(b); }
+    bool AppendCommandBytes(std::span<const std::uint8_t> bytes) { return commands_.append(bytes); }
+    // Counts the groups started, so a builder can tell whether what it
+    // appended last is still in the current group.
+    std::uint64_t CommandGroup() const { return commandGroup_; }
     const CommandBuffer& Commands() const { return commands_; }
     // Sends the whole group; the length stays. An overflowed group is not
     // sent at all. Returns bytes written.
@@ -177,6 +185,7 @@ class Transport {
     std::uint32_t baudRate_ = 0;
 
     CommandBuffer commands_;
+    std::uint64_t commandGroup_ = 0;
     std::unique_ptr<std::uint8_t[]> receive_;
     std::uint8_t response_[kResponseBufferSize] = {};
     int responseLength_ = 0;

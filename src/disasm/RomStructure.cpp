@@ -1,5 +1,6 @@
 #include "disasm/RomStructure.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -98,16 +99,27 @@ bool IsHeaderWord(WordType type) {
 }
 
 // The name of an MCODE function is stored backwards below its entry, the
-// last character marked by bit 7. A name without the mark ends at the start
-// of its page, or where the header and FAT are, which it never takes over.
+// last character marked by bit 7. Returns the name's lowest address: the walk
+// down stops after the marked word, or at the start of the page when no word
+// is marked. It passes header and FAT words too, so a name that reaches into
+// them is read whole.
+int NameBottom(const DisasmMemory& memory, int entry) {
+    const int pageStart = entry & 0xF000;
+    if (entry <= pageStart) return entry;
+    int p = entry - 1;
+    while (p > pageStart && !(memory.WordAt(p) & kLastNameChar)) --p;
+    return p;
+}
+
+// Types the name's words as name characters, except the header and FAT words
+// among them: those keep their type, so the FAT is still listed entry by
+// entry, and the name line shows their characters all the same.
 std::string WalkMcodeName(DisasmRun& run, int entry) {
     std::string name;
-    const int pageStart = entry & 0xF000;
-    for (int p = entry - 1; p >= pageStart && !IsHeaderWord(run.memory.TypeAt(p)); --p) {
-        const unsigned word = run.memory.WordAt(p);
-        run.memory.SetWordType(WordType::Name, p);
-        name += LcdCharToText(word);
-        if (word & kLastNameChar) break;
+    const int bottom = NameBottom(run.memory, entry);
+    for (int p = entry - 1; p >= bottom; --p) {
+        if (!IsHeaderWord(run.memory.TypeAt(p))) run.memory.SetWordType(WordType::Name, p);
+        name += LcdCharToText(run.memory.WordAt(p));
     }
     return name;
 }
@@ -225,9 +237,11 @@ std::string FunctionNameLine(DisasmRun& run, int& address) {
     int entry = address + 1;
     while (memory.TypeAt(entry) == WordType::Name && entry - address < kDisasmCells) ++entry;
     run.Emit("");
+    // Below the lowest name word the name may go on through header words.
+    const int bottom = std::min(address, NameBottom(memory, entry));
     std::string text = run.LabelColumn(address) + Hex4(entry) + " ... ... ... \"";
     std::string comment = "; ";
-    for (int p = entry - 1; p >= address; --p) {
+    for (int p = entry - 1; p >= bottom; --p) {
         text += LcdCharToText(memory.WordAt(p));
         comment += Hex3(memory.WordAt(p)) + " ";
     }

@@ -13,7 +13,8 @@ namespace {
 constexpr std::size_t kUserCommentColumn = 26;
 constexpr unsigned kLineStartBit = 0x100;
 
-// Reads the bytes of one program line, typing each as user code.
+// Reads the bytes of one program line, typing each as user code. The words
+// after the first are shown by the byte they hold, their low 8 bits.
 class LineReader {
   public:
     LineReader(DisasmRun& run, int& address) : run_(run), address_(address) {
@@ -97,9 +98,11 @@ std::string DecodeUserLine(DisasmRun& run, int& address) {
     const unsigned word = run.memory.WordAt(address);
     const unsigned byte = word & 0xFF;
     const FocalByte info = FocalByteInfo(byte);
-    LineReader reader(run, address);
-
+    // The label column comes before the line's words are typed as user code,
+    // which drops an automatic label: a jump decoded later in the first pass
+    // may have set one here, and it shows as blanks.
     std::string left = run.UserLabelColumn(address) + Hex4(address) + " " + Hex3(word);
+    LineReader reader(run, address);
     std::string right = Dec3(run.userCodeLineNumber) + " " + (IsLabelByte(byte) ? "*" : " ");
     right += info.name;
 
@@ -137,7 +140,7 @@ std::string DecodeUserLine(DisasmRun& run, int& address) {
             Append(left, {" ", Hex3(reader.NextByte()), " ... "});
             break;
         case FocalArgument::GlobalLabel: {
-            Append(left, {" ", Hex3(reader.NextWord())});
+            Append(left, {" ", Hex3(reader.NextByte())});
             const unsigned text = reader.NextByte();
             Append(left, {" ", Hex3(text)});
             std::string comment;
@@ -158,7 +161,7 @@ std::string DecodeUserLine(DisasmRun& run, int& address) {
             break;
         }
         case FocalArgument::LongGotoXeq: {
-            Append(left, {" ", Hex3(reader.NextWord())});
+            Append(left, {" ", Hex3(reader.NextByte())});
             const unsigned label = reader.NextByte();
             Append(left, {" ", Hex3(label), " "});
             right += OperandText(label & 0x7F);

@@ -86,7 +86,7 @@ WorkResult ContentsListing::BtnContentsClick(UiPort& ui) {
             std::array<std::uint16_t, PageHeadWords> head;
             std::optional<ContentsRow> row;
             if (!ahead.Holds(scan.memory, {RomAddress(page), static_cast<int>(PageHeadWords)})) {
-                readAhead(ahead, scan.memory, page, std::min(kHeadPagesAhead, scan.pages - page));
+                readAhead(ahead, scan.memory, page, scan.pages - 1);
             }
             if (read(scan.memory, RomAddress(page), PageHeadWords, silentAt)) {
                 std::copy_n(link_.protocol.BlockBuffer().begin(), PageHeadWords, head.begin());
@@ -118,9 +118,9 @@ WorkResult ContentsListing::BtnContentsClick(UiPort& ui) {
     return result;
 }
 
-void ContentsListing::readAhead(ReadAhead& ahead, MemoryType memory, int first, int pages) {
+void ContentsListing::readAhead(ReadAhead& ahead, MemoryType memory, int first, int last) {
     if (!ahead.Active()) return;
-    ahead.Prefetch(memory, PageHeadRuns(first, pages));
+    const int pages = ahead.PrefetchHeads(memory, first, last);
     std::vector<WordRun> rows;
     for (int page = first; page < first + pages; ++page) {
         const WordRun head{RomAddress(page), static_cast<int>(PageHeadWords)};

@@ -21,9 +21,9 @@ struct DeviceLink;
 // four revision words and up to 20 words of its first function's name.
 // A read that does not arrive ends the scan there with one warning (the rows
 // before it stay listed); a stop request ends it after the current page.
-// With fast transfers the heads of up to 64 pages come in one exchange, then
-// the revisions and names of those among them that hold ROMs in another; the
-// rows, texts and status are the same.
+// With fast transfers the heads come in exchanges of 1, 2, 4 ... up to 64
+// pages, each followed by one for the revisions and names of those among them
+// that hold ROMs; the rows, texts and status are the same.
 class ContentsListing {
   public:
     static constexpr int kFlashPages = 256;
@@ -45,9 +45,10 @@ class ContentsListing {
                                       std::optional<std::uint32_t>& silentAt);
     std::string readName(MemoryType memory, std::uint32_t base, std::uint16_t hi, std::uint16_t lo,
                          std::optional<std::uint32_t>& silentAt);
-    // Reads ahead the heads of pages first..first+pages-1, then the words the
-    // rows of those holding ROMs need.
-    void readAhead(ReadAhead& ahead, MemoryType memory, int first, int pages);
+    // Reads ahead the heads of pages from first on, as many as the read-ahead
+    // takes at a time but none beyond last, then the words the rows of those
+    // holding ROMs need.
+    void readAhead(ReadAhead& ahead, MemoryType memory, int first, int last);
     // A block read whose failure is noted in silentAt.
     bool read(MemoryType memory, std::uint32_t start, int count,
               std::optional<std::uint32_t>& silentAt);

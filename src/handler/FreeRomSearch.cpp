@@ -30,7 +30,7 @@ FreeRomSearch::Found FreeRomSearch::SearchFreePage(UiPort& ui, MemoryType memory
     for (int n = 0; n <= last; ++n) {
         const WordRun head{RomAddress(n), static_cast<int>(PageHeadWords)};
         if (ahead.Active() && !ahead.Holds(memory, head)) {
-            ahead.Prefetch(memory, PageHeadRuns(n, std::min(kHeadPagesAhead, last + 1 - n)));
+            ahead.PrefetchHeads(memory, n, last);
         }
         ahead.ReadBlock(memory, head);
         ui.progress(std::min(n + 1, last), last);

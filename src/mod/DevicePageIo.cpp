@@ -19,7 +19,7 @@ DevicePageIo::Result DevicePageIo::ReadHead(MemoryType memory, int page, int las
                                             std::uint16_t* head) {
     const WordRun run{RomAddress(page), static_cast<int>(PageHeadWords)};
     if (ahead_.Active() && !ahead_.Holds(memory, run)) {
-        ahead_.Prefetch(memory, PageHeadRuns(page, std::min(kHeadPagesAhead, lastPage + 1 - page)));
+        ahead_.PrefetchHeads(memory, page, lastPage);
     }
     if (!ahead_.Holds(memory, run)) return Read(memory, run.start, run.count, head);
     ahead_.ReadBlock(memory, run);

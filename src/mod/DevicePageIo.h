@@ -41,8 +41,8 @@ class DevicePageIo {
     // words[0..count-1] to `start` on: SRAM written, FLASH programmed.
     // The 16 head words of ROM page `page` into head[0..15], as Read would
     // give them. A scan asks its pages in rising order up to lastPage; with
-    // fast transfers the heads of up to 64 pages are read ahead at once, so
-    // the device must not change under the scan.
+    // fast transfers the heads are read ahead, 1, 2, 4 ... up to 64 pages at
+    // once, so the device must not change under the scan.
     Result ReadHead(MemoryType memory, int page, int lastPage, std::uint16_t* head);
     Result Write(MemoryType memory, std::uint32_t start, int count, const std::uint16_t* words);
     // Write, then the run read back: an SRAM write brings no answer, so only

@@ -1,6 +1,7 @@
 #include "sim/MpsseEngine.h"
 
 #include "sim/SimBoard.h"
+#include "sim/UsbTimeModel.h"
 
 namespace {
 
@@ -42,17 +43,23 @@ void MpsseEngine::setLow(PinByte pins) {
     board_.setLowLines(lowLevels());
 }
 
-MpsseActivity MpsseEngine::feed(std::span<const std::uint8_t> bytes,
-                                std::vector<std::uint8_t>& reply) {
-    MpsseActivity activity;
-    std::size_t flushedLength = reply.size();
+void MpsseEngine::feed(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& reply,
+                       UsbTimeModel& time) {
+    const std::size_t carried = pending_.size();
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    time.beginWrite();
     std::size_t at = 0;
     while (at < pending_.size()) {
         const std::size_t length = commandLength(at);
         if (length == 0 || at + length > pending_.size()) break;
-        execute(&pending_[at], activity, reply);
-        if (pending_[at] == 0x87) flushedLength = reply.size();
+        const std::size_t endOffset = at + length > carried ? at + length - carried : 0;
+        board_.elapse(time.startCommand(static_cast<std::uint32_t>(endOffset)));
+        const std::size_t replied = reply.size();
+        const std::uint64_t ticks =
+            execute(&pending_[at], reply) * 2 * (std::uint64_t{divisor_} + 1);
+        board_.elapse(static_cast<double>(ticks) / UsbTimeModel::kMasterClockHz);
+        time.endCommand(ticks, static_cast<std::uint32_t>(reply.size() - replied),
+                        pending_[at] == 0x87);
         at += length;
         // A hung board takes nothing more of this write or any later one.
         if (board_.hung()) {
@@ -61,9 +68,7 @@ MpsseActivity MpsseEngine::feed(std::span<const std::uint8_t> bytes,
         }
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
-    activity.replyFlushed = flushedLength == reply.size();
     board_.endBatch();
-    return activity;
 }
 
 // Bytes the command at the given offset occupies; 0 while too few have
@@ -92,58 +97,51 @@ std::size_t MpsseEngine::commandLength(std::size_t at) const {
     return 3 + pending_[at + 1] + 256u * pending_[at + 2] + 1;
 }
 
-void MpsseEngine::execute(const std::uint8_t* command, MpsseActivity& activity,
-                          std::vector<std::uint8_t>& reply) {
+std::uint64_t MpsseEngine::execute(const std::uint8_t* command, std::vector<std::uint8_t>& reply) {
     switch (command[0]) {
         case 0x80:
             setLow({command[1], command[2]});
-            return;
+            return 0;
         case 0x82:
             high_ = {command[1], command[2]};
-            return;
+            return 0;
         case 0x81:
             reply.push_back(
                 static_cast<std::uint8_t>((lowLevels() & ~kBoardDriven) |
                                           (board_.outputLines() & ~low_.direction & kBoardDriven)));
             board_.lowPinsSampled();
-            return;
+            return 0;
         case 0x83:
             reply.push_back(
                 static_cast<std::uint8_t>((high_.value & high_.direction) | ~high_.direction));
-            return;
+            return 0;
         case 0x84:
             loopback_ = true;
-            return;
+            return 0;
         case 0x85:
             loopback_ = false;
-            return;
+            return 0;
         case 0x86:
             divisor_ = static_cast<std::uint16_t>(command[1] | command[2] << 8);
-            return;
+            return 0;
         case 0x87:
-            activity.sendImmediate = true;
-            return;
+            return 0;
         default:
             break;
     }
-    if (isShift(command[0])) {
-        shiftData(command, activity, reply);
-    } else {
-        reply.push_back(kBadCommand);
-        reply.push_back(command[0]);
-    }
+    if (isShift(command[0])) return shiftData(command, reply);
+    reply.push_back(kBadCommand);
+    reply.push_back(command[0]);
+    return 0;
 }
 
-bool MpsseEngine::clockOne(bool din, bool tms, bool drives, bool samples, MpsseActivity& activity) {
-    const std::uint64_t ticks = 2 * (std::uint64_t{divisor_} + 1);
-    activity.masterTicks += ticks;
-    board_.elapse(ticks);
+bool MpsseEngine::clockOne(bool din, bool tms, bool drives, bool samples) {
     const bool dout = board_.clock(din, tms, drives, samples);
     return loopback_ ? din : dout;
 }
 
-void MpsseEngine::shiftData(const std::uint8_t* command, MpsseActivity& activity,
-                            std::vector<std::uint8_t>& reply) {
+std::uint64_t MpsseEngine::shiftData(const std::uint8_t* command,
+                                     std::vector<std::uint8_t>& reply) {
     const std::uint8_t op = command[0];
     const bool lsbFirst = op & kLsbFirst;
     const bool writes = op & (kWritesData | kWritesTms);
@@ -158,13 +156,13 @@ void MpsseEngine::shiftData(const std::uint8_t* command, MpsseActivity& activity
         bool tms = false;
         for (int i = 0; i < count; ++i) {
             tms = (data >> i) & 1;
-            const bool dout = clockOne(data >> 7, tms, false, reads, activity);
+            const bool dout = clockOne(data >> 7, tms, false, reads);
             in = static_cast<std::uint8_t>((in >> 1) | (dout << 7));
         }
         low_.value =
             static_cast<std::uint8_t>(tms ? low_.value | kTmsLine : low_.value & ~kTmsLine);
         if (reads) reply.push_back(in);
-        return;
+        return static_cast<std::uint64_t>(count);
     }
 
     const bool tms = low_.value & kTmsLine;
@@ -172,12 +170,20 @@ void MpsseEngine::shiftData(const std::uint8_t* command, MpsseActivity& activity
     const int bytes = bitMode ? 1 : command[1] + 256 * command[2] + 1;
     const int bitsPerByte = bitMode ? (command[1] & 7) + 1 : 8;
     const std::uint8_t* out = command + (bitMode ? 2 : 3);
+    // Whole bytes into the memory registers go eight bits at a time.
+    if (!bitMode && lsbFirst && !loopback_ && board_.memoryShift()) {
+        for (int b = 0; b < bytes; ++b) {
+            const std::uint8_t in = board_.clockByte(writes ? out[b] : 0, writes, reads);
+            if (reads) reply.push_back(in);
+        }
+        return static_cast<std::uint64_t>(bytes) * 8;
+    }
     for (int b = 0; b < bytes; ++b) {
         const std::uint8_t data = writes ? out[b] : 0;
         std::uint8_t in = 0;
         for (int i = 0; i < bitsPerByte; ++i) {
             const bool din = lsbFirst ? (data >> i) & 1 : (data >> (7 - i)) & 1;
-            const bool dout = clockOne(din, tms, writes, reads, activity);
+            const bool dout = clockOne(din, tms, writes, reads);
             if (lsbFirst) {
                 in = static_cast<std::uint8_t>((in >> 1) | (dout << 7));
             } else {
@@ -186,4 +192,5 @@ void MpsseEngine::shiftData(const std::uint8_t* command, MpsseActivity& activity
         }
         if (reads) reply.push_back(in);
     }
+    return static_cast<std::uint64_t>(bytes) * static_cast<std::uint64_t>(bitsPerByte);
 }

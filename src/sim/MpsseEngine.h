@@ -5,17 +5,7 @@
 #include <vector>
 
 class SimBoard;
-
-// What one batch of commands did, for the USB time model.
-struct MpsseActivity {
-    // Periods of the 12 MHz master clock the shift clock ran for: each bit
-    // takes 2 x (divisor + 1).
-    std::uint64_t masterTicks = 0;
-    bool sendImmediate = false;  // a 0x87 asked to flush the reply at once
-    // No reply byte came after the last 0x87: nothing waits for the latency
-    // timer.
-    bool replyFlushed = true;
-};
+class UsbTimeModel;
 
 // The controller's MPSSE command interpreter for one channel. Commands may be
 // split across writes; an incomplete command waits for the rest.
@@ -28,6 +18,10 @@ struct MpsseActivity {
 //
 // Pins that are not outputs are pulled up: they read 1 unless the board
 // drives them (low byte bits 2, 6 and 7).
+//
+// Time passes once per command: the time model says how long the MPSSE
+// waited for each command's bytes, a shift adds its bits' time, and the
+// board sees both.
 class MpsseEngine {
   public:
     struct PinByte {
@@ -39,7 +33,9 @@ class MpsseEngine {
 
     // Entering or leaving the MPSSE mode: every pin an input, nothing pending.
     void reset();
-    MpsseActivity feed(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& reply);
+    // Interprets one write's bytes, appending what the chip sends back.
+    void feed(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& reply,
+              UsbTimeModel& time);
 
     PinByte low() const { return low_; }
     PinByte high() const { return high_; }
@@ -47,11 +43,10 @@ class MpsseEngine {
 
   private:
     std::size_t commandLength(std::size_t at) const;
-    void execute(const std::uint8_t* command, MpsseActivity& activity,
-                 std::vector<std::uint8_t>& reply);
-    void shiftData(const std::uint8_t* command, MpsseActivity& activity,
-                   std::vector<std::uint8_t>& reply);
-    bool clockOne(bool din, bool tms, bool drives, bool samples, MpsseActivity& activity);
+    // Runs one command; returns the shift clock's bits it took.
+    std::uint64_t execute(const std::uint8_t* command, std::vector<std::uint8_t>& reply);
+    std::uint64_t shiftData(const std::uint8_t* command, std::vector<std::uint8_t>& reply);
+    bool clockOne(bool din, bool tms, bool drives, bool samples);
     void setLow(PinByte pins);
     std::uint8_t lowLevels() const;
 

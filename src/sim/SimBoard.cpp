@@ -40,6 +40,17 @@ bool SimBoard::clock(bool din, bool tms, bool pcDrives, bool pcSamples) {
     return level;
 }
 
+std::uint8_t SimBoard::clockByte(std::uint8_t din, bool pcDrives, bool pcSamples) {
+    if (pcDrives) {
+        frame_ = (frame_ >> 8) | (std::uint64_t{din} << 56);
+        frameBits_ += 8;
+    }
+    if (!pcSamples) return (output_ & 1) ? 0xFF : 0x00;
+    const auto in = static_cast<std::uint8_t>(output_ & 0xFF);
+    output_ = static_cast<std::uint16_t>(output_ >> 8);
+    return in;
+}
+
 bool SimBoard::doutLevel() const {
     if (jtagMode()) return tdo_;
     if (!ioMode()) return output_ & 1;

@@ -35,6 +35,11 @@ class SimBoard {
     void setLowLines(std::uint8_t levels);
     // One shift clock; returns the /X_DOUT (TDO) level sampled on it.
     bool clock(bool din, bool tms, bool pcDrives, bool pcSamples);
+    // Eight clocks, least significant bit first, as eight calls of clock
+    // would give them; only when memoryShift() holds.
+    std::uint8_t clockByte(std::uint8_t din, bool pcDrives, bool pcSamples);
+    // Shifts go to the memory registers (not JTAG, not the I/O channel).
+    bool memoryShift() const { return !jtagMode() && !ioMode(); }
     // Levels the board drives onto /X_DOUT (bit 2), /X_DAV (6) and /X_BSY (7).
     std::uint8_t outputLines() const;
 
@@ -53,9 +58,9 @@ class SimBoard {
     // The controller sampled the low pins (counts down the busy time).
     void lowPinsSampled();
 
-    // The shift clock ran for this many 12 MHz master periods within the
-    // current write: the FLASH chip sees the time pass (see SimFlashChip).
-    void elapse(std::uint64_t masterTicks) { flash_.elapse(masterTicks); }
+    // Seconds passed within the current write, waiting for bytes or
+    // shifting: the FLASH chip sees the time pass (see SimFlashChip).
+    void elapse(double seconds) { flash_.elapse(seconds); }
     // The current write is done.
     void endBatch() { flash_.endBatch(); }
     // Memory frames latched since construction.

@@ -32,9 +32,13 @@ bool SimFlashChip::busy() const {
     return (stuck_ && faults_.stuckBusy) || now() < busyUntil_;
 }
 
-void SimFlashChip::elapse(std::uint64_t masterTicks) {
-    // One master period of 12 MHz is 250/3 ns.
-    batchElapsed_ += std::chrono::nanoseconds(masterTicks * 250 / 3);
+void SimFlashChip::elapse(double seconds) {
+    // Only a running operation needs the time: one started later in the
+    // write counts from its own start, and endBatch takes off what passed
+    // since.
+    if (seconds <= 0 || !(now() < busyUntil_)) return;
+    batchElapsed_ += std::chrono::duration_cast<Clock::TimePoint::duration>(
+        std::chrono::duration<double>(seconds));
 }
 
 void SimFlashChip::endBatch() {

@@ -47,12 +47,12 @@ class SimFlashChip {
     const SimWordArray& cells() const { return cells_; }
 
     // Time passing inside one write to the controller: the whole write is
-    // handled at one instant of the Clock, but its commands take the shift
-    // clock's time one after another, and a program started early in a write
-    // may be over by the time a later command of the same write looks at
-    // /X_BSY. When the write is done, what is left of a running operation
-    // runs on from the Clock's present.
-    void elapse(std::uint64_t masterTicks);
+    // handled at one instant of the Clock, but its commands run one after
+    // another as their bytes arrive and their bits are shifted, and a program
+    // started early in a write may be over by the time a later command of the
+    // same write looks at /X_BSY. When the write is done, what is left of a
+    // running operation runs on from the Clock's present.
+    void elapse(double seconds);
     void endBatch();
 
     // Embedded operations started so far, for the time model.

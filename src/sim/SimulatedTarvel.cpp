@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "model/FileIo.h"
 #include "sim/SimBoard.h"
@@ -291,21 +292,38 @@ FtStatus SimulatedTarvel::Write(FtHandle handle, const void* buffer, std::uint32
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     ++writeCount_;
     ++changes_;
-    written_.insert(written_.end(), bytes, bytes + count);
+    logWrite(bytes, count);
     bytesWritten = count;
     // Outside the MPSSE the bytes go to the serial line, where nothing listens;
     // a device without a Tarvel behind it never gets them either, nor does a
     // hung board.
     if (!mpsse_ || !config_.attached[static_cast<std::size_t>(openIndex_)].isTarvel || hung()) {
-        timeModel_.addWrite(count, 0, {}, latencyMs_);
+        timeModel_.addPlainWrite(count);
         return FT_OK;
     }
-    std::vector<std::uint8_t> reply;
-    const MpsseActivity activity = engine_.feed({bytes, count}, reply);
-    if (!answers()) reply.clear();
-    timeModel_.addWrite(count, static_cast<std::uint32_t>(reply.size()), activity, latencyMs_);
+    reply_.clear();
+    engine_.feed({bytes, count}, reply_, timeModel_);
+    if (!answers()) reply_.clear();
+    timeModel_.endWrite(count, latencyMs_);
     chargeFlashWork();
-    queue_.push(reply, clock_.now() + std::chrono::milliseconds(faults_.replyDelayMs),
+    queue_.push(reply_, clock_.now() + std::chrono::milliseconds(faults_.replyDelayMs),
                 faults_.replyChunkBytes, std::chrono::milliseconds(faults_.replyChunkDelayMs));
     return FT_OK;
+}
+
+void SimulatedTarvel::startWriteLog(std::size_t limitBytes) {
+    written_.clear();
+    writeLogLimit_ = limitBytes;
+    writeLogOn_ = true;
+}
+
+const std::vector<std::uint8_t>& SimulatedTarvel::writtenBytes() const {
+    if (!writeLogOn_) throw std::logic_error("the simulator's write log was not started");
+    return written_;
+}
+
+void SimulatedTarvel::logWrite(const std::uint8_t* bytes, std::uint32_t count) {
+    if (!writeLogOn_) return;
+    const std::size_t room = writeLogLimit_ - std::min(writeLogLimit_, written_.size());
+    written_.insert(written_.end(), bytes, bytes + std::min<std::size_t>(room, count));
 }

@@ -67,9 +67,13 @@ class SimulatedTarvel : public FtDriver {
     std::uint8_t jtagState() const;
     std::uint8_t jtagInstruction() const;
 
-    // Everything written to the device since the last clearWritten().
-    const std::vector<std::uint8_t>& writtenBytes() const { return written_; }
-    void clearWritten() { written_.clear(); }
+    // The write log, for tests: off until started, so a long session keeps
+    // nothing. Starting it empties it; it keeps the first limitBytes bytes
+    // written from then on. Asking for it before it was started throws, so
+    // a test cannot pass on an empty log that never ran.
+    static constexpr std::size_t kWriteLogLimit = 16u << 20;
+    void startWriteLog(std::size_t limitBytes = kWriteLogLimit);
+    const std::vector<std::uint8_t>& writtenBytes() const;
     int writeCount() const { return writeCount_; }  // Write calls since construction
     long memoryFrames() const;  // memory frames the board latched since construction
 
@@ -116,6 +120,7 @@ class SimulatedTarvel : public FtDriver {
     bool answers() const;
     void enterBitMode(bool mpsse);
     void chargeFlashWork();
+    void logWrite(const std::uint8_t* bytes, std::uint32_t count);
     std::unique_ptr<SimBoard> buildBoard();
 
     Clock& clock_;
@@ -135,7 +140,10 @@ class SimulatedTarvel : public FtDriver {
     FtHandle lastHandle_ = 0;
     bool mpsse_ = false;
     std::uint8_t latencyMs_ = 16;
+    std::vector<std::uint8_t> reply_;  // one write's, kept for its capacity
     std::vector<std::uint8_t> written_;
+    bool writeLogOn_ = false;
+    std::size_t writeLogLimit_ = 0;
     int writeCount_ = 0;
     std::uint64_t chargedWords_ = 0, chargedSectors_ = 0, chargedChips_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "AppHarness.h"
 
+#include <QTest>
+
 #include <fstream>
 #include <iterator>
 
@@ -35,6 +37,8 @@ void AppHarness::start() {
     window->setDiagnosticsWindows(memEdit.get(), tester.get(), bitBang.get(), ioHandler.get());
     window->setPreferences(preferences.get());
     window->show();
+    // The window connects once it has been drawn.
+    QTest::qWaitFor([this] { return window->DeviceStarted(); });
 }
 
 void AppHarness::exit() {

@@ -33,7 +33,8 @@ class AppHarness {
 
     // Writes the INI file before the windows read it.
     void writeIni(const std::string& text);
-    // Creates the windows in start-up order and shows the main window.
+    // Creates the windows in start-up order, shows the main window and waits
+    // for its device start, which follows its first paint.
     void start();
     // Closes the main window as the person would and destroys the windows.
     void exit();

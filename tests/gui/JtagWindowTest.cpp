@@ -145,7 +145,7 @@ class JtagWindowTest : public QObject {
         w.ChkSimulate->setChecked(true);
         w.ChkTrace->setChecked(true);
         w.ChkLog->setChecked(true);
-        app.sim->clearWritten();
+        app.sim->startWriteLog();
         app.dialogs.answers = {true};
         w.BtnProgram->click();
         QCOMPARE(w.PnlError->text(), "DONE");

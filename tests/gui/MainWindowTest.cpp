@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +15,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,37 @@ RomImage imageOf(const std::string& bytes) {
     }
     return image;
 }
+
+// Notes the first paint of any widget in a window of type W: when it came,
+// counted from construction, and whatever `note` records then.
+template <class W>
+class FirstPaint : public QObject {
+  public:
+    explicit FirstPaint(std::function<void()> note) : note_(std::move(note)) {
+        qApp->installEventFilter(this);
+        timer_.start();
+    }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+
+    bool seen() const { return ms_ >= 0; }
+    double ms() const { return ms_; }
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        const auto* widget = qobject_cast<const QWidget*>(object);
+        if (event->type() == QEvent::Paint && ms_ < 0 && widget &&
+            dynamic_cast<const W*>(widget->window())) {
+            ms_ = timer_.nsecsElapsed() / 1e6;
+            note_();
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> note_;
+    QElapsedTimer timer_;
+    double ms_ = -1;
+};
 
 }  // namespace
 
@@ -117,7 +151,12 @@ class MainWindowTest : public QObject {
         const QSize size = TFrmROMHandler::kFirstStartSize.boundedTo(screen.size())
                                .expandedTo(TFrmROMHandler::kMinimumSize);
         QCOMPARE(app.window->size(), size);
-        QVERIFY((app.window->geometry().center() - screen.center()).manhattanLength() <= 2);
+        // The window frame, which the platform adds once the window is on
+        // screen, may shift it by the frame's margins.
+        const QPoint margins =
+            app.window->geometry().topLeft() - app.window->frameGeometry().topLeft();
+        QVERIFY((app.window->geometry().center() - screen.center()).manhattanLength() <=
+                2 + margins.manhattanLength());
         QVERIFY(app.child<QRadioButton>("RadioSRAM")->isChecked());
         QVERIFY(!app.child<QRadioButton>("RadioFLASH")->isChecked());
         QCOMPARE(text(app.child<QLabel>("PnlMemType")), "SRAM");
@@ -147,6 +186,36 @@ class MainWindowTest : public QObject {
         QCOMPARE(app.child<QCheckBox>("ChkAuto")->isEnabled(), attached);
         QVERIFY(app.child<QCheckBox>("ChkAuto")->isChecked());
         QVERIFY(app.dialogs.events.empty());
+    }
+
+    // The window is drawn before any device work: its first paint shows
+    // "CONNECTING…" and comes before the first byte to the device. The time
+    // to that paint is printed beside a minimal window's, both on this
+    // machine in this run.
+    void firstPaintComesBeforeTheDevice() {
+        AppHarness app;
+        int writes = -1;
+        QString status;
+        const FirstPaint<TFrmROMHandler> paint([&] {
+            writes = app.sim->writeCount();
+            status = text(app.child<QLabel>("PnlStatus"));
+        });
+        app.start();
+        QVERIFY(paint.seen());
+        QCOMPARE(writes, 0);
+        QCOMPARE(status, QString::fromUtf8("CONNECTING\u2026"));
+        QVERIFY(app.window->DeviceStarted());
+        QCOMPARE(text(app.child<QLabel>("PnlStatus")), "OK");
+
+        // A plain QMainWindow, not the application's.
+        struct Minimal : QMainWindow {};
+        Minimal minimal;
+        minimal.setCentralWidget(new QLabel("minimal"));
+        const FirstPaint<Minimal> minimalPaint([] {});
+        minimal.show();
+        QVERIFY(QTest::qWaitFor([&] { return minimalPaint.seen(); }));
+        qInfo("first paint: main window %.1f ms after construction began, minimal window %.1f ms",
+              paint.ms(), minimalPaint.ms());
     }
 
     void disconnectAndConnect() {

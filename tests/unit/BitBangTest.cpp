@@ -46,7 +46,7 @@ TEST_F(BitBangTest, ModeIsRefusedAndTickSkippedWhileOtherWorkRuns) {
 
 TEST_F(BitBangTest, ContCountSendsTheCountingBytesEveryTick) {
     ASSERT_TRUE(bitBang.FlipMode(ui, Mode::ContCount).done());
-    sim.clearWritten();
+    sim.startWriteLog();
     bitBang.Tick();
     ASSERT_EQ(sim.writtenBytes().size(), 256u);
     EXPECT_EQ(sim.writtenBytes()[255], 255);

@@ -25,7 +25,7 @@ struct CliBench {
         ScriptedUi ui;
         ConnectionManager::Identification found;
         bench.Connect(ui, found);
-        sim.clearWritten();
+        sim.startWriteLog();
     }
 
     StepClock clock;

@@ -77,6 +77,55 @@ TEST_F(DeviceProtocolTest, WordCommandsSendTheDocumentedByteStreams) {
     }
 }
 
+// The fast transfers leave out every low pin set that restates the one before
+// it in the same group: the frame start after a strobe and the strobe's own
+// first setting. The first frame of a group still sets the frame start.
+TEST_F(DeviceProtocolTest, FastFramesLeaveOutPinSetsThatRestateThePins) {
+    const Bytes leanStrobe = {0x80, 0x00, 0x3B, 0x80, 0x01, 0x3B,
+                              0x80, 0x00, 0x3B, 0x80, 0x08, 0x3B};
+    const Bytes frameStart = {0x80, 0x08, 0x3B};
+    struct Case {
+        const char* name;
+        std::function<void(DeviceProtocol&)> run;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"ReadWord(SRAM, 12345h)", [](DeviceProtocol& p) { p.ReadWord(MemoryType::Sram, 0x12345); },
+         Concat({frameStart,
+                 {0x19, 0x02, 0x00, 0x5C, 0x34, 0x12},
+                 leanStrobe,
+                 {0x28, 0x01, 0x00, 0x87}})},
+        {"ReadBlock(FLASH, 10h, 2)",
+         [](DeviceProtocol& p) { p.ReadBlock(MemoryType::Flash, 0x10, 2); },
+         Concat({frameStart,
+                 {0x19, 0x02, 0x00, 0x08, 0x01, 0x00},
+                 leanStrobe,
+                 {0x28, 0x01, 0x00},
+                 {0x19, 0x02, 0x00, 0x18, 0x01, 0x00},
+                 leanStrobe,
+                 {0x28, 0x01, 0x00, 0x87}})},
+        {"WriteSramBlock(7FF00h, 2)",
+         [](DeviceProtocol& p) {
+             p.BlockBuffer()[0] = 0x3FF;
+             p.BlockBuffer()[1] = 0x001;
+             p.WriteSramBlock(0x7FF00, 2);
+         },
+         Concat({frameStart,
+                 {0x19, 0x04, 0x00, 0xFC, 0x0F, 0x04, 0xF0, 0x7F},
+                 leanStrobe,
+                 {0x19, 0x04, 0x00, 0x04, 0x00, 0x14, 0xF0, 0x7F},
+                 leanStrobe})},
+    };
+    answerEveryWrite([](int) { return 0; });
+    protocol.SetFastTransfers(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver.writes.clear();
+        c.run(protocol);
+        EXPECT_EQ(driver.writes, std::vector<Bytes>{c.expected});
+    }
+}
+
 TEST_F(DeviceProtocolTest, FrameFieldsCarryMemoryAddressAndAllSixteenDataBits) {
     struct Case {
         const char* name;

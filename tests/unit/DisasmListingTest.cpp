@@ -231,20 +231,52 @@ TEST(DisasmListing, FunctionNamesAndPrompts) {
     }
 }
 
-TEST(DisasmListing, NameWithoutEndMarkStopsBeforeTheFat) {
-    // No word below the entry has bit 7 set.
-    RomImage image{};
-    image[0x000] = 0x005;
-    image[0x001] = 0x001;
-    image[0x003] = 0x010;
-    for (int i = 0x006; i < 0x010; ++i) image[static_cast<std::size_t>(i)] = 0x001;
-    const std::vector<std::string> lines = Listing(image, DisasmOptions{});
-    EXPECT_EQ(LineAt(lines, "A002"), "XROM 05,00  A002 000 010 ... A010  AAAAAAAAAA");
-    EXPECT_EQ(lines[0].substr(0, 16), "XROMNUM     A000");
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "            A010 ... ... ... \"AAAAAAAAAA\"              "
-                        "; 001 001 001 001 001 001 001 001 001 001 "),
-              lines.end());
+// An MCODE name is read down to the word with bit 7 set even where it runs
+// into the FAT's words: the FAT line, the name line and the label show it
+// whole, as the ROM report does. Those words keep their FAT lines.
+TEST(DisasmListing, McodeNameReachingIntoTheFat) {
+    const struct {
+        const char* what;
+        RomImage image;
+        const char* fatLine;
+        const char* nameLine;  // "" when every name word is a FAT word
+        const char* entryLine;
+        const char* reportName;  // "" when the report reads it otherwise
+    } cases[] = {
+        {"ten characters, two in the FAT end",
+         Page({{0x000,
+                {0x005, 0x001, 0x000, 0x00E, 0x08A, 0x009, 0x008, 0x007, 0x006, 0x005, 0x004, 0x003,
+                 0x002, 0x001, kRtn}}}),
+         "XROM 05,00  A002 000 00E ... A00E  ABCDEFGHIJ",
+         "            A00E ... ... ... \"ABCDEFGHIJ\"              "
+         "; 001 002 003 004 005 006 007 008 009 08A ",
+         "\"ABCDEFGHI  A00E 3E0 ... ... RTN", "ABCDEFGHIJ"},
+        {"entry right after the FAT end",
+         Page({{0x000, {0x005, 0x001, 0x000, 0x006, 0x082, 0x001, kRtn}}}),
+         "XROM 05,00  A002 000 006 ... A006  AB", "", "\"AB\"        A006 3E0 ... ... RTN", "AB"},
+        {"no end mark: down to the page start",
+         Page({{0x000,
+                {0x005, 0x001, 0x000, 0x010, 0x000, 0x000, 0x001, 0x001, 0x001, 0x001, 0x001, 0x001,
+                 0x001, 0x001, 0x001, 0x001, kRtn}}}),
+         "XROM 05,00  A002 000 010 ... A010  AAAAAAAAAA@@P@AE",
+         "            A010 ... ... ... \"AAAAAAAAAA@@P@AE\"        "
+         "; 001 001 001 001 001 001 001 001 001 001 000 000 010 000 001 005 ",
+         "\"AAAAAAAAA  A010 3E0 ... ... RTN", ""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines = Listing(c.image, DisasmOptions{});
+        EXPECT_TRUE(HasLine(lines, c.fatLine)) << c.what;
+        if (*c.nameLine) {
+            EXPECT_TRUE(HasLine(lines, c.nameLine)) << c.what;
+        }
+        EXPECT_TRUE(HasLineStarting(lines, c.entryLine)) << c.what;
+        // The FAT's own lines stay: header, count, entry and end.
+        EXPECT_TRUE(HasLineStarting(lines, "FATEND      A004 ")) << c.what;
+        if (*c.reportName) {
+            const auto entry = static_cast<std::uint16_t>(c.image[3]);
+            EXPECT_EQ(McodeFunctionName(c.image, entry).text, c.reportName) << c.what;
+        }
+    }
 }
 
 TEST(DisasmListing, FatEntriesPointingElsewhere) {

@@ -65,6 +65,43 @@ TEST(DisasmUserCode, ProgramLines) {
     }
 }
 
+// The words after a line's first show the byte taken from them, their low
+// 8 bits, whatever the bits above hold.
+TEST(DisasmUserCode, LaterWordsShowTheirLowByte) {
+    const struct {
+        std::vector<std::uint16_t> line;  // starts at 0x106
+        const char* text;
+    } cases[] = {
+        {{0x3EF, 0x20C, 0x03B}, "            A106 3EF 00C 03B 002  XEQ  59"},
+        {{0x1C0, 0x2FF, 0x0F1, 0x000},
+         "UC:         A106 1C0 0FF 0F1 002 *LBL  \"\"              ; "},
+        {{0x190, 0x287}, "            A106 190 087 ... 002  RCL  IND 07"},
+        {{0x1B3, 0x300}, "            A106 1B3 000 ... 002  GTO  02"},
+        {{0x1AE, 0x305}, "            A106 1AE 005 ... 002  GTO IND 05"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LineAt(Listing(UserCodePage(c.line), DisasmOptions{}), "A106"), c.text);
+    }
+}
+
+// A jump decoded after a program line labels that line automatically; the
+// line still shows blanks there, in every mnemonic set.
+TEST(DisasmUserCode, AutomaticLabelOnAProgramLineShowsAsBlanks) {
+    RomImage image = UserCodePage({0x140});
+    image[0x110] = 0x3B3;  // JNC -0A, to the "+" at 0x106
+    for (const MnemonicSet set :
+         {MnemonicSet::Jda, MnemonicSet::Hp, MnemonicSet::ZenCode, MnemonicSet::Skd41}) {
+        DisasmOptions options;
+        options.mnemonics = set;
+        const std::vector<std::string> lines = Listing(image, options);
+        EXPECT_EQ(LineAt(lines, "A106"), "            A106 140 ... ... 002  +      ")
+            << static_cast<int>(set);
+        // The jump names the line by its automatic label (cut in SKD41).
+        EXPECT_NE(LineAt(lines, "A110").find("LB_A10"), std::string::npos)
+            << static_cast<int>(set);
+    }
+}
+
 TEST(DisasmUserCode, HeaderLabelAndEnd) {
     const std::vector<std::string> lines = Listing(UserCodePage({0x140}), DisasmOptions{});
     EXPECT_TRUE(HasLine(lines,

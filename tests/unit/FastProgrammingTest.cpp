@@ -118,9 +118,10 @@ std::vector<ProgramCase> Cases() {
                  sim.faults().replyChunkBytes = 7;
                  sim.faults().replyChunkDelayMs = 3;
              }},
-        // At the fastest shift clock the next word comes before the chip is
-        // done: every group falls back at its second word.
-        {.name = "ChipSlowerThanTheFastestClock", .programUs = 11, .commSpeed = 0},
+        // At the fastest shift clock a word's bytes arrive in about 35 us; a
+        // chip that takes longer is still busy when the next word comes:
+        // every group falls back at its second word.
+        {.name = "ChipSlowerThanTheFastestClock", .programUs = 60, .commSpeed = 0},
     };
 }
 
@@ -151,6 +152,14 @@ TEST(FastProgrammingTraffic, AGroupCarriesAWholeBlockInOneExchange) {
     // the poll of the last word, which the group's last sample may spare.
     EXPECT_LE(fast.writes, 3 * (3 + 1 + 2 + 1));
     EXPECT_GE(plain.writes, 2 * kWords);
+
+    // At the fastest clock the last word is still programming when the group
+    // ends; idle bits before the last sample let a typical chip finish, so no
+    // poll follows the group.
+    c.commSpeed = 0;
+    const Outcome quick = Program(c, true);
+    EXPECT_EQ(quick.words, plain.words);
+    EXPECT_EQ(quick.writes, 3 * (3 + 1 + 2));
 }
 
 }  // namespace

@@ -180,10 +180,35 @@ TEST(FastScanTraffic, ListingReadsHeadsInAFewExchanges) {
     ContentsListing listing(s.link, s.busy, list);
     const int before = s.sim.writeCount();
     listing.BtnContentsClick(s.ui);
-    // 320 heads in five read-aheads, the rows' words in one more each time
-    // ROMs turned up, and the access bracket's eight pin exchanges.
-    EXPECT_LE(s.sim.writeCount() - before, 5 + 5 + 8);
+    // The 256 FLASH heads in ten read-aheads (1, 2, 4, ... 64 pages, then 64
+    // twice more and the last one), the 64 SRAM heads in one, the rows' words
+    // in one more for each of the seven that found ROMs, and the access
+    // bracket's eight pin exchanges.
+    EXPECT_LE(s.sim.writeCount() - before, 11 + 7 + 8);
     EXPECT_EQ(list.Count(), 14u);
+}
+
+// The free search reads 1, 2, 4, ... 64 heads per exchange: a free page near
+// the bottom costs little more than the heads up to it.
+TEST(FastScanTraffic, FreeSearchReadsAheadOnlyAsFarAsItGoes) {
+    const struct {
+        int programmed;  // pages 0.. hold ROMs
+        long headsRead;
+    } cases[] = {{0, 1}, {1, 3}, {3, 7}, {100, 127}, {254, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.programmed);
+        SimLink s;
+        for (int page = 0; page < c.programmed; ++page)
+            s.putHead(MemoryType::Flash, page, 1, 1, 0, 0);
+        s.link.protocol.SetFastTransfers(true);
+        s.link.transport.SetUSBTimeOut(1000);
+        RomHandler handler(s.ui);
+        FreeRomSearch search(s.link, s.busy, handler);
+        const long before = s.sim.memoryFrames();
+        const FreeRomSearch::Found found = search.NextFreePage(s.ui, MemoryType::Flash);
+        EXPECT_EQ(found.page.value_or(-1), c.programmed);
+        EXPECT_EQ(s.sim.memoryFrames() - before, 16 * c.headsRead);
+    }
 }
 
 struct SrCase {

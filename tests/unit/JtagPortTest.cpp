@@ -78,7 +78,7 @@ TEST(JtagPortMoves, GotoStateSendsTheTmsCommandsOfThePath) {
             s.context.TapState = tap::kUnknown;
             port.GotoState(tap::kReset);
             port.GotoState(c.from);
-            s.sim.clearWritten();
+            s.sim.startWriteLog();
         }
         port.GotoState(c.target);
         EXPECT_EQ(s.sim.writtenBytes(), c.stream);
@@ -92,13 +92,13 @@ TEST(JtagPortMoves, WaitInStateMovesOnlyWhenNeededAndWaitsMilliseconds) {
     s.enterJtag();
     JtagPort port = s.port();
     port.GotoState(tap::kIdle);
-    s.sim.clearWritten();
+    s.sim.startWriteLog();
     const long before = s.clock.elapsedMs();
     port.WaitInState(tap::kDrPause, tap::kIdle, 5999);
     EXPECT_EQ(s.sim.writtenBytes(), (Bytes{0x4B, 0x03, 0x05, 0x4B, 0x02, 0x03}));
     EXPECT_EQ(s.clock.elapsedMs() - before, 5);
 
-    s.sim.clearWritten();
+    s.sim.startWriteLog();
     port.WaitInState(tap::kIdle, tap::kIdle, 999);  // less than a millisecond: no wait
     EXPECT_TRUE(s.sim.writtenBytes().empty());
     EXPECT_EQ(s.clock.elapsedMs() - before, 5);
@@ -143,7 +143,7 @@ TEST(JtagPortShift, TheLastBitGoesOutWithTheFirstTmsClock) {
         s.enterJtag();
         JtagPort port = s.port();
         port.GotoState(tap::kIdle);
-        s.sim.clearWritten();
+        s.sim.startWriteLog();
         EXPECT_TRUE(port.ShiftOut(true, c.bits, c.data.data(), tap::kIdle));
         Bytes expected = {0x4B, 0x02, 0x01};
         expected.insert(expected.end(), c.stream.begin(), c.stream.end());
@@ -229,7 +229,7 @@ struct CompareSetup {
         s.context.RepeatCount = repeatCount;
         s.context.RunTestTime = runTestUs;
         s.sim.faults().jtagFlippedCaptures = flipped;
-        s.sim.clearWritten();
+        s.sim.startWriteLog();
     }
     // Shifts with capture: one 0x39 command each.
     int attempts() const {

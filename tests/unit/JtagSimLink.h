@@ -23,7 +23,7 @@ struct JtagSimLink {
     explicit JtagSimLink(SimConfig config = {}) : sim(clock, std::move(config)) {
         link.transport.SetUSBTimeOut(40);
         EXPECT_TRUE(link.manager.ConnectAndIdentify().connected);
-        sim.clearWritten();
+        sim.startWriteLog();
         ui.events.clear();
     }
 
@@ -34,7 +34,7 @@ struct JtagSimLink {
     // JTAG mode entered, then the stream so far forgotten.
     void enterJtag() {
         link.protocol.EnterJtagMode(true);
-        sim.clearWritten();
+        sim.startWriteLog();
     }
 
     StepClock clock;

@@ -103,6 +103,7 @@ TEST(JtagWorkflows, AMismatchingIdFailsButIsReported) {
 TEST(JtagWorkflows, DeviceWorkNeedsAConnectedTarvelAndTheLock) {
     {
         JtagBench b(false);
+        b.sim.startWriteLog();
         b.open(xsvffixture::IdCheck());
         EXPECT_EQ(b.bench.jtag.DeviceId(b.ui).outcome, WorkResult::Outcome::Refused);
         EXPECT_EQ(b.bench.jtag.ToggleJtag(b.ui, true).outcome, WorkResult::Outcome::Refused);

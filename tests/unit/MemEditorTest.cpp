@@ -92,14 +92,14 @@ TEST_F(MemEditorTest, BadInputIsRefusedWithoutTouchingTheDevice) {
         auto cells = shownCells();
         cells[c.cell] = c.text;
         ui.events.clear();
-        sim.clearWritten();
+        sim.startWriteLog();
         const WorkResult result = editor.Write(ui, c.address, cells);
         EXPECT_EQ(result.outcome, WorkResult::Outcome::Refused) << c.text;
         EXPECT_TRUE(sim.writtenBytes().empty()) << c.text;
         ASSERT_EQ(ui.events.size(), 1u);
         EXPECT_NE(ui.events[0].detail.find(c.named), std::string::npos) << ui.events[0].detail;
     }
-    sim.clearWritten();
+    sim.startWriteLog();
     EXPECT_EQ(editor.Read(ui, "").outcome, WorkResult::Outcome::Refused);
     EXPECT_TRUE(sim.writtenBytes().empty());
 }

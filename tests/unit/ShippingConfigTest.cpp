@@ -97,7 +97,7 @@ TEST_F(ShippingConfigTest, MissingOrShortFileEndsTheRunBeforeTheDeviceIsTouched)
             broken.Write(c.file, "short");
         }
         ui.events.clear();
-        sim.clearWritten();
+        sim.startWriteLog();
         const WorkResult result = shipping.Run(ui, broken.File(""), false);
         EXPECT_EQ(result.outcome, WorkResult::Outcome::Failed) << c.file;
         ASSERT_EQ(ui.errors().size(), 1u) << c.file;

@@ -70,6 +70,7 @@ TEST(SimulatedTarvelDriver, NonTarvelDeviceOpensButNeverAnswers) {
 TEST(SimulatedTarvelDriver, CallsOnAHandleThatIsNotOpenFail) {
     StepClock clock;
     SimulatedTarvel sim(clock);
+    sim.startWriteLog();
     std::uint32_t n = 0;
     std::uint8_t byte = 0x81;
     const std::function<FtStatus(FtHandle)> calls[] = {
@@ -152,7 +153,7 @@ TEST(SimulatedTarvelDriver, InjectedFailureReturnsItsStatusAndDoesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
         SimHost host;
-        host.sim.clearWritten();
+        host.sim.startWriteLog();
         host.sim.faults().failCall[c.call] = FT_IO_ERROR;
         EXPECT_EQ(c.invoke(host), FT_IO_ERROR);
         host.sim.faults().failCall.clear();

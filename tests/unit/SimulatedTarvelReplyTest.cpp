@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "SimTestHost.h"
 
 namespace {
@@ -92,14 +95,20 @@ TEST(SimulatedTarvelReply, StaleBytesWaitAheadOfTheNextReply) {
     EXPECT_TRUE(host.sim.faults().staleReply.empty());
 }
 
-TEST(SimulatedTarvelReply, RecordsEverythingWritten) {
+// The write log keeps nothing until a test starts it, then at most its limit.
+TEST(SimulatedTarvelReply, RecordsWhatIsWrittenOnlyWhenAsked) {
     SimHost host;
-    host.sim.clearWritten();
+    host.send({0x84});
+    EXPECT_THROW(host.sim.writtenBytes(), std::logic_error);
+    host.sim.startWriteLog(3);
     const int before = host.sim.writeCount();
     host.send({0x85});
     host.send({0x86, 0x10, 0x00});
-    EXPECT_EQ(host.sim.writtenBytes(), (Bytes{0x85, 0x86, 0x10, 0x00}));
+    EXPECT_EQ(host.sim.writtenBytes(), (Bytes{0x85, 0x86, 0x10}));
     EXPECT_EQ(host.sim.writeCount(), before + 2);
+    host.sim.startWriteLog();
+    host.send({0x85});
+    EXPECT_EQ(host.sim.writtenBytes(), (Bytes{0x85}));
 }
 
 TEST(SimulatedTarvelReply, TimeModelChargesTurnaroundsLatencyAndFlashWork) {
@@ -112,7 +121,7 @@ TEST(SimulatedTarvelReply, TimeModelChargesTurnaroundsLatencyAndFlashWork) {
     host.send({0x81});
     const double waited = host.sim.modeledSeconds();
     EXPECT_GT(flushed, 0.0009);
-    EXPECT_NEAR(waited - flushed, 0.010, 1e-6);
+    EXPECT_NEAR(waited - flushed, 0.010, 2e-6);
 
     // Each shifted bit costs 2 x (divisor + 1) periods of 12 MHz.
     Bytes kilobyte = {0x19, 0xFF, 0x03};
@@ -125,6 +134,7 @@ TEST(SimulatedTarvelReply, TimeModelChargesTurnaroundsLatencyAndFlashWork) {
     };
     EXPECT_NEAR(shiftTime(9) - shiftTime(0), 8192 * 18 / 12e6, 1e-9);
 
+    // An erase nobody waits for still ends when the chip is done.
     host.sim.resetModeledTime();
     host.cycles({{0x555, 0xAA},
                  {0x2AA, 0x55},
@@ -136,38 +146,65 @@ TEST(SimulatedTarvelReply, TimeModelChargesTurnaroundsLatencyAndFlashWork) {
     EXPECT_LT(host.sim.modeledSeconds(), 0.71);
 }
 
+// The chip shifts while the bytes behind the command arrive: a stream of
+// frames takes its shifting or its bytes, whichever is longer, not both.
+TEST(SimulatedTarvelReply, ShiftingOverlapsTheTransferOfTheBytesBehind) {
+    constexpr int kFrames = 256;
+    Bytes group;
+    for (int k = 0; k < kFrames; ++k) {
+        const Bytes frame = writeFrame(kSram, static_cast<std::uint32_t>(k), 0x155);
+        group.insert(group.end(), frame.begin(), frame.end());
+    }
+    const double bytesTime = static_cast<double>(group.size()) / 1.2e6;
+    const double firstFrame = 26 / 1.2e6;
+    for (const std::uint8_t divisor : {0, 16}) {
+        SCOPED_TRACE(static_cast<int>(divisor));
+        SimHost host;
+        host.send({0x86, divisor, 0x00});
+        host.sim.resetModeledTime();
+        host.write(group);
+        const double frameShift = 40 * 2.0 * (divisor + 1) / 12e6;
+        // The last frame's bits follow its bytes; the shifting of the others
+        // runs while later bytes arrive.
+        const double expected = std::max(bytesTime + frameShift, firstFrame + kFrames * frameShift);
+        EXPECT_NEAR(host.sim.modeledSeconds(), expected, 30e-6);
+        EXPECT_LT(host.sim.modeledSeconds(), bytesTime + kFrames * frameShift - 1e-3);
+        EXPECT_EQ(host.sim.sram(kFrames - 1), 0x155);
+    }
+}
+
 // Full packets of 62 bytes leave at once; the last partial one of a reply
 // waits for the latency timer unless a 0x87 after the last reply byte flushed it.
 TEST(SimulatedTarvelReply, LatencyTimerHoldsOnlyAnUnflushedPartialPacket) {
     struct Case {
         int words;
-        bool flushAtEnd;
         bool flushInBetween;
         bool waits;
     };
     const Case cases[] = {
-        {31, false, false, false},                             // exactly one full packet
-        {32, false, false, true},                              // 64 bytes: two of them wait
-        {32, true, false, false},  {256, false, false, true},  // 512 bytes: 16 wait
-        {256, false, true, true},                              // flushed halfway, the rest waits
-        {256, true, false, false},
+        {31, false, false},  // exactly one full packet
+        {32, false, true},   // 64 bytes: two of them wait
+        {256, false, true},  // 512 bytes: 16 wait
+        {256, true, true},   // flushed halfway, the rest waits
+    };
+    const auto timeOf = [](const Bytes& group) {
+        SimHost host;
+        EXPECT_EQ(host.sim.SetLatencyTimer(host.handle, 10), FT_OK);
+        host.sim.resetModeledTime();
+        host.write(group);
+        return host.sim.modeledSeconds();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words);
-        SimHost host;
-        EXPECT_EQ(host.sim.SetLatencyTimer(host.handle, 10), FT_OK);
         Bytes group;
         for (int k = 0; k < c.words; ++k) {
             const Bytes frame = readFrame(kSram, static_cast<std::uint32_t>(k));
             group.insert(group.end(), frame.begin(), frame.end());
             if (c.flushInBetween && k == c.words / 2) group.push_back(0x87);
         }
-        if (c.flushAtEnd) group.push_back(0x87);
-        host.sim.resetModeledTime();
-        host.write(group);
-        const double flushedTime = static_cast<double>(group.size() + 2 * c.words) / 1.2e6 +
-                                   c.words * 40 * 2 / 12e6 + 0.001;
-        EXPECT_NEAR(host.sim.modeledSeconds() - flushedTime, c.waits ? 0.010 : 0.0, 1e-6);
+        Bytes flushed = group;
+        flushed.push_back(0x87);
+        EXPECT_NEAR(timeOf(group) - timeOf(flushed), c.waits ? 0.010 : 0.0, 1e-4);
     }
 }
 

@@ -364,7 +364,7 @@ TEST_F(TransferTest, UploadOnTheEraseFlashTabWritesNothing) {
     targetRom(MemoryType::Sram, 4);
     handler.PageControlChange(HandlerPage::Flash);
     ui.events.clear();
-    sim.clearWritten();
+    sim.startWriteLog();
     const RomImage before = devicePage(MemoryType::Sram, 4);
     transfer.BtnUploadClick(ui);
     EXPECT_TRUE(ui.confirmations().empty());
