@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMessageBox>
 #include <QStringList>
 
 #include <pthread.h>
@@ -56,30 +57,47 @@ std::optional<std::string> Option(const QStringList& arguments, const QString& n
 }
 
 // The simulator of --simulate: the default image in the data folder is given
-// the demo ROM when it is created; a named image starts empty.
-std::unique_ptr<SimulatedTarvel> MakeSimulator(Clock& clock, const std::string& image) {
+// the demo ROM when it is new; a named image starts empty. An image that
+// another program holds leaves the window without a Tarvel, as a real one in
+// use elsewhere would; `problem` then says so.
+std::unique_ptr<SimulatedTarvel> MakeSimulator(Clock& clock, const std::string& image,
+                                               std::string& problem) {
     SimConfig config;
     config.imagePath = image.empty() ? DefaultSimImagePath() : image;
-    std::error_code error;
-    const bool seedDemo = image.empty() && !config.imagePath.empty() &&
-                          !std::filesystem::exists(config.imagePath, error) && !error;
-    if (seedDemo) {
+    if (image.empty() && !config.imagePath.empty()) {
+        std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(config.imagePath).parent_path(),
-                                            error);
+                                            ignored);
     }
     auto simulator = std::make_unique<SimulatedTarvel>(clock, config);
+    if (simulator->imageInUse()) {
+        problem = simulator->loadError();
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        SimConfig none;
+        none.attached.clear();
+        return std::make_unique<SimulatedTarvel>(clock, none);
+    }
     if (!simulator->loadError().empty()) {
         std::fprintf(stderr,
                      "%s\nThe image file is left as it is; this run's memories are not saved.\n",
                      simulator->loadError().c_str());
     }
-    if (seedDemo) {
+    if (image.empty() && simulator->loadError().empty() && simulator->newImage()) {
         RomImage demo{};
         const auto file =
             FindDataFile("demo.rom", CurrentDataPathEnvironment(CurrentProgramPath()));
         if (file && ReadRomFile(*file, demo).ok()) PlaceDemoRom(*simulator, demo);
     }
     return simulator;
+}
+
+// A message box that does not hold up the program: a close on a signal still
+// goes through while it is open. The text names a file (UTF-8).
+void ShowProblem(QWidget& window, const std::string& text) {
+    auto* box = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(),
+                                FileNameToQt(text), QMessageBox::Ok, &window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 }  // namespace
@@ -115,8 +133,9 @@ int main(int argc, char* argv[]) {
     }
     std::unique_ptr<SimulatedTarvel> simulator;
     std::unique_ptr<FtDriver> usb;
+    std::string simulatorProblem;
     if (image) {
-        simulator = MakeSimulator(clock, *image);
+        simulator = MakeSimulator(clock, *image, simulatorProblem);
         if (faults) {
             const std::string refused = ParseSimFaults(*faults, simulator->faults());
             if (!refused.empty()) {
@@ -158,6 +177,7 @@ int main(int argc, char* argv[]) {
     const SignalCloser closeOnSignal([&mainWindow] { mainWindow.CloseWithoutQuestions(); });
     pthread_sigmask(SIG_UNBLOCK, &terminating, nullptr);
     mainWindow.show();
+    if (!simulatorProblem.empty()) ShowProblem(mainWindow, simulatorProblem);
     const int result = QApplication::exec();
 
     // An image file that did not load is never overwritten.

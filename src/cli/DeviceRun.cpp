@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli/CliCommand.h"
+#include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
 #include "device/Clock.h"
@@ -51,8 +52,8 @@ int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::
         config.imagePath = image;
         simulator = std::make_unique<SimulatedTarvel>(clock, config);
         if (!simulator->loadError().empty()) {
-            err << "tarvel: " << TerminalText(simulator->loadError())
-                << "\ntarvel: the image file is left as it is\n";
+            err << "tarvel: " << TerminalText(simulator->loadError()) << '\n';
+            if (!simulator->imageInUse()) err << "tarvel: the image file is left as it is\n";
             return ExitFailure;
         }
         const std::string problem = options.simFaults.empty()
@@ -103,6 +104,10 @@ int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::
 
 int ResultStatus(const WorkResult& result, TerminalUi& ui, const Workbench& bench) {
     if (result.done()) return ExitOk;
+    if (result.outcome == WorkResult::Outcome::Stopped) {
+        if (!ui.shown("STOPPED")) ui.message("STOPPED");
+        return StoppedExitStatus();
+    }
     // A refusal's reason was its message (or the refused question).
     const bool explained = result.outcome == WorkResult::Outcome::Refused && ui.anyShown();
     if (!result.text.empty() && !explained && !bench.link.transport.LinkLost() &&
