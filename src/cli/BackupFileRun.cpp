@@ -21,5 +21,5 @@ int RunBackupFile(Workbench& bench, const std::string& name, bool restore, bool 
     WorkResult result = WorkResult::Done();
     if (restore) result = backup.RestoreOrVerifyBackup(true, everything);
     if (result.done() && verify) result = backup.RestoreOrVerifyBackup(false, everything);
-    return result.done() ? ExitOk : ExitFailure;
+    return ui.exitStatus(result, restore ? "restore" : "verify-backup");
 }

@@ -4,6 +4,7 @@
 #include "cli/ConsoleUi.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DiagDevice.h"
+#include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
 #include "diag/MemoryTester.h"
 #include "handler/Workbench.h"
@@ -57,11 +58,19 @@ int RunMemtest(Workbench& bench, UiPort& ui, const std::vector<std::string>& arg
     MemoryTester tester(bench.link, bench.busy);
     tester.options = options;
     const WorkResult result = tester.Test(ui, *memory, quick);
-    if (result.outcome == WorkResult::Outcome::Failed && result.text != "ERRORS FOUND!") {
-        err << "tarvel memtest: " << TerminalText(result.text) << '\n';
-    }
     (void)out;
-    return result.outcome == WorkResult::Outcome::Done ? ExitOk : ExitFailure;
+    switch (result.outcome) {
+        case WorkResult::Outcome::Done:
+            return ExitOk;
+        case WorkResult::Outcome::Stopped:
+            err << "tarvel memtest: STOPPED\n";
+            return StoppedExitStatus();
+        case WorkResult::Outcome::Refused:
+        case WorkResult::Outcome::Failed:
+            break;
+    }
+    if (!result.text.empty()) err << "tarvel memtest: " << TerminalText(result.text) << '\n';
+    return ExitFailure;
 }
 
 int MemtestCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
