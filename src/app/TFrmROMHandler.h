@@ -141,6 +141,9 @@ class TFrmROMHandler : public QMainWindow {
 
     void InitForm();
     void ReadMainIni();
+    // A settings file that cannot be read or written, said once at start-up
+    // on the status bar and standard error; the defaults stand in for it.
+    void ReportSettingsProblem();
     void SaveMainIni();
     void ConnectAndIdentify();
     void UpdateConnectionStatus();
