@@ -579,7 +579,9 @@ void TFrmROMHandler::CloseWithoutQuestions() {
     bench_.jtag.EndJtagModeWhenIdle();
     if (bench_.busy.IsBusy()) {
         closePending_ = true;
-        ui_->requestStop();
+        // A CPLD is never left half programmed: the close waits for its end
+        // (closeEvent would say so in a box).
+        if (!bench_.jtag.Programming()) ui_->requestStop();
         return;
     }
     close();

@@ -77,7 +77,8 @@ class TFrmROMHandler : public QMainWindow {
     // The Stop button and Esc: the running device work ends at its next step.
     void StopClick();
     // A close that must not wait on a dialog (SIGTERM at logout): running
-    // work is asked to stop and the window closes when it has ended.
+    // work is asked to stop (a CPLD programming run is let finish) and the
+    // window closes when it has ended.
     void CloseWithoutQuestions();
 
     // Run by the preferences window's Apply.
