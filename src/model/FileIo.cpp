@@ -61,7 +61,8 @@ std::string NotRegular(mode_t mode) {
     return "not a regular file";
 }
 
-std::string OpenForReading(const fs::path& name, Descriptor& file) {
+// Opens a regular file for reading; size is its length at the open.
+std::string OpenForReading(const fs::path& name, Descriptor& file, std::size_t& size) {
     // Non-blocking so that opening a FIFO cannot wait for a writer; only a
     // regular file gets past the check below, and for it the flag changes nothing.
     file.reset(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -71,7 +72,13 @@ std::string OpenForReading(const fs::path& name, Descriptor& file) {
     if (const std::string reason = NotRegular(info.st_mode); !reason.empty()) {
         return Failure("open", name, reason);
     }
+    size = static_cast<std::size_t>(info.st_size);
     return {};
+}
+
+std::string TooLarge(const fs::path& name, std::size_t maxBytes) {
+    return Failure("read", name,
+                   "the file is larger than " + std::to_string(maxBytes) + " bytes, too large");
 }
 
 // Appends up to limit bytes in all; 0 or the error number.
@@ -270,7 +277,8 @@ int SyncFolder(const FileWriteCalls& calls, const fs::path& folder) {
 std::string ReadFileBytes(const fs::path& name, std::size_t maxBytes, std::string& bytes) {
     bytes.clear();
     Descriptor file;
-    if (std::string failure = OpenForReading(name, file); !failure.empty()) return failure;
+    std::size_t size = 0;
+    if (std::string failure = OpenForReading(name, file, size); !failure.empty()) return failure;
     if (const int error = ReadUpTo(file.get(), maxBytes, bytes)) {
         return Failure("read", name, Reason(error));
     }
@@ -278,14 +286,21 @@ std::string ReadFileBytes(const fs::path& name, std::size_t maxBytes, std::strin
 }
 
 std::string ReadWholeFile(const fs::path& name, std::size_t maxBytes, std::string& bytes) {
-    // One byte more than allowed tells a file that is too long (SIZE_MAX,
-    // which cannot grow, stays as it is).
-    const std::string failure = ReadFileBytes(name, std::max(maxBytes, maxBytes + 1), bytes);
-    if (!failure.empty() || bytes.size() <= maxBytes) return failure;
+    bytes.clear();
+    Descriptor file;
+    std::size_t size = 0;
+    if (std::string failure = OpenForReading(name, file, size); !failure.empty()) return failure;
+    // A file too large already is not read at all.
+    if (size > maxBytes) return TooLarge(name, maxBytes);
+    // One byte more than allowed tells a file that grew too long meanwhile
+    // (SIZE_MAX, which cannot grow, stays as it is).
+    if (const int error = ReadUpTo(file.get(), std::max(maxBytes, maxBytes + 1), bytes)) {
+        return Failure("read", name, Reason(error));
+    }
+    if (bytes.size() <= maxBytes) return {};
     bytes.clear();
     bytes.shrink_to_fit();
-    return Failure("read", name,
-                   "the file is larger than " + std::to_string(maxBytes) + " bytes, too large");
+    return TooLarge(name, maxBytes);
 }
 
 bool FileIsMissing(const fs::path& name) {

@@ -32,8 +32,8 @@ std::string ReadFileBytes(const std::filesystem::path& name, std::size_t maxByte
                           std::string& bytes);
 
 // Reads a whole file of at most `maxBytes` bytes into `bytes`. A longer file
-// is refused with a message and `bytes` left empty; after a read error `bytes`
-// holds what was read before it.
+// is refused with a message (unread when it is that long at the open) and
+// `bytes` left empty; after a read error `bytes` holds what was read before it.
 std::string ReadWholeFile(const std::filesystem::path& name, std::size_t maxBytes,
                           std::string& bytes);
 

@@ -22,6 +22,7 @@ fail() {
 # the program in a folder of its own has its settings file there.
 mkdir "$work/bin"
 cp "$manager" "$work/bin/tarvel-manager"
+cp "$(dirname "$manager")/demo.rom" "$work/bin/"  # a new default image is given it
 ini=$work/bin/tarvel-manager.INI
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 export QT_QPA_PLATFORM=offscreen
