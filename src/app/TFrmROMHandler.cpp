@@ -671,7 +671,7 @@ void TFrmROMHandler::ReportSettingsProblem() {
     }
     if (text.empty()) return;
     std::fprintf(stderr, "%s\n", text.c_str());
-    statusBar()->showMessage(ToQt(text), kSettingsProblemShownMs);
+    statusBar()->showMessage(FileNameToQt(text), kSettingsProblemShownMs);  // names a file
 }
 
 void TFrmROMHandler::ConnectAndIdentify() {

@@ -91,7 +91,8 @@ class SimulatedTarvel : public FtDriver {
     const std::string& loadError() const { return loadError_; }
     // The image is held by another program (loadError() says so).
     bool imageInUse() const { return inUse_; }
-    // The image file was missing or empty: the memories start fresh.
+    // No image was loaded or saved yet (the file was missing, empty or did
+    // not load): the memories started fresh.
     bool newImage() const { return savedImage_.empty(); }
 
     FtStatus ListDevices(std::uint32_t& count) override;
