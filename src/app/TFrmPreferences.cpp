@@ -78,7 +78,7 @@ TFrmPreferences::~TFrmPreferences() {
         WriteWindowPosition(ini_, AppWindow::Pref, *place);
     // At termination no window is left to show a box.
     const IniSaveResult saved = ini_.Save();
-    if (!saved.ok) std::fprintf(stderr, "%s\n", saved.message.c_str());
+    if (!saved.ok && !saved.repeated) std::fprintf(stderr, "%s\n", saved.message.c_str());
 }
 
 void TFrmPreferences::buildControls() {

@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "BackupGroup.h"
@@ -138,6 +139,10 @@ const char* NotConnectedText(Discovery::Outcome outcome) {
             return kNoTarvelFound;
     }
 }
+
+// How long the start-up note on an unusable settings file stays on the status
+// bar (it covers the panels meanwhile).
+constexpr int kSettingsProblemShownMs = 15000;
 
 }  // namespace
 
@@ -615,7 +620,9 @@ void TFrmROMHandler::CloseWithoutQuestions() {
     bench_.jtag.EndJtagModeWhenIdle();
     if (bench_.busy.IsBusy()) {
         closePending_ = true;
-        ui_->requestStop();
+        // A CPLD is never left half programmed: the close waits for its end
+        // (closeEvent would say so in a box).
+        if (!bench_.jtag.Programming()) ui_->requestStop();
         bench_.busy.RequestStop();
         return;
     }
@@ -645,6 +652,7 @@ void TFrmROMHandler::runDeviceWork(Work&& work) {
 
 void TFrmROMHandler::InitForm() {
     ReadMainIni();
+    ReportSettingsProblem();
 
     StatusPanels[0]->setText("Tarvel DISCONNECTED");
     bench_.link.transport.SetShowFtErrors(true);
@@ -705,8 +713,21 @@ void TFrmROMHandler::SaveMainIni() {
     WriteRomHandlerSplitter(ini_, SRSheet->panelWidth());
     ini_.WriteBool(kSectionUserInterface, "AutoFindROM", ChkAuto->isChecked());
     ini_.WriteBool(kSectionUserInterface, "MemoryTypeSRAM", RadioSRAM->isChecked());
+    // The window is going away: no box that could wait on a close at logout.
     const IniSaveResult saved = ini_.Save();
-    if (!saved.ok) ui_->error(saved.message);
+    if (!saved.ok && !saved.repeated) std::fprintf(stderr, "%s\n", saved.message.c_str());
+}
+
+void TFrmROMHandler::ReportSettingsProblem() {
+    std::string text = ini_.CheckSave().message;
+    if (!ini_.ReadProblem().empty()) {
+        text = ini_.ReadProblem() + "; the default settings are used and the file is kept";
+    } else if (!text.empty()) {
+        text += "; settings changes will not be saved";
+    }
+    if (text.empty()) return;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    statusBar()->showMessage(FileNameToQt(text), kSettingsProblemShownMs);  // names a file
 }
 
 void TFrmROMHandler::ConnectAndIdentify() {

@@ -77,7 +77,8 @@ class TFrmROMHandler : public QMainWindow {
     // The Stop button and Esc: the running device work ends at its next step.
     void StopClick();
     // A close that must not wait on a dialog (SIGTERM at logout): running
-    // work is asked to stop and the window closes when it has ended.
+    // work is asked to stop (a CPLD programming run is let finish) and the
+    // window closes when it has ended.
     void CloseWithoutQuestions();
 
     // Run by the preferences window's Apply.
@@ -148,6 +149,9 @@ class TFrmROMHandler : public QMainWindow {
 
     void InitForm();
     void ReadMainIni();
+    // A settings file that cannot be read or written, said once at start-up
+    // on the status bar and standard error; the defaults stand in for it.
+    void ReportSettingsProblem();
     void SaveMainIni();
     void ConnectAndIdentify();
     void UpdateConnectionStatus();

@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QMessageBox>
 #include <QStringList>
 
 #include <pthread.h>
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,17 +59,36 @@ std::optional<std::string> Option(const QStringList& arguments, const QString& n
     return std::nullopt;
 }
 
-// The simulator of --simulate: the default image unless one is named.
-std::unique_ptr<SimulatedTarvel> MakeSimulator(Clock& clock, const std::string& image) {
+// The simulator of --simulate: the default image unless one is named. An
+// image that another program holds leaves the window without a Tarvel, as a
+// real one in use elsewhere would; `problem` then says so.
+std::unique_ptr<SimulatedTarvel> MakeSimulator(Clock& clock, const std::string& image,
+                                               std::string& problem) {
     SimConfig config;
     config.imagePath = image.empty() ? DefaultSimImagePath() : image;
     auto simulator = OpenSimulatedTarvel(clock, config);
+    if (simulator->imageInUse()) {
+        problem = simulator->loadError();
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        SimConfig none;
+        none.attached.clear();
+        return std::make_unique<SimulatedTarvel>(clock, none);
+    }
     if (!simulator->loadError().empty()) {
         std::fprintf(stderr,
                      "%s\nThe image file is left as it is; this run's memories are not saved.\n",
                      simulator->loadError().c_str());
     }
     return simulator;
+}
+
+// A message box that does not hold up the program: a close on a signal still
+// goes through while it is open. The text names a file (UTF-8).
+void ShowProblem(QWidget& window, const std::string& text) {
+    auto* box = new QMessageBox(QMessageBox::Critical, QApplication::applicationName(),
+                                FileNameToQt(text), QMessageBox::Ok, &window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 }  // namespace
@@ -103,8 +124,9 @@ int main(int argc, char* argv[]) {
     }
     std::unique_ptr<SimulatedTarvel> simulator;
     std::unique_ptr<FtDriver> usb;
+    std::string simulatorProblem;
     if (image) {
-        simulator = MakeSimulator(clock, *image);
+        simulator = MakeSimulator(clock, *image, simulatorProblem);
         if (faults) {
             const std::string refused = ParseSimFaults(*faults, simulator->faults());
             if (!refused.empty()) {
@@ -161,6 +183,7 @@ int main(int argc, char* argv[]) {
     const SignalCloser closeOnSignal([&mainWindow] { mainWindow.CloseWithoutQuestions(); });
     pthread_sigmask(SIG_UNBLOCK, &terminating, nullptr);
     mainWindow.show();
+    if (!simulatorProblem.empty()) ShowProblem(mainWindow, simulatorProblem);
     const int result = QApplication::exec();
 
     // An image file that did not load is never overwritten.

@@ -59,5 +59,5 @@ int BackupCommand(Workbench& bench, const std::vector<std::string>& args, std::o
     DeviceBackup backup(editor, bench.link, ui);
     WorkResult result = backup.BackupDevice(name, options);
     if (result.done() && verify) result = backup.RestoreOrVerifyBackup(false, options);
-    return result.done() ? ExitOk : ExitFailure;
+    return ui.exitStatus(result, "backup");
 }

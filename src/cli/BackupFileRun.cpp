@@ -20,5 +20,5 @@ int RunBackupFile(Workbench& bench, const std::string& name, const BackupFileRun
     WorkResult result = WorkResult::Done();
     if (run.restore) result = backup.RestoreOrVerifyBackup(true, run.include);
     if (result.done() && run.verify) result = backup.RestoreOrVerifyBackup(false, run.include);
-    return result.done() ? ExitOk : ExitFailure;
+    return ui.exitStatus(result, run.restore ? "restore" : "verify-backup");
 }

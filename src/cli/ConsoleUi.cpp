@@ -1,5 +1,7 @@
 #include "cli/ConsoleUi.h"
 
+#include "cli/CliCommand.h"
+#include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
 #include "model/Cp1252.h"
 
@@ -18,6 +20,7 @@ bool ConsoleUi::ask(const Question& question) {
 
 void ConsoleUi::notify(Severity severity, const std::string& text, const std::string& detail) {
     if (severity == Severity::Error) hadError_ = true;
+    shown_.add(text);
     err_ << (severity == Severity::Error ? "Error: " : "Warning: ") << Shown(text);
     if (!detail.empty()) err_ << " (" << Shown(detail) << ')';
     err_ << '\n';
@@ -25,4 +28,20 @@ void ConsoleUi::notify(Severity severity, const std::string& text, const std::st
 
 void ConsoleUi::reportLine(const std::string& line) {
     out_ << Shown(line) << '\n';
+}
+
+bool ConsoleUi::stopRequested() const {
+    return InterruptRequested();
+}
+
+int ConsoleUi::exitStatus(const WorkResult& result, std::string_view command) {
+    if (result.done()) return ExitOk;
+    if (result.outcome == WorkResult::Outcome::Stopped) {
+        err_ << "tarvel " << command << ": STOPPED\n";
+        return StoppedExitStatus();
+    }
+    if (!result.text.empty() && !shown_.has(result.text)) {
+        err_ << "tarvel " << command << ": " << Shown(result.text) << '\n';
+    }
+    return ExitFailure;
 }

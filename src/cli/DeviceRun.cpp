@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cli/CliCommand.h"
+#include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
 #include "device/Clock.h"
@@ -50,8 +51,8 @@ int WithDeviceDriver(const DeviceOptions& options, std::ostream& err, const Driv
         config.imagePath = image;
         simulator = OpenSimulatedTarvel(clock, config);
         if (!simulator->loadError().empty()) {
-            err << "tarvel: " << TerminalText(simulator->loadError())
-                << "\ntarvel: the image file is left as it is\n";
+            err << "tarvel: " << TerminalText(simulator->loadError()) << '\n';
+            if (!simulator->imageInUse()) err << "tarvel: the image file is left as it is\n";
             return ExitFailure;
         }
         const std::string problem = options.simFaults.empty()
@@ -129,6 +130,10 @@ int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::
 
 int ResultStatus(const WorkResult& result, TerminalUi& ui, const Workbench& bench) {
     if (result.done()) return ExitOk;
+    if (result.outcome == WorkResult::Outcome::Stopped) {
+        if (!ui.shown("STOPPED")) ui.message("STOPPED");
+        return StoppedExitStatus();
+    }
     // A refusal's reason was its message (or the refused question).
     const bool explained = result.outcome == WorkResult::Outcome::Refused && ui.anyShown();
     if (!result.text.empty() && !explained && !bench.link.transport.LinkLost() &&

@@ -41,7 +41,8 @@ using DeviceWork = std::function<int(Workbench& bench, TerminalUi& ui)>;
 int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::ostream& err,
                 const DeviceWork& work);
 
-// The exit status for a workflow's result: 0 when done, 1 otherwise. The
+// The exit status for a workflow's result: 0 when done, the stop status when
+// stopped on request (Interrupt.h; err says "STOPPED"), 1 otherwise. The
 // result's text is shown on err unless a message already said it (for a
 // refusal: any message), or the link was lost (its one message was shown).
 int ResultStatus(const WorkResult& result, TerminalUi& ui, const Workbench& bench);

@@ -4,6 +4,7 @@
 #include "cli/ConsoleUi.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DiagDevice.h"
+#include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
 #include "diag/MemoryTester.h"
 #include "handler/Workbench.h"
@@ -58,11 +59,22 @@ int RunMemtest(Workbench& bench, UiPort& ui, const std::vector<std::string>& arg
         err << "tarvel memtest: not confirmed; give --yes to overwrite the memory\n";
         return ExitFailure;
     }
-    if (result.outcome == WorkResult::Outcome::Failed && result.text != "ERRORS FOUND!") {
+    (void)out;
+    switch (result.outcome) {
+        case WorkResult::Outcome::Done:
+            return ExitOk;
+        case WorkResult::Outcome::Stopped:
+            err << "tarvel memtest: STOPPED\n";
+            return StoppedExitStatus();
+        case WorkResult::Outcome::Refused:
+        case WorkResult::Outcome::Failed:
+            break;
+    }
+    // "ERRORS FOUND!" closed the report already.
+    if (!result.text.empty() && result.text != "ERRORS FOUND!") {
         err << "tarvel memtest: " << TerminalText(result.text) << '\n';
     }
-    (void)out;
-    return result.outcome == WorkResult::Outcome::Done ? ExitOk : ExitFailure;
+    return ExitFailure;
 }
 
 int MemtestCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -89,7 +89,9 @@ int ModExtractCommand(const std::vector<std::string>& args, std::ostream& out, s
 
     const std::vector<std::string> targets = Targets(operands[2], sr);
     for (const std::string& target : targets) {
-        if (!yes && std::filesystem::exists(target)) {
+        // A name that cannot be looked at is left to the write, which says why.
+        std::error_code unknown;
+        if (!yes && std::filesystem::exists(target, unknown)) {
             return fail(target + ": the file exists; add --yes to replace it");
         }
     }

@@ -25,7 +25,9 @@ int ModNewCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
     const std::string& name = args.back();
     std::string problem;
-    if (!yes && std::filesystem::exists(name)) {
+    // A name that cannot be looked at is left to the write, which says why.
+    std::error_code unknown;
+    if (!yes && std::filesystem::exists(name, unknown)) {
         problem = name + ": the file exists; add --yes to replace it";
     } else {
         problem = ReplaceFileContent(name, EncodeModHeader(NewModHeader()));

@@ -86,5 +86,5 @@ int ModUploadCommand(Workbench& bench, const std::vector<std::string>& args, std
     ModUpload placement(editor, bench.link, ui);
     const WorkResult result = bench.transfers.UploadMod(
         ui, [&](UiPort&) { return placement.UploadModPages(request.pages, request.options); });
-    return result.done() ? ExitOk : ExitFailure;
+    return ui.exitStatus(result, "mod-upload");
 }

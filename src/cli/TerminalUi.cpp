@@ -2,22 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <csignal>
 
+#include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
 #include "model/Cp1252.h"
 
 namespace {
 
 constexpr int kBarWidth = 30;
-
-// Set by Ctrl+C while a device command runs: the workflow stops at its next
-// block, as with the window's STOP button.
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void OnInterrupt(int) {
-    interrupted = 1;
-}
 
 std::string Shown(const std::string& text) {
     return TerminalText(Cp1252ToUtf8(text));
@@ -32,18 +24,14 @@ std::string Lower(std::string text) {
 }  // namespace
 
 TerminalUi::TerminalUi(std::ostream& out, std::ostream& err, Terminal terminal)
-    : out_(out), err_(err), terminal_(terminal) {
-    interrupted = 0;
-    previousInterrupt_ = std::signal(SIGINT, OnInterrupt);
-}
+    : out_(out), err_(err), terminal_(terminal) {}
 
 TerminalUi::~TerminalUi() {
     clearProgress();
-    std::signal(SIGINT, previousInterrupt_ == SIG_ERR ? SIG_DFL : previousInterrupt_);
 }
 
 bool TerminalUi::stopRequested() const {
-    return interrupted != 0;
+    return InterruptRequested();
 }
 
 bool TerminalUi::ask(const Question& question) {
@@ -53,7 +41,7 @@ bool TerminalUi::ask(const Question& question) {
     if (!question.detail.empty()) text += " (" + Shown(question.detail) + ")";
     if (!terminal_.in) {
         message(text + " - refused: no terminal to ask; --yes answers Yes");
-        shown_.push_back(question.text);
+        shown_.add(question.text);
         return false;
     }
     const bool yesFirst = question.defaultAnswer == Default::Yes;
@@ -69,7 +57,7 @@ bool TerminalUi::ask(const Question& question) {
 }
 
 void TerminalUi::notify(Severity severity, const std::string& text, const std::string& detail) {
-    shown_.push_back(text);
+    shown_.add(text);
     std::string line = (severity == Severity::Error ? "error: " : "") + Shown(text);
     if (!detail.empty()) line += " (" + Shown(detail) + ')';
     message(line);
@@ -81,9 +69,7 @@ void TerminalUi::message(const std::string& utf8Text) {
 }
 
 bool TerminalUi::shown(const std::string& text) const {
-    const std::string wanted = Lower(text);
-    return std::any_of(shown_.begin(), shown_.end(),
-                       [&](const std::string& s) { return Lower(s).starts_with(wanted); });
+    return shown_.has(text);
 }
 
 void TerminalUi::progress(int position, int maximum) {

@@ -4,8 +4,8 @@
 #include <istream>
 #include <ostream>
 #include <string>
-#include <vector>
 
+#include "cli/ShownMessages.h"
 #include "port/UiPort.h"
 
 // The person's side of a device workflow on a terminal. Report lines go to
@@ -15,7 +15,7 @@
 // question beforehand. The progress bar (percent and elapsed time) is drawn
 // on err only when err is a terminal. File dialogs are cancelled: commands
 // name their files. Texts are converted from Windows-1252 and made safe for
-// the terminal. While it exists, Ctrl+C asks the running work to stop.
+// the terminal. Ctrl+C asks the running work to stop (see Interrupt.h).
 class TerminalUi : public UiPort {
   public:
     struct Terminal {
@@ -44,7 +44,7 @@ class TerminalUi : public UiPort {
     const std::string& status() const { return status_; }
     // Whether a message starting with text (any case) was shown.
     bool shown(const std::string& text) const;
-    bool anyShown() const { return !shown_.empty(); }
+    bool anyShown() const { return shown_.any(); }
     // A message of the tool's own about the subject, on err.
     void message(const std::string& utf8Text);
 
@@ -56,8 +56,7 @@ class TerminalUi : public UiPort {
     Terminal terminal_;
     std::string subject_ = "Tarvel";
     std::string status_;
-    std::vector<std::string> shown_;  // texts of the messages shown, Windows-1252
+    ShownMessages shown_;  // Windows-1252
     bool barShown_ = false;
     std::chrono::steady_clock::time_point started_;
-    void (*previousInterrupt_)(int) = nullptr;
 };

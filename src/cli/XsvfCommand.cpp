@@ -7,6 +7,7 @@
 #include "cli/ConsoleUi.h"
 #include "cli/DeviceOptions.h"
 #include "cli/DeviceRun.h"
+#include "cli/Interrupt.h"
 #include "cli/SimulatedBench.h"
 #include "cli/TerminalText.h"
 #include "device/Clock.h"
@@ -109,8 +110,10 @@ int RunXsvf(Workbench& bench, const std::vector<std::string>& args, std::ostream
         case WorkResult::Outcome::Refused:
             if (result.text.empty()) err << "tarvel xsvf: add --yes to program the CPLD\n";
             return ExitFailure;
-        case WorkResult::Outcome::Failed:
         case WorkResult::Outcome::Stopped:
+            err << "tarvel xsvf: STOPPED\n";
+            return StoppedExitStatus();
+        case WorkResult::Outcome::Failed:
             break;
     }
     return ExitFailure;

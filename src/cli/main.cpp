@@ -21,6 +21,7 @@
 #include "cli/FirmwareCommand.h"
 #include "cli/FreeCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/Interrupt.h"
 #include "cli/ListCommand.h"
 #include "cli/MemReadCommand.h"
 #include "cli/MemWriteCommand.h"
@@ -141,13 +142,16 @@ void PrintHelp(std::ostream& out) {
                   std::string("the same into ") + kDefaultTraceFile + " in the current folder");
     out << SimFaultHelp;
     out << "\nQuestions are asked when stdin is a terminal; otherwise a command that asks\n"
-           "one refuses unless --yes is given. Exit status: 0 done, 1 failed (device\n"
-           "fault, verify error, FLASH not empty, question refused), 2 usage error.\n";
+           "one refuses unless --yes is given. Ctrl+C stops device work after its current\n"
+           "block; a second Ctrl+C ends the program at once. Exit status: 0 done, 1 failed\n"
+           "(device fault, verify error, FLASH not empty, question refused), 2 usage\n"
+           "error, 130 stopped by Ctrl+C (143 by SIGTERM).\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    CatchInterrupts();
     std::vector<std::string> args(argv + 1, argv + argc);
     DeviceOptions device;
     bool deviceOptionGiven = false;

@@ -243,15 +243,15 @@ std::optional<std::uint32_t> FlashOperations::EmptyCheckSR() {
 }
 
 void FlashOperations::WaitUntilReady(int timeoutMs, Pace pace) {
+    const auto started = transport_.clock().now();
     const auto deadline = transport_.DeadlineAfter(timeoutMs);
     bool expired = false;
     std::uint8_t pins = 0;
     do {
+        transport_.PauseInWait(started, deadline, pace == Pace::Spin);
         if (pace == Pace::Spin) {
-            transport_.clock().sleepMs(0);
             transport_.ServiceUiWhileWaiting();
         } else {
-            transport_.clock().sleepMs(1);
             transport_.ui().processPendingEvents();
         }
         // Time taken before the pin read: ready in the same pass as an

@@ -103,8 +103,10 @@ class FlashOperations {
     bool RecoverBypass(std::uint32_t address);
     void ProgramBlockPipelined(std::uint32_t start, int count);
 
-    // How the busy poll paces itself: programming spins with 0 ms yields,
-    // erases sleep 1 ms and let the windows repaint on every pass.
+    // How the busy poll paces itself (Transport::PauseInWait): programming
+    // yields at first and lets the windows repaint as every wait does;
+    // erases sleep from the first pass and let the windows repaint on every
+    // pass.
     enum class Pace { Spin, ServiceUi };
     void WaitUntilReady(int timeoutMs, Pace pace);
     // Reset, the five erase set-up cycles, then address/command, then the poll.

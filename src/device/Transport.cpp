@@ -181,6 +181,19 @@ void Transport::ServiceUiWhileWaiting() {
     ui_->processPendingEvents();
 }
 
+void Transport::PauseInWait(Clock::TimePoint started, Clock::TimePoint deadline, bool spinFirst) {
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    const Clock::TimePoint now = clock_.now();
+    const long waited = static_cast<long>(duration_cast<milliseconds>(now - started).count());
+    const long left = static_cast<long>(duration_cast<milliseconds>(deadline - now).count());
+    long pause = 0;
+    if (!spinFirst || waited >= kSpinMs) {
+        pause = std::min(std::clamp(waited / 10, 1L, long{kLongestPauseMs}), std::max(left, 0L));
+    }
+    clock_.sleepMs(static_cast<int>(pause));
+}
+
 // --- Command buffer ---------------------------------------------------------
 
 int Transport::SendCommandBuffer() {
@@ -228,10 +241,11 @@ Clock::TimePoint Transport::DeadlineAfter(int ms) const {
 }
 
 FtStatus Transport::WaitForQueue(Clock::TimePoint deadline, bool& expired) {
+    const Clock::TimePoint started = clock_.now();
     for (;;) {
         const FtStatus status = GetUsbQueueStatus();
         if (rxQueueCount_ == 0) {
-            clock_.sleepMs(0);
+            PauseInWait(started, deadline);
             ServiceUiWhileWaiting();
         }
         // A stop ends the wait as a time-out would; the caller sees no reply.

@@ -41,6 +41,11 @@ class Transport {
 
     // Waits on the device let the windows repaint at least this often.
     static constexpr int kServiceIntervalMs = 50;
+    // A wait yields the processor in its first kSpinMs, where a working
+    // device answers; after that it sleeps between polls, at most
+    // kLongestPauseMs at a time.
+    static constexpr int kSpinMs = 5;
+    static constexpr int kLongestPauseMs = 10;
 
     Transport(FtDriver& driver, Clock& clock, UiPort& ui);
 
@@ -104,6 +109,13 @@ class Transport {
     bool ErrorShown() const { return !shownError_.empty(); }
     // Lets the windows repaint when the last time is kServiceIntervalMs ago.
     void ServiceUiWhileWaiting();
+    // One pause between two polls of a wait that began at started and ends at
+    // deadline: a yield within the first kSpinMs (unless spinFirst is false),
+    // after that a sleep of a tenth of the time waited so far, from 1 to
+    // kLongestPauseMs and never past the deadline. A silent device then costs
+    // little processor time, and an answer is seen at most a tenth of the
+    // wait late.
+    void PauseInWait(Clock::TimePoint started, Clock::TimePoint deadline, bool spinFirst = true);
 
     // --- Command buffer ----------------------------------------------------
     // Starts a new command group.

@@ -108,9 +108,14 @@ WorkResult MemoryTester::TestSteps(UiPort& ui, MemoryType memory, bool quick) {
     if (!checkPass(ui, memory, last, stopped, faulty)) return WorkResult::Failed(kConnectionLost);
     ui.progress(0, 100);
     ui.reportLine(stopped ? "Test Interrupted" : "Memory test ready");
-    ui.reportLine(faulty ? kErrorsFound : kAllOk);
-    if (faulty) return WorkResult::Failed(kErrorsFound);
-    return stopped ? WorkResult::Stopped("Test Interrupted") : WorkResult::Done(kAllOk);
+    if (faulty) {
+        ui.reportLine(kErrorsFound);
+        return WorkResult::Failed(kErrorsFound);
+    }
+    // What a stopped test did not check is not known to be good.
+    if (stopped) return WorkResult::Stopped("Test Interrupted");
+    ui.reportLine(kAllOk);
+    return WorkResult::Done(kAllOk);
 }
 
 bool MemoryTester::erase(UiPort& ui, bool quick) {

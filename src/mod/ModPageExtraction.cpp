@@ -32,7 +32,8 @@ void ModPageExtraction::Extract2ROMfileClick(RomImage& currentRom) {
         if (!editor_.Page.Name.empty()) {
             const std::string stem = SafeFileStem(editor_.Page.Name);
             target = besideModFile(stem, ".rom");
-            if (fs::exists(target) &&
+            std::error_code unknown;  // left to the write, which says why
+            if (fs::exists(target, unknown) &&
                 !ui_.confirmDestructive("File " + stem + ".rom Exists, Overwrite?", target)) {
                 continue;
             }
@@ -59,7 +60,8 @@ void ModPageExtraction::ExtractSRFileClick(const std::array<std::string, SrSetSi
     if (!editor_.Page.Name.empty()) {
         const std::string stem = SafeFileStem(editor_.Page.Name);
         chosen = besideModFile(stem, SrFileMarker);
-        if (fs::exists(chosen) &&
+        std::error_code unknown;  // left to the write, which says why
+        if (fs::exists(chosen, unknown) &&
             !ui_.confirmDestructive("File " + stem + ".sr Exists, Overwrite?", chosen)) {
             return;
         }

@@ -11,9 +11,13 @@
 
 namespace {
 
+std::string Failure(const char* action, const std::filesystem::path& name,
+                    const std::string& reason) {
+    return std::string("Cannot ") + action + " file \"" + name.string() + "\": " + reason;
+}
+
 std::string Failure(const char* action, const std::filesystem::path& name, int error) {
-    return std::string("Cannot ") + action + " file \"" + name.string() +
-           "\": " + std::generic_category().message(error);
+    return Failure(action, name, std::generic_category().message(error));
 }
 
 int OpenFlags(PosixModFile::Mode mode) {
@@ -21,20 +25,52 @@ int OpenFlags(PosixModFile::Mode mode) {
         case PosixModFile::Mode::ReadOnly:
             return O_RDONLY;
         case PosixModFile::Mode::Create:
-            return O_RDWR | O_CREAT | O_TRUNC;
+            return O_RDWR | O_CREAT;  // emptied once it proved a regular file
         case PosixModFile::Mode::ReadWrite:
             break;
     }
     return O_RDWR;
 }
 
+// Opens name without waiting: only a regular file is kept, so a FIFO or a
+// device never blocks the open or a read. The descriptor, or -1 with the
+// reason set.
+int OpenRegular(const std::filesystem::path& name, int flags, std::string& reason) {
+    const int fd = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = std::generic_category().message(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        reason = std::generic_category().message(errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        reason = std::generic_category().message(EISDIR);
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        reason = std::generic_category().message(errno);
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
 }  // namespace
 
 std::unique_ptr<PosixModFile> PosixModFile::Open(const std::filesystem::path& name, Mode mode,
                                                  std::string& error) {
-    const int fd = ::open(name.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+    const char* action = mode == Mode::Create ? "create" : "open";
+    std::string reason;
+    const int fd = OpenRegular(name, OpenFlags(mode), reason);
     if (fd < 0) {
-        error = Failure(mode == Mode::Create ? "create" : "open", name, errno);
+        error = Failure(action, name, reason);
+        return nullptr;
+    }
+    if (mode == Mode::Create && ::ftruncate(fd, 0) != 0) {
+        error = Failure(action, name, errno);
+        ::close(fd);
         return nullptr;
     }
     error.clear();
@@ -99,13 +135,14 @@ std::string PosixModFile::flush() {
 std::string PosixModFile::replaceContent(const std::string& content) {
     std::string error = ReplaceFileContent(name_, content);
     if (!error.empty()) return error;
-    const int fd = ::open(name_.c_str(), O_RDWR | O_CLOEXEC);
+    std::string reason;
+    const int fd = OpenRegular(name_, O_RDWR, reason);
     if (fd < 0) {
         // The new content is whole on disk, but this handle still reaches the
         // old one: writing through it now would lose data.
         ::close(fd_);
         fd_ = -1;
-        return failure("reopen", errno);
+        return Failure("reopen", name_, reason);
     }
     ::close(fd_);
     fd_ = fd;

@@ -12,8 +12,9 @@ class PosixModFile : public ModFileAccess {
   public:
     enum class Mode { ReadWrite, ReadOnly, Create };
 
-    // Opens the file; Create makes it or empties it. Null with the message set
-    // when that fails.
+    // Opens the file; Create makes it or empties it. Only a regular file is
+    // opened: anything else is refused at once, never waited on. Null with the
+    // message set when that fails.
     static std::unique_ptr<PosixModFile> Open(const std::filesystem::path& name, Mode mode,
                                               std::string& error);
     ~PosixModFile() override;

@@ -1,7 +1,9 @@
 #include "model/FileIo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <random>
 #include <system_error>
 
@@ -59,7 +61,8 @@ std::string NotRegular(mode_t mode) {
     return "not a regular file";
 }
 
-std::string OpenForReading(const fs::path& name, Descriptor& file) {
+// Opens a regular file for reading; size is its length at the open.
+std::string OpenForReading(const fs::path& name, Descriptor& file, std::size_t& size) {
     // Non-blocking so that opening a FIFO cannot wait for a writer; only a
     // regular file gets past the check below, and for it the flag changes nothing.
     file.reset(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -69,7 +72,13 @@ std::string OpenForReading(const fs::path& name, Descriptor& file) {
     if (const std::string reason = NotRegular(info.st_mode); !reason.empty()) {
         return Failure("open", name, reason);
     }
+    size = static_cast<std::size_t>(info.st_size);
     return {};
+}
+
+std::string TooLarge(const fs::path& name, std::size_t maxBytes) {
+    return Failure("read", name,
+                   "the file is larger than " + std::to_string(maxBytes) + " bytes, too large");
 }
 
 // Appends up to limit bytes in all; 0 or the error number.
@@ -100,20 +109,128 @@ int FollowLinks(const fs::path& name, fs::path& target) {
     return ELOOP;
 }
 
+fs::path FolderOf(const fs::path& target) {
+    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
 // Whether the target may be replaced; empty when it may. exists and mode
-// describe what is there now.
+// describe what is there now. A folder that exists must take a new file; a
+// missing one is left for the temporary file to report.
 std::string CheckTarget(const fs::path& target, bool& exists, mode_t& mode) {
     struct stat info {};
     exists = ::stat(target.c_str(), &info) == 0;
-    if (!exists) return errno == ENOENT ? std::string() : Reason(errno);
-    mode = info.st_mode;
-    if (std::string reason = NotRegular(mode); !reason.empty()) return reason;
-    // A file without any write permission is read-only by intent, also for a
-    // user whom permissions do not bind.
-    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Reason(EACCES);
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Reason(errno);
+    if (!exists && errno != ENOENT) return Reason(errno);
+    if (exists) {
+        mode = info.st_mode;
+        if (std::string reason = NotRegular(mode); !reason.empty()) return reason;
+        // A file without any write permission is read-only by intent, also
+        // for a user whom permissions do not bind.
+        if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Reason(EACCES);
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Reason(errno);
+    }
+    const fs::path folder = FolderOf(target);
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        return Reason(errno);
+    }
     return {};
 }
+
+// The target a write of name replaces, or the message refusing it.
+std::string CheckWrite(const fs::path& name, fs::path& target, bool& exists, mode_t& mode) {
+    if (const int error = FollowLinks(name, target)) return Failure("write", name, Reason(error));
+    std::string refused = CheckTarget(target, exists, mode);
+    if (refused.empty()) return {};
+    // Through a link the message also names the file the link leads to.
+    if (target == name) return Failure("write", name, refused);
+    return Failure("write", name, refused + " (it links to \"" + target.string() + "\")");
+}
+
+// --- The temporary file against signals ------------------------------------
+
+// Signals whose default action ends the program while a save may be running.
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The temporary file of the save in progress (null when none) and the
+// handlers that were in place before the save; read by the signal handler,
+// which uses only async-signal-safe calls.
+std::atomic<const char*> pendingTemporary{nullptr};
+struct sigaction previousActions[NSIG];
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+void RemovePendingTemporary() {
+    if (const char* temporary = pendingTemporary.exchange(nullptr)) ::unlink(temporary);
+}
+
+bool EndsTheProgram(const struct sigaction& action) {
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_DFL;
+}
+
+// Hands the signal on to what was there before the save. When that ends the
+// program (the default action, or a handler that restores it to raise the
+// signal again), the temporary file goes first; otherwise the save goes on.
+extern "C" void OnSignalDuringSave(int signal, siginfo_t* info, void* context) {
+    const struct sigaction& previous = previousActions[signal];
+    if (EndsTheProgram(previous)) {
+        RemovePendingTemporary();
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);  // blocked until this handler returns, then it ends the program
+        return;
+    }
+    if ((previous.sa_flags & SA_SIGINFO) != 0) {
+        previous.sa_sigaction(signal, info, context);
+    } else if (previous.sa_handler != SIG_IGN) {
+        previous.sa_handler(signal);
+    }
+    struct sigaction now {};
+    if (::sigaction(signal, nullptr, &now) == 0 && EndsTheProgram(now)) RemovePendingTemporary();
+}
+
+// Keeps the ending signals off while the temporary file is created or
+// renamed, so that it is never there without being known to the handler.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : EndingSignals) sigaddset(&held, signal);
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
+// While it lives, a signal that ends the program removes the temporary file
+// of the save first. One save at a time: the program's saves all run on one
+// thread.
+class TemporaryGuard {
+  public:
+    TemporaryGuard() {
+        struct sigaction action {};
+        action.sa_sigaction = OnSignalDuringSave;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : EndingSignals) {
+            ::sigaction(signal, &action, &previousActions[signal]);
+        }
+    }
+    ~TemporaryGuard() {
+        pendingTemporary.store(nullptr);
+        for (const int signal : EndingSignals) {
+            ::sigaction(signal, &previousActions[signal], nullptr);
+        }
+    }
+    TemporaryGuard(const TemporaryGuard&) = delete;
+    TemporaryGuard& operator=(const TemporaryGuard&) = delete;
+
+    // The file to remove from now on; null once it is renamed or removed.
+    void track(const fs::path* temporary) {
+        pendingTemporary.store(temporary ? temporary->c_str() : nullptr);
+    }
+};
 
 // Creates a new file ".tarvel-" plus six random letters or digits in folder.
 // The name's length is fixed, so a target of any legal length can be saved.
@@ -160,7 +277,8 @@ int SyncFolder(const FileWriteCalls& calls, const fs::path& folder) {
 std::string ReadFileBytes(const fs::path& name, std::size_t maxBytes, std::string& bytes) {
     bytes.clear();
     Descriptor file;
-    if (std::string failure = OpenForReading(name, file); !failure.empty()) return failure;
+    std::size_t size = 0;
+    if (std::string failure = OpenForReading(name, file, size); !failure.empty()) return failure;
     if (const int error = ReadUpTo(file.get(), maxBytes, bytes)) {
         return Failure("read", name, Reason(error));
     }
@@ -168,14 +286,21 @@ std::string ReadFileBytes(const fs::path& name, std::size_t maxBytes, std::strin
 }
 
 std::string ReadWholeFile(const fs::path& name, std::size_t maxBytes, std::string& bytes) {
-    // One byte more than allowed tells a file that is too long (SIZE_MAX,
-    // which cannot grow, stays as it is).
-    const std::string failure = ReadFileBytes(name, std::max(maxBytes, maxBytes + 1), bytes);
-    if (!failure.empty() || bytes.size() <= maxBytes) return failure;
+    bytes.clear();
+    Descriptor file;
+    std::size_t size = 0;
+    if (std::string failure = OpenForReading(name, file, size); !failure.empty()) return failure;
+    // A file too large already is not read at all.
+    if (size > maxBytes) return TooLarge(name, maxBytes);
+    // One byte more than allowed tells a file that grew too long meanwhile
+    // (SIZE_MAX, which cannot grow, stays as it is).
+    if (const int error = ReadUpTo(file.get(), std::max(maxBytes, maxBytes + 1), bytes)) {
+        return Failure("read", name, Reason(error));
+    }
+    if (bytes.size() <= maxBytes) return {};
     bytes.clear();
     bytes.shrink_to_fit();
-    return Failure("read", name,
-                   "the file is larger than " + std::to_string(maxBytes) + " bytes, too large");
+    return TooLarge(name, maxBytes);
 }
 
 bool FileIsMissing(const fs::path& name) {
@@ -198,6 +323,13 @@ const FileWriteCalls& SystemFileWriteCalls() {
     return calls;
 }
 
+std::string WriteRefusal(const fs::path& name) {
+    fs::path target;
+    bool exists = false;
+    mode_t mode = 0;
+    return CheckWrite(name, target, exists, mode);
+}
+
 std::string ReplaceFileContent(const fs::path& name, const std::string& content) {
     return ReplaceFileContent(name, content, SystemFileWriteCalls());
 }
@@ -205,33 +337,39 @@ std::string ReplaceFileContent(const fs::path& name, const std::string& content)
 std::string ReplaceFileContent(const fs::path& name, const std::string& content,
                                const FileWriteCalls& calls) {
     fs::path target;
-    if (const int error = FollowLinks(name, target)) return Failure("write", name, Reason(error));
+    bool exists = false;
+    mode_t mode = 0;
+    if (std::string refused = CheckWrite(name, target, exists, mode); !refused.empty()) {
+        return refused;
+    }
     // Through a link the message also names the file the link leads to.
     const auto failure = [&](const std::string& reason) {
         if (target == name) return Failure("write", name, reason);
         return Failure("write", name, reason + " (it links to \"" + target.string() + "\")");
     };
-    bool exists = false;
-    mode_t mode = 0;
-    if (std::string refused = CheckTarget(target, exists, mode); !refused.empty()) {
-        return failure(refused);
-    }
 
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const fs::path folder = FolderOf(target);
     fs::path temporary;
     Descriptor file(calls);
-    if (const int error = CreateTemporary(calls, folder, temporary, file)) {
-        return failure(Reason(error));
+    TemporaryGuard guard;
+    {
+        const SignalsHeld held;
+        if (const int error = CreateTemporary(calls, folder, temporary, file)) {
+            return failure(Reason(error));
+        }
+        guard.track(&temporary);
     }
     int error = exists && calls.fchmod(file.get(), mode & 07777) != 0 ? errno : 0;
     if (error == 0) error = WriteAll(calls, file.get(), content);
     const int closeError = file.Close();
     if (error == 0) error = closeError;
-    if (error == 0 && calls.rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        calls.unlink(temporary.c_str());
-        return failure(Reason(error));
+    {
+        const SignalsHeld held;
+        if (error == 0 && calls.rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+        if (error != 0) calls.unlink(temporary.c_str());
+        guard.track(nullptr);
     }
+    if (error != 0) return failure(Reason(error));
     if (const int syncError = SyncFolder(calls, folder)) return failure(Reason(syncError));
     return {};
 }

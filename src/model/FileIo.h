@@ -32,8 +32,8 @@ std::string ReadFileBytes(const std::filesystem::path& name, std::size_t maxByte
                           std::string& bytes);
 
 // Reads a whole file of at most `maxBytes` bytes into `bytes`. A longer file
-// is refused with a message and `bytes` left empty; after a read error `bytes`
-// holds what was read before it.
+// is refused with a message (unread when it is that long at the open) and
+// `bytes` left empty; after a read error `bytes` holds what was read before it.
 std::string ReadWholeFile(const std::filesystem::path& name, std::size_t maxBytes,
                           std::string& bytes);
 
@@ -49,9 +49,18 @@ bool FileIsMissing(const std::filesystem::path& name);
 // can be saved. The target keeps its permissions; a symbolic link is followed,
 // not replaced, and a link to a file not yet there creates that file. A target
 // that is not a regular file, or that cannot be written, is refused (a file
-// nobody may write counts as read-only even for the superuser). Returns the
+// nobody may write counts as read-only even for the superuser). SIGINT,
+// SIGTERM or SIGHUP during the save that ends the program (by its default
+// action, or by a handler that restores it and raises the signal again)
+// removes the temporary file first; a signal the program only takes note of
+// lets the save finish. Saves run one at a time (from one thread). Returns the
 // error message, empty on success.
 std::string ReplaceFileContent(const std::filesystem::path& name, const std::string& content);
+
+// Why ReplaceFileContent would refuse name before writing anything (the same
+// message), without writing; empty when it would try. A write can still fail
+// later (a full disk, a missing folder).
+std::string WriteRefusal(const std::filesystem::path& name);
 
 // The system calls ReplaceFileContent makes once the target is checked, each
 // behaving as its POSIX namesake (result and errno), so that a test can fail

@@ -5,6 +5,10 @@
 #include <iterator>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "model/FileIo.h"
 #include "prefs/IntegerText.h"
 
@@ -63,13 +67,16 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
 
 void IniFile::Reload() {
     pending_.clear();
-    content_ = ReadContent(path_).value_or(Content{});
+    content_ = ReadContent(path_, readProblem_).value_or(Content{});
 }
 
-std::optional<IniFile::Content> IniFile::ReadContent(const std::string& path) {
+std::optional<IniFile::Content> IniFile::ReadContent(const std::string& path,
+                                                     std::string& problem) {
+    problem.clear();
     if (FileIsMissing(path)) return Content{};
     std::string bytes;
-    if (!ReadWholeFile(path, MaxTextFileBytes, bytes).empty()) return std::nullopt;
+    problem = ReadWholeFile(path, MaxTextFileBytes, bytes);
+    if (!problem.empty()) return std::nullopt;
 
     Content content;
     std::string_view rest = bytes;
@@ -190,10 +197,18 @@ std::string IniFile::Text() const {
     return Render(content_);
 }
 
+IniSaveResult IniFile::Failed(std::string message) {
+    IniSaveResult result{false, std::move(message), false};
+    result.repeated = result.message == lastFailure_;
+    lastFailure_ = result.message;
+    return result;
+}
+
 IniSaveResult IniFile::Save() {
-    auto current = ReadContent(path_);
+    std::string problem;
+    auto current = ReadContent(path_, problem);
     if (!current) {
-        return {false, WriteFailure(path_, "the existing file could not be read, so it is kept")};
+        return Failed(WriteFailure(path_, "the existing file could not be read, so it is kept"));
     }
     for (const Entry& entry : pending_) Apply(*current, entry);
 
@@ -201,13 +216,41 @@ IniSaveResult IniFile::Save() {
     const fs::path target(path_);
     if (target.has_parent_path()) {
         fs::create_directories(target.parent_path(), ec);
-        if (ec) return {false, WriteFailure(path_, ec.message())};
+        if (ec) return Failed(WriteFailure(path_, ec.message()));
     }
     // Synced before it replaces the old file, which keeps its permissions and
     // any symbolic link pointing at it.
-    const std::string failure = ReplaceFileContent(target, Render(*current));
-    if (!failure.empty()) return {false, failure};
+    std::string failure = ReplaceFileContent(target, Render(*current));
+    if (!failure.empty()) return Failed(std::move(failure));
     content_ = std::move(*current);
     pending_.clear();
+    lastFailure_.clear();
+    return {};
+}
+
+IniSaveResult IniFile::CheckSave() {
+    std::string problem;
+    if (!ReadContent(path_, problem)) {
+        return Failed(WriteFailure(path_, "the existing file could not be read, so it is kept"));
+    }
+    // Save makes the missing folders: the nearest one there must take them.
+    const fs::path parent = fs::path(path_).parent_path();
+    fs::path folder = parent;
+    while (!folder.empty() && folder.has_relative_path() && FileIsMissing(folder)) {
+        folder = folder.parent_path();
+    }
+    if (folder != parent || FileIsMissing(parent)) {
+        if (folder.empty()) folder = ".";
+        struct stat info {};
+        int error = ::stat(folder.c_str(), &info) != 0 ? errno : 0;
+        if (error == 0 && !S_ISDIR(info.st_mode)) error = ENOTDIR;
+        if (error == 0 && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+            error = errno;
+        }
+        if (error != 0) return Failed(WriteFailure(path_, std::generic_category().message(error)));
+    } else if (std::string refused = WriteRefusal(path_); !refused.empty()) {
+        return Failed(std::move(refused));
+    }
+    lastFailure_.clear();
     return {};
 }

@@ -15,6 +15,9 @@ bool IniNamesMatch(std::string_view a, std::string_view b);
 struct IniSaveResult {
     bool ok = true;
     std::string message;
+    // The same failure as the previous Save or CheckSave gave: the person was
+    // told already.
+    bool repeated = false;
 };
 
 // A Windows-style profile file: "[Section]" header lines, each followed by
@@ -43,6 +46,9 @@ class IniFile {
 
     // Reads the file again, dropping keys written since the last Save.
     void Reload();
+    // Why the file could not be read when it was last read, so that the
+    // defaults stand in for it; empty when it was read or is missing.
+    const std::string& ReadProblem() const { return readProblem_; }
 
     std::optional<std::string> ReadString(std::string_view section, std::string_view key) const;
     std::string ReadString(std::string_view section, std::string_view key,
@@ -69,6 +75,10 @@ class IniFile {
     // MaxTextFileBytes), since its content would be lost; the keys then stay
     // pending.
     IniSaveResult Save();
+    // What Save would answer now without writing anything: a failure when the
+    // file or its folder cannot be read or written (a write can still fail
+    // later, on a full disk).
+    IniSaveResult CheckSave();
 
     // The profile as this object holds it.
     std::string Text() const;
@@ -90,8 +100,10 @@ class IniFile {
     };
 
     // The file's content; empty when there is no file, nothing when it exists
-    // but cannot be read.
-    static std::optional<Content> ReadContent(const std::string& path);
+    // but cannot be read (problem then says why).
+    static std::optional<Content> ReadContent(const std::string& path, std::string& problem);
+    // A failed result, marked repeated when it is the one given last.
+    IniSaveResult Failed(std::string message);
     // Index of the section's header line, or npos.
     static std::size_t FindSection(const Content& content, std::string_view section);
     // Index of the key's line in the section whose header is at header, or npos.
@@ -103,4 +115,6 @@ class IniFile {
     std::string path_;
     Content content_;
     std::vector<Entry> pending_;  // written since the last Save, in order
+    std::string readProblem_;
+    std::string lastFailure_;  // of the last Save or CheckSave; empty after a success
 };

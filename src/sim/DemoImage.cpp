@@ -30,16 +30,16 @@ void PlaceDemoRom(SimulatedTarvel& device, const RomImage& demo) {
 }
 
 std::unique_ptr<SimulatedTarvel> OpenSimulatedTarvel(Clock& clock, const SimConfig& config) {
-    std::error_code error;
-    const bool seedDemo = !config.imagePath.empty() &&
-                          config.imagePath == DefaultSimImagePath() &&
-                          !std::filesystem::exists(config.imagePath, error) && !error;
-    if (seedDemo) {
+    const bool defaultImage =
+        !config.imagePath.empty() && config.imagePath == DefaultSimImagePath();
+    if (defaultImage) {
+        // Its folder may not be there yet; a named image's folder must be.
+        std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(config.imagePath).parent_path(),
-                                            error);
+                                            ignored);
     }
     auto simulator = std::make_unique<SimulatedTarvel>(clock, config);
-    if (seedDemo && simulator->loadError().empty()) {
+    if (defaultImage && simulator->loadError().empty() && simulator->newImage()) {
         RomImage demo{};
         const auto file =
             FindDataFile("demo.rom", CurrentDataPathEnvironment(CurrentProgramPath()));

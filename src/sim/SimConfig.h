@@ -35,10 +35,12 @@ struct SimConfig {
     std::string firmwareText = "Tarvel firmware V1.0 (simulated)";
     // What the CPLD's IDCODE instruction captures.
     std::uint32_t cpldIdCode = 0x0495B093;
-    // Empty: memories live only in this object. Otherwise they are loaded from
-    // this file at construction when it exists and written back by save() and
-    // on destruction. A file that does not load (see loadError()) is left as it
-    // is on destruction; only an explicit save() replaces it.
+    // Empty: memories live only in this object. Otherwise the file is held
+    // (locked) for the simulator's life, the memories are loaded from it at
+    // construction when it holds an image, and written back by save() and on
+    // destruction when they changed. A file that does not load (see
+    // loadError()) is left as it is on destruction; only an explicit save()
+    // replaces it. A file another program holds is neither loaded nor written.
     std::string imagePath;
 };
 

@@ -3,8 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "model/FileIo.h"
-
 namespace {
 
 constexpr char kMagic[8] = {'T', 'V', 'S', 'I', 'M', 'I', 'M', 'G'};
@@ -89,7 +87,7 @@ bool loadSimImage(const std::string& path, SimImage& image, std::string& error) 
     return true;
 }
 
-bool saveSimImage(const std::string& path, const SimImage& image, std::string& error) {
+std::string encodeSimImage(const SimImage& image) {
     std::vector<std::uint8_t> bytes(kMagic, kMagic + sizeof kMagic);
     putU32(bytes, kVersion);
     bytes.push_back(static_cast<std::uint8_t>(image.flash));
@@ -100,7 +98,11 @@ bool saveSimImage(const std::string& path, const SimImage& image, std::string& e
     putU32(bytes, static_cast<std::uint32_t>(image.flashCells.size()));
     putWords(bytes, image.sram);
     putWords(bytes, image.flashCells);
+    return std::string(bytes.begin(), bytes.end());
+}
 
-    error = ReplaceFileContent(path, std::string(bytes.begin(), bytes.end()));
+bool saveSimImage(const std::string& path, const std::string& bytes, const FileWriteCalls& calls,
+                  std::string& error) {
+    error = ReplaceFileContent(path, bytes, calls);
     return error.empty();
 }

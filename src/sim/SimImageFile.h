@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/FileIo.h"
 #include "sim/SimConfig.h"
 
 // The simulated board's memories on disk.
@@ -30,6 +31,10 @@ struct SimImage {
 // False with a reason in error when the file cannot be read (only a regular
 // file is) or is not a valid image; image is then untouched.
 bool loadSimImage(const std::string& path, SimImage& image, std::string& error);
-// Writes a synced temporary file beside path and renames it over path, so a
-// crash never leaves a half-written image behind; error is empty on success.
-bool saveSimImage(const std::string& path, const SimImage& image, std::string& error);
+// The file's bytes for image.
+std::string encodeSimImage(const SimImage& image);
+// Writes bytes (an encoded image) through the safe-write helper with the given
+// calls: a synced temporary file beside path, renamed over path, so a crash
+// never leaves a half-written image behind; error is empty on success.
+bool saveSimImage(const std::string& path, const std::string& bytes, const FileWriteCalls& calls,
+                  std::string& error);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "model/FileIo.h"
 #include "sim/SimBoard.h"
 #include "sim/SimImageFile.h"
@@ -13,22 +15,38 @@ namespace {
 // Handles count up from here, so a handle from an earlier open is never valid again.
 constexpr FtHandle kFirstHandle = 0x7A5000;
 
+// An empty image file is a new image: what a program leaves that ended
+// before its first save.
+bool EmptyFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0;
+}
+
 }  // namespace
 
 SimulatedTarvel::SimulatedTarvel(Clock& clock, SimConfig config)
     : clock_(clock), config_(std::move(config)), board_(buildBoard()), engine_(*board_) {}
 
 SimulatedTarvel::~SimulatedTarvel() {
-    if (!config_.imagePath.empty() && loadError_.empty() && savedAtChange_ != changes_) save();
+    if (!config_.imagePath.empty() && loadError_.empty()) save();
 }
 
 std::unique_ptr<SimBoard> SimulatedTarvel::buildBoard() {
     SimImage image;
-    const bool loaded = !config_.imagePath.empty() && !FileIsMissing(config_.imagePath) &&
-                        loadSimImage(config_.imagePath, image, loadError_);
+    bool loaded = false;
+    if (!config_.imagePath.empty()) {
+        const std::string& path = config_.imagePath;
+        inUse_ = lock_.take(path) == SimImageLock::Outcome::InUse;
+        if (inUse_) {
+            loadError_ = "The simulated Tarvel " + path + " is in use by another program";
+        } else if (!FileIsMissing(path) && !EmptyFile(path)) {
+            loaded = loadSimImage(path, image, loadError_);
+        }
+    }
     if (loaded) {
         config_.flash = image.flash;
         config_.doubleSram = image.doubleSram;
+        savedImage_ = encodeSimImage(image);
     }
     auto board = std::make_unique<SimBoard>(clock_, config_, faults_);
     if (loaded) {
@@ -42,11 +60,17 @@ bool SimulatedTarvel::save(std::string* error) {
     std::string reason;
     if (config_.imagePath.empty()) {
         reason = "no image file configured";
+    } else if (inUse_) {
+        reason = loadError_;
     } else {
-        const SimImage image{config_.flash, config_.doubleSram, board_->sram().cells().snapshot(),
-                             board_->flash().cells().snapshot()};
-        if (saveSimImage(config_.imagePath, image, reason)) {
-            savedAtChange_ = changes_;
+        std::string bytes =
+            encodeSimImage({config_.flash, config_.doubleSram, board_->sram().cells().snapshot(),
+                            board_->flash().cells().snapshot()});
+        if (bytes == savedImage_) return true;
+        const bool saved = saveSimImage(config_.imagePath, bytes, lock_.writeCalls(), reason);
+        lock_.settle(config_.imagePath);
+        if (saved) {
+            savedImage_ = std::move(bytes);
             return true;
         }
     }
@@ -59,7 +83,6 @@ std::uint16_t SimulatedTarvel::sram(std::uint32_t address) const {
 }
 
 void SimulatedTarvel::setSram(std::uint32_t address, std::uint16_t value) {
-    ++changes_;
     board_->sram().write(address & 0xFFFFF, value);
 }
 
@@ -68,7 +91,6 @@ std::uint16_t SimulatedTarvel::flash(std::uint32_t address) const {
 }
 
 void SimulatedTarvel::setFlash(std::uint32_t address, std::uint16_t value) {
-    ++changes_;
     board_->flash().cells().set(address & 0xFFFFF, value);
 }
 
@@ -291,7 +313,6 @@ FtStatus SimulatedTarvel::Write(FtHandle handle, const void* buffer, std::uint32
     if (!buffer && count > 0) return FT_INVALID_PARAMETER;
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
     ++writeCount_;
-    ++changes_;
     logWrite(bytes, count);
     bytesWritten = count;
     // Outside the MPSSE the bytes go to the serial line, where nothing listens;

@@ -9,6 +9,7 @@
 #include "device/FtDriver.h"
 #include "sim/MpsseEngine.h"
 #include "sim/SimConfig.h"
+#include "sim/SimImageLock.h"
 #include "sim/SimReplyQueue.h"
 #include "sim/UsbTimeModel.h"
 
@@ -82,12 +83,21 @@ class SimulatedTarvel : public FtDriver {
     double modeledSeconds() const { return timeModel_.seconds(); }
     void resetModeledTime() { timeModel_.reset(); }
 
-    // Writes both memories to config().imagePath (temporary file, then rename).
-    // Destruction writes them again only when something changed since.
+    // Writes both memories to config().imagePath (temporary file, then rename)
+    // when they differ from what the file held when it was loaded or last
+    // saved; a new image is always written. Destruction does the same unless
+    // the image did not load. Never writes an image another program holds.
     bool save(std::string* error = nullptr);
     // Why the image file could not be loaded at construction; empty when it
-    // loaded or did not exist.
+    // loaded or was new (missing or empty). An image held by another program
+    // is not loaded either: "The simulated Tarvel IMAGE is in use by another
+    // program".
     const std::string& loadError() const { return loadError_; }
+    // The image is held by another program (loadError() says so).
+    bool imageInUse() const { return inUse_; }
+    // No image was loaded or saved yet (the file was missing, empty or did
+    // not load): the memories started fresh.
+    bool newImage() const { return savedImage_.empty(); }
 
     FtStatus ListDevices(std::uint32_t& count) override;
     FtStatus ListDevices(std::uint32_t index, char* buffer, std::uint32_t flags) override;
@@ -127,10 +137,11 @@ class SimulatedTarvel : public FtDriver {
     SimConfig config_;
     SimFaults faults_;
     std::string loadError_;
-    // Driver writes and direct memory changes so far, and their count at the
-    // last successful save (-1: never saved).
-    long changes_ = 0;
-    long savedAtChange_ = -1;
+    // The image file held for the simulator's life, and its content as
+    // loaded or last saved (empty for a new image).
+    SimImageLock lock_;
+    bool inUse_ = false;
+    std::string savedImage_;
     std::unique_ptr<SimBoard> board_;
     MpsseEngine engine_;
     SimReplyQueue queue_;

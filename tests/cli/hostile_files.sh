@@ -4,7 +4,9 @@
 # wrong kind. Each run must end on its own within the time limit, with an exit
 # status of 0, 1 or 2 and a message (output for 0, an error text otherwise),
 # without a sanitizer report, and leave its input file byte for byte as it was.
-# The files come from a fixed seed, so every run sees the same table.
+# The files come from a fixed seed, so every run sees the same table. Then
+# every command that reads or writes a file, given names that lead to no
+# regular file: each ends at once with status 1 and a message.
 # Usage: hostile_files.sh TARVEL DATA_DIR
 set -uo pipefail
 tarvel=$(realpath "$1")
@@ -137,6 +139,86 @@ check rom "${device[@]}" upload FILE sram 4 --yes
 check sr "${device[@]}" upload FILE sram 2 --yes
 check mod "${device[@]}" restore FILE --yes
 check mod "${device[@]}" verify-backup FILE
+
+# --- Hostile names: what every command that reads or writes a file is given ------
+
+# Names that lead to no regular file, each ending in .EXT: a loop of links, a
+# name longer than any folder takes, a name under a regular file, a FIFO, and
+# (when permissions bind us) a name in a folder that cannot be searched. A
+# reader must refuse a FIFO at once, not wait for a writer.
+targets=$work/targets
+mkdir -p "$targets"
+: >"$targets/plain-file"
+mkdir -p "$targets/locked"
+chmod 000 "$targets/locked"
+trap 'chmod 700 "$targets/locked" 2>/dev/null; rm -rf "$work"' EXIT
+long=$(printf 'n%.0s' {1..300})
+hostile_names() { # EXT: one name per line
+    ln -sfn "loop-back.$1" "$targets/loop.$1"
+    ln -sfn "loop.$1" "$targets/loop-back.$1"
+    [ -p "$targets/fifo.$1" ] || mkfifo "$targets/fifo.$1"
+    printf '%s\n' "$targets/loop.$1" "$targets/$long.$1" "$targets/plain-file/x.$1" \
+        "$targets/fifo.$1"
+    [ "$(id -u)" -eq 0 ] || printf '%s\n' "$targets/locked/x.$1"
+}
+
+# hostile EXT ARGS...: runs tarvel with ARGS for every hostile name ending in
+# .EXT, the word NAME in ARGS standing for it: each run ends within the time
+# limit with status 1 and a message, without a sanitizer report.
+hostile() {
+    local ext=$1 name args status
+    shift
+    while IFS= read -r name; do
+        args=()
+        for a in "$@"; do args+=("${a/NAME/$name}"); done
+        (cd "$work/run" && timeout 20 "$tarvel" "${args[@]}" >"$work/out" 2>"$work/err" </dev/null)
+        status=$?
+        runs=$((runs + 1))
+        local what="tarvel ${args[*]##*/} (${name##*/})"
+        case $status in
+            1) [ -s "$work/err" ] || fail "$what: exit 1 with no message" ;;
+            124) fail "$what: no end within 20 s" ;;
+            *) fail "$what: exit status $status; stderr: $(head -c 2000 "$work/err")" ;;
+        esac
+        if grep -qE 'Sanitizer|runtime error:' "$work/err"; then
+            fail "$what: sanitizer report: $(head -c 2000 "$work/err")"
+        fi
+    done < <(hostile_names "$ext")
+}
+
+# Readers.
+hostile rom rom-info NAME
+hostile rom fat NAME
+hostile rom disasm NAME
+hostile rom rom-header NAME
+hostile rom xrom-table NAME
+hostile mod mod-info NAME
+hostile mod mod-extract --yes NAME 1 "$work/run/page.rom"
+hostile mod mod-add NAME "$files/valid.rom"
+cp "$files/valid.mod" "$work/add.mod"
+hostile rom mod-add "$work/add.mod" NAME
+hostile mod mod-delete NAME 1
+hostile sr sr show NAME
+hostile xsvf xsvf --simulate-only NAME
+hostile rom "${device[@]}" verify NAME sram 3
+hostile rom "${device[@]}" upload NAME sram 4 --yes
+hostile sr "${device[@]}" upload NAME sram 2 --yes
+hostile mod "${device[@]}" restore NAME --yes
+hostile mod "${device[@]}" verify-backup NAME
+hostile mod "${device[@]}" mod-upload NAME 1 --option 0 --yes
+# Writers, with and without leave to replace.
+hostile mod mod-new NAME
+hostile mod mod-new --yes NAME
+hostile rom mod-extract "$files/valid.mod" 1 NAME
+hostile rom mod-extract --yes "$files/valid.mod" 1 NAME
+hostile rom "${device[@]}" download sram 3 NAME
+hostile sr "${device[@]}" download sram 1 NAME
+hostile mod "${device[@]}" backup NAME --no-verify
+# The simulator's image itself.
+hostile img --simulate=NAME list
+hostile img demo --simulate=NAME
+hostile img cpld-id --simulate=NAME
+hostile img mem-read --simulate=NAME sram 0
 
 echo "$runs runs, $failures failures"
 [ "$failures" -eq 0 ]

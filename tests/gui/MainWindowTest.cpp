@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -573,6 +575,25 @@ class MainWindowTest : public QObject {
         std::raise(SIGTERM);
         QTRY_VERIFY(!app.window->isVisible());
         QCOMPARE(app.ini().ReadInteger("WindowsPositions", "ROMHandlerWidth", -1), width);
+    }
+
+    // A settings file that cannot be written is named on the status bar at
+    // start-up; the close on a signal then shows no box and keeps the file.
+    void unwritableSettingsAreSaidAtStartAndCloseWithoutABox() {
+        AppHarness app;
+        app.writeIni("[UserInterface]\nAutoFindROM=0\n");
+        QFile::setPermissions(QString::fromStdString(app.iniPath), QFile::ReadOwner);
+        app.start();
+        TFrmROMHandler& window = *app.window;
+        const QString said = window.statusBar()->currentMessage();
+        QVERIFY(said.contains(QString::fromStdString(app.iniPath)));
+        QVERIFY(said.contains("settings changes will not be saved"));
+        const SignalCloser closer([&window] { window.CloseWithoutQuestions(); });
+        std::raise(SIGTERM);
+        QTRY_VERIFY(!app.window->isVisible());
+        QVERIFY(app.dialogs.errors().empty());
+        QCOMPARE(app.readFile("tarvel-manager.INI"),
+                 std::string("[UserInterface]\nAutoFindROM=0\n"));
     }
 
     void fileDialogFilters() {

@@ -4,6 +4,7 @@
 
 #include "OddFiles.h"
 #include "TempFolder.h"
+#include "mod/PosixModFile.h"
 #include "model/ClonixHex.h"
 #include "model/FileIo.h"
 #include "model/RomFile.h"
@@ -71,6 +72,18 @@ TEST(FileIo, ReadersOpenOnlyRegularFiles) {
              EXPECT_FALSE(loadSimImage(name.string(), image, error));
              return error;
          }},
+        {"mod, to read",
+         [](const fs::path& name) {
+             std::string error;
+             EXPECT_EQ(PosixModFile::Open(name, PosixModFile::Mode::ReadOnly, error), nullptr);
+             return error;
+         }},
+        {"mod, to edit",
+         [](const fs::path& name) {
+             std::string error;
+             EXPECT_EQ(PosixModFile::Open(name, PosixModFile::Mode::ReadWrite, error), nullptr);
+             return error;
+         }},
     };
     for (const OddFile& odd : OddFiles(folder.File(""), ".x")) {
         for (const auto& reader : readers) {
@@ -87,7 +100,8 @@ TEST(FileIo, ASimulatorImageWithoutCellsSavesAndIsRefusedOnLoad) {
     TempFolder folder;
     const std::string name = folder.File("empty.img").string();
     std::string error;
-    EXPECT_TRUE(saveSimImage(name, SimImage{}, error)) << error;
+    EXPECT_TRUE(saveSimImage(name, encodeSimImage(SimImage{}), SystemFileWriteCalls(), error))
+        << error;
     SimImage image;
     image.sram = {1};
     EXPECT_FALSE(loadSimImage(name, image, error));

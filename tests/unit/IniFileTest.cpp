@@ -6,6 +6,7 @@
 
 #include "IniTempDir.h"
 #include "OddFiles.h"
+#include "model/FileIo.h"
 #include "prefs/IniFile.h"
 #include "prefs/IntegerText.h"
 
@@ -260,6 +261,47 @@ TEST(IniFile, OnlyARegularFileIsReadOrReplaced) {
     }
     EXPECT_EQ(std::filesystem::status(dir.File("fifo.INI")).type(),
               std::filesystem::file_type::fifo);
+}
+
+// The start-up check tells what Save would answer, without writing: why the
+// file could not be read (the defaults stand in), or why it cannot be
+// written; the Save that then fails the same way is marked as said already.
+TEST(IniFile, CheckSaveForeseesTheFailureAndSaveRepeatsIt) {
+    IniTempDir dir;
+    const std::string readOnly = dir.Write("read-only.INI", "[S]\nk=1\n");
+    ::chmod(readOnly.c_str(), 0444);
+    dir.Write("plain", "x");
+    const std::string large = dir.Write("large.INI", std::string(MaxTextFileBytes + 1, ';'));
+    const struct {
+        std::string path;
+        bool readable;
+    } cases[] = {
+        {dir.File("folder.INI"), false},
+        {readOnly, true},
+        {large, false},
+        {dir.File("plain/sub/prog.INI"), false},  // a file where a folder should be
+    };
+    std::filesystem::create_directory(dir.File("folder.INI"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        IniFile ini(c.path);
+        EXPECT_EQ(ini.ReadProblem().empty(), c.readable) << ini.ReadProblem();
+        const IniSaveResult check = ini.CheckSave();
+        EXPECT_FALSE(check.ok);
+        EXPECT_NE(check.message.find(c.path), std::string::npos) << check.message;
+        ini.WriteInteger("S", "k", 2);
+        const IniSaveResult saved = ini.Save();
+        EXPECT_FALSE(saved.ok);
+        EXPECT_EQ(saved.message, check.message);
+        EXPECT_TRUE(saved.repeated);
+    }
+    EXPECT_EQ(IniTempDir::Read(readOnly), "[S]\nk=1\n");
+    EXPECT_EQ(std::filesystem::file_size(large), MaxTextFileBytes + 1);
+
+    IniFile fine(dir.File("new/fine.INI"));
+    EXPECT_TRUE(fine.ReadProblem().empty());
+    EXPECT_TRUE(fine.CheckSave().ok);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new")));  // the check wrote nothing
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST_F(MemoryTesterTest, StopDuringTheSramHalfOfTestAllStillRunsFlash) {
         EXPECT_EQ(std::ranges::count(half, "  ROM Number 2 @02000  Writing"), 1);
         EXPECT_EQ(std::ranges::count(half, "  ROM Number 3 @03000  Writing"), 0);
         EXPECT_EQ(std::ranges::count(half, "Test Interrupted"), 2);
+        EXPECT_EQ(std::ranges::count(half, "ALL OK!"), 0);
         EXPECT_EQ(std::ranges::count(half, "  ROM Number 0 @00000  Testing"), 0);
     }
     EXPECT_EQ(flashHalf[1], "First Erase FLASH");

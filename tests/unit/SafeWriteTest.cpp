@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <memory>
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "TempFolder.h"
 #include "model/FileIo.h"
@@ -121,6 +124,61 @@ TEST(SafeWrite, TargetsThatCannotBeWrittenAreRefusedBeforeAnyWrite) {
     EXPECT_EQ(folder.EntryCount(), 1);
     // Only the missing folder got as far as trying a temporary file.
     EXPECT_EQ(calls, 1);
+}
+
+volatile std::sig_atomic_t noted = 0;
+extern "C" void NoteSignal(int) {
+    noted = 1;
+}
+// What a command line does at a second Ctrl+C: back to the default, again.
+extern "C" void EndOnSignal(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// The process saving a file gets a signal while it writes the content. When
+// the signal ends it, the old file is left whole and no temporary file beside
+// it; a signal the program only notes lets the save finish.
+TEST(SafeWrite, ASignalDuringTheSaveLeavesNoTemporaryFile) {
+    const struct Case {
+        const char* what;
+        int signal;
+        void (*handler)(int);  // null: the default action
+        bool ends;
+    } cases[] = {
+        {"SIGTERM, default action", SIGTERM, nullptr, true},
+        {"SIGINT, default action", SIGINT, nullptr, true},
+        {"SIGHUP, default action", SIGHUP, nullptr, true},
+        {"SIGINT noted by the program", SIGINT, NoteSignal, false},
+        {"SIGINT whose handler ends the program", SIGINT, EndOnSignal, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const fs::path target = folder.Write("data.mod", "old");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (c.handler) std::signal(c.signal, c.handler);
+            FileWriteCalls calls = SystemFileWriteCalls();
+            calls.write = [&c, real = calls.write](int fd, const char* data, std::size_t count) {
+                std::raise(c.signal);
+                return real(fd, data, count);
+            };
+            const bool saved = ReplaceFileContent(target, std::string(100000, 'n'), calls).empty();
+            ::_exit(saved && noted == (c.handler == NoteSignal) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (c.ends) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+            EXPECT_EQ(folder.Read("data.mod"), "old");
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_EQ(folder.Read("data.mod"), std::string(100000, 'n'));
+        }
+        EXPECT_EQ(folder.EntryCount(), 1) << "a temporary file was left behind";
+    }
 }
 
 }  // namespace

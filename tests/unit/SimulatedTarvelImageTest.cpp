@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "OddFiles.h"
 #include "StepClock.h"
@@ -83,7 +86,6 @@ TEST(SimulatedTarvelImage, DamagedImageStartsFreshAndIsReplacedOnSave) {
     std::string badSize = good;
     badSize[13] = 0;  // single SRAM flag with a double SRAM's words
     const std::pair<const char*, std::string> cases[] = {
-        {"empty", ""},
         {"text", "hello"},
         {"other magic", badMagic},
         {"sizes do not fit the flags", badSize},
@@ -135,6 +137,85 @@ TEST(SimulatedTarvelImage, SaveReportsAnUnwritablePath) {
     error.clear();
     EXPECT_FALSE(sim.save(&error));
     EXPECT_FALSE(error.empty());
+}
+
+// An empty file is what a program leaves that ended before its first save:
+// a new image, written whole on destruction.
+TEST(SimulatedTarvelImage, AnEmptyFileIsANewImage) {
+    TempFolder folder;
+    StepClock clock;
+    const std::string path = folder.Write("new.img", "").string();
+    {
+        SimulatedTarvel sim(clock, imageAt(path));
+        EXPECT_TRUE(sim.loadError().empty());
+        EXPECT_TRUE(sim.newImage());
+    }
+    SimulatedTarvel sim(clock, imageAt(path));
+    EXPECT_TRUE(sim.loadError().empty());
+    EXPECT_FALSE(sim.newImage());
+}
+
+// One program at a time, also across saves: the lock moves to the file each
+// save puts in place, and a simulator that did not get the image never
+// writes it.
+TEST(SimulatedTarvelImage, ASecondSimulatorOnTheImageIsRefusedUntilTheFirstEnds) {
+    TempFolder folder;
+    StepClock clock;
+    const std::string path = folder.File("board.img").string();
+    const std::string inUse = "The simulated Tarvel " + path + " is in use by another program";
+    auto first = std::make_unique<SimulatedTarvel>(clock, imageAt(path));
+    first->setSram(7, 0x0111);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "before the first save" : "after a save");
+        SimulatedTarvel second(clock, imageAt(path));
+        EXPECT_TRUE(second.imageInUse());
+        EXPECT_EQ(second.loadError(), inUse);
+        second.setSram(7, 0x0222);
+        std::string error;
+        EXPECT_FALSE(second.save(&error));
+        EXPECT_EQ(error, inUse);
+        ASSERT_TRUE(first->save());
+    }
+    first.reset();
+    EXPECT_EQ(folder.EntryCount(), 1);
+    SimulatedTarvel third(clock, imageAt(path));
+    EXPECT_TRUE(third.loadError().empty());
+    EXPECT_EQ(third.sram(7), 0x0111);
+}
+
+// A run that only reads leaves the file alone, so a read-only image serves
+// it; a run that changed a memory says why it could not save.
+TEST(SimulatedTarvelImage, OnlyChangedMemoriesAreWritten) {
+    TempFolder folder;
+    StepClock clock;
+    const std::string path = folder.File("board.img").string();
+    {
+        SimulatedTarvel sim(clock, imageAt(path));
+        sim.setFlash(3, 0x0042);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ::chmod(path.c_str(), 0444);
+    ::chmod(folder.File("").c_str(), 0555);
+    {
+        SimulatedTarvel sim(clock, imageAt(path));
+        EXPECT_TRUE(sim.loadError().empty());
+        sim.setFlash(3, 0x0041);
+        sim.setFlash(3, 0x0042);  // back as it was: nothing changed
+        std::uint32_t count = 0;
+        EXPECT_EQ(sim.ListDevices(count), FT_OK);
+        EXPECT_TRUE(sim.save());
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    SimulatedTarvel sim(clock, imageAt(path));
+    sim.setFlash(3, 0x0040);
+    std::string error;
+    EXPECT_FALSE(sim.save(&error));
+    EXPECT_EQ(error, "Cannot write file \"" + path + "\": Permission denied");
+    ::chmod(folder.File("").c_str(), 0755);
 }
 
 }  // namespace

@@ -97,7 +97,8 @@ TEST(WriterFailures, AWriteThatFailsLeavesTheOldFileWhole) {
              image.sram.assign(16, 0x3FF);
              image.flashCells.assign(16, 0xFFFF);
              std::string error;
-             return !saveSimImage(t, image, error) && !error.empty();
+             return !saveSimImage(t, encodeSimImage(image), SystemFileWriteCalls(), error) &&
+                    !error.empty();
          }},
         {"XSVF log", "JTAGSimFile.txt",
          [](WriterRig& r, const std::string&) {
