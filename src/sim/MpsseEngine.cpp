@@ -43,8 +43,10 @@ void MpsseEngine::setLow(PinByte pins) {
     board_.setLowLines(lowLevels());
 }
 
-void MpsseEngine::feed(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& reply,
-                       UsbTimeModel& time) {
+MpsseEngine::Flush MpsseEngine::feed(std::span<const std::uint8_t> bytes,
+                                     std::vector<std::uint8_t>& reply, UsbTimeModel& time) {
+    Flush flush;
+    const std::size_t replyStart = reply.size();
     const std::size_t carried = pending_.size();
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
     time.beginWrite();
@@ -60,6 +62,7 @@ void MpsseEngine::feed(std::span<const std::uint8_t> bytes, std::vector<std::uin
         board_.elapse(static_cast<double>(ticks) / UsbTimeModel::kMasterClockHz);
         time.endCommand(ticks, static_cast<std::uint32_t>(reply.size() - replied),
                         pending_[at] == 0x87);
+        if (pending_[at] == 0x87) flush = {true, reply.size() - replyStart};
         at += length;
         // A hung board takes nothing more of this write or any later one.
         if (board_.hung()) {
@@ -69,6 +72,7 @@ void MpsseEngine::feed(std::span<const std::uint8_t> bytes, std::vector<std::uin
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
     board_.endBatch();
+    return flush;
 }
 
 // Bytes the command at the given offset occupies; 0 while too few have

@@ -33,9 +33,17 @@ class MpsseEngine {
 
     // Entering or leaving the MPSSE mode: every pin an input, nothing pending.
     void reset();
+    // What one write's commands asked of the reply: whether a send immediate
+    // (0x87) ran, and how many of the reply bytes this write added came
+    // before the last one.
+    struct Flush {
+        bool sendImmediate = false;
+        std::size_t replyBytes = 0;
+    };
+
     // Interprets one write's bytes, appending what the chip sends back.
-    void feed(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& reply,
-              UsbTimeModel& time);
+    Flush feed(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& reply,
+               UsbTimeModel& time);
 
     PinByte low() const { return low_; }
     PinByte high() const { return high_; }

@@ -1,5 +1,7 @@
 #include "sim/SimImageLock.h"
 
+#include "sim/SimImageFile.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -87,4 +89,17 @@ void SimImageLock::settle(const std::string& path) {
         pending_ = -1;
     }
     CloseFd(pending_);
+}
+
+SimImageTake TakeSimImage(const std::string& path, SimImageLock& lock, SimImage& image,
+                          std::string& error) {
+    if (lock.take(path) == SimImageLock::Outcome::InUse) {
+        error = "The simulated Tarvel " + path + " is in use by another program";
+        return SimImageTake::InUse;
+    }
+    struct stat info {};
+    const bool empty =
+        ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0;
+    if (FileIsMissing(path) || empty) return SimImageTake::New;
+    return loadSimImage(path, image, error) ? SimImageTake::Loaded : SimImageTake::Invalid;
 }

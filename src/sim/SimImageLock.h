@@ -4,6 +4,8 @@
 
 #include "model/FileIo.h"
 
+struct SimImage;
+
 // One program at a time on a simulator image, as on a real Tarvel: an
 // advisory lock (flock) on the image file, held while this object lives and
 // released by the system when the program ends, however it ends.
@@ -41,3 +43,10 @@ class SimImageLock {
     int pending_ = -1;  // the locked new file of the save in progress
     FileWriteCalls calls_;
 };
+
+// Takes the image at path for this program through lock and loads it into
+// image. New: no file, or an empty one (what a program leaves that ended
+// before its first save); InUse and Invalid come with a reason in error.
+enum class SimImageTake { Loaded, New, InUse, Invalid };
+SimImageTake TakeSimImage(const std::string& path, SimImageLock& lock, SimImage& image,
+                          std::string& error);

@@ -4,9 +4,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include <sys/stat.h>
-
-#include "model/FileIo.h"
 #include "sim/SimBoard.h"
 #include "sim/SimImageFile.h"
 
@@ -14,13 +11,6 @@ namespace {
 
 // Handles count up from here, so a handle from an earlier open is never valid again.
 constexpr FtHandle kFirstHandle = 0x7A5000;
-
-// An empty image file is a new image: what a program leaves that ended
-// before its first save.
-bool EmptyFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0;
-}
 
 }  // namespace
 
@@ -35,13 +25,9 @@ std::unique_ptr<SimBoard> SimulatedTarvel::buildBoard() {
     SimImage image;
     bool loaded = false;
     if (!config_.imagePath.empty()) {
-        const std::string& path = config_.imagePath;
-        inUse_ = lock_.take(path) == SimImageLock::Outcome::InUse;
-        if (inUse_) {
-            loadError_ = "The simulated Tarvel " + path + " is in use by another program";
-        } else if (!FileIsMissing(path) && !EmptyFile(path)) {
-            loaded = loadSimImage(path, image, loadError_);
-        }
+        const SimImageTake taken = TakeSimImage(config_.imagePath, lock_, image, loadError_);
+        inUse_ = taken == SimImageTake::InUse;
+        loaded = taken == SimImageTake::Loaded;
     }
     if (loaded) {
         config_.flash = image.flash;

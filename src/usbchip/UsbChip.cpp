@@ -242,9 +242,8 @@ int UsbChip::bulkOut(int channel, const unsigned char* data, int length, int* tr
     // listens; channel B has nothing attached either.
     if (channel != 0 || target.bitMode != kModeMpsse) return LIBUSB_SUCCESS;
     std::vector<std::uint8_t> reply;
-    const MpsseActivity activity = tarvel_->feed({data, static_cast<std::size_t>(length)}, reply);
-    target.in.push(reply, activity.sendImmediate && activity.replyFlushed,
-                   activity.sendImmediate && !activity.replyFlushed);
+    const MpsseEngine::Flush flush = tarvel_->feed({data, static_cast<std::size_t>(length)}, reply);
+    target.in.push(reply, flush.sendImmediate, flush.replyBytes);
     return LIBUSB_SUCCESS;
 }
 

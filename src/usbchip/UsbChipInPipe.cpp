@@ -5,10 +5,10 @@
 
 UsbChipInPipe::UsbChipInPipe(Clock& clock) : clock_(clock), lastPacket_(clock.now()) {}
 
-void UsbChipInPipe::push(const std::vector<std::uint8_t>& bytes, bool flushAll, bool flushBefore) {
-    if (flushBefore) flushed_ = bytes_.size();
+void UsbChipInPipe::push(const std::vector<std::uint8_t>& bytes, bool sendImmediate,
+                         std::size_t flushedBytes) {
+    if (sendImmediate) flushed_ = bytes_.size() + std::min(flushedBytes, bytes.size());
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    if (flushAll) flushed_ = bytes_.size();
 }
 
 void UsbChipInPipe::purge() {

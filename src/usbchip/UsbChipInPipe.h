@@ -31,10 +31,10 @@ class UsbChipInPipe {
 
     explicit UsbChipInPipe(Clock& clock);
 
-    // Bytes the channel produced. flushAll: a send immediate came after the
-    // last of them; flushBefore: one came, but bytes followed it, so only
-    // the bytes held before these are sent at once.
-    void push(const std::vector<std::uint8_t>& bytes, bool flushAll, bool flushBefore);
+    // Bytes the channel produced. sendImmediate: a send immediate ran after
+    // the first `flushedBytes` of them, so everything held up to there
+    // leaves at once.
+    void push(const std::vector<std::uint8_t>& bytes, bool sendImmediate, std::size_t flushedBytes);
     void purge();
     void setLatency(std::uint8_t ms) { latencyMs_ = ms; }
     std::uint8_t latency() const { return latencyMs_; }

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "model/FileIo.h"
 #include "sim/SimBoard.h"
 #include "sim/SimImageFile.h"
+#include "sim/SimImageLock.h"
 
 UsbChipTarvel::UsbChipTarvel(Clock& clock, const std::string& image) : image_(image) {
     SimImage loaded;
     const bool fromFile =
-        !image_.empty() && !FileIsMissing(image_) && loadSimImage(image_, loaded, loadError_);
+        !image_.empty() && TakeSimImage(image_, lock_, loaded, loadError_) == SimImageTake::Loaded;
     if (fromFile) {
         config_.flash = loaded.flash;
         config_.doubleSram = loaded.doubleSram;
@@ -24,16 +24,21 @@ UsbChipTarvel::UsbChipTarvel(Clock& clock, const std::string& image) : image_(im
 
 UsbChipTarvel::~UsbChipTarvel() {
     if (image_.empty() || !loadError_.empty() || !changed_) return;
-    const SimImage image{config_.flash, config_.doubleSram, board_->sram().cells().snapshot(),
-                         board_->flash().cells().snapshot()};
+    const std::string bytes =
+        encodeSimImage({config_.flash, config_.doubleSram, board_->sram().cells().snapshot(),
+                        board_->flash().cells().snapshot()});
     std::string error;
-    if (!saveSimImage(image_, image, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!saveSimImage(image_, bytes, lock_.writeCalls(), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+    }
+    lock_.settle(image_);
 }
 
-MpsseActivity UsbChipTarvel::feed(std::span<const std::uint8_t> bytes,
-                                  std::vector<std::uint8_t>& reply) {
+MpsseEngine::Flush UsbChipTarvel::feed(std::span<const std::uint8_t> bytes,
+                                       std::vector<std::uint8_t>& reply) {
     changed_ = true;
-    return engine_->feed(bytes, reply);
+    time_.reset();
+    return engine_->feed(bytes, reply, time_);
 }
 
 std::uint8_t UsbChipTarvel::lowPins() const {

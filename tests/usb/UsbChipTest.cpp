@@ -36,7 +36,7 @@ TEST(UsbChipInPipe, FullPacketsGoAtOnceAndTheRestWaitsForTheLatencyTimer) {
     UsbChipInPipe pipe(clock);
     pipe.setLatency(10);
     clock.advanceMs(50);  // the timer ran out long ago
-    pipe.push(Counting(130), false, false);
+    pipe.push(Counting(130), false, 0);
 
     // Two full packets at once; the 6 bytes left wait for the latency timer,
     // which restarts with every packet sent.
@@ -57,26 +57,26 @@ TEST(UsbChipInPipe, SendImmediateShortensTheWaitToNothing) {
     StepClock clock;
     UsbChipInPipe pipe(clock);
     pipe.setLatency(16);
-    pipe.push(Counting(5), true, false);
+    pipe.push(Counting(5), true, 5);
     Bytes want = Status();
     for (std::uint8_t b : Counting(5)) want.push_back(b);
     EXPECT_EQ(pipe.transfer(512), want);
     EXPECT_EQ(clock.elapsedMs(), 0);
 
     // Bytes after the flush wait: only those before it leave at once.
-    pipe.push(Counting(3), false, false);
-    pipe.push(Counting(4, 3), false, true);
+    pipe.push(Counting(3), false, 0);
+    pipe.push(Counting(4, 3), true, 1);
     want = Status();
-    for (std::uint8_t b : Counting(3)) want.push_back(b);
+    for (std::uint8_t b : Counting(4)) want.push_back(b);
     EXPECT_EQ(pipe.transfer(512), want);
     EXPECT_EQ(clock.elapsedMs(), 0);
-    EXPECT_EQ(pipe.held(), 4u);
+    EXPECT_EQ(pipe.held(), 3u);
 }
 
 TEST(UsbChipInPipe, ATransferNeverExceedsItsLengthAndPurgeEmpties) {
     StepClock clock;
     UsbChipInPipe pipe(clock);
-    pipe.push(Counting(200), true, false);
+    pipe.push(Counting(200), true, 200);
     const Bytes first = pipe.transfer(128);  // room for two packets
     EXPECT_EQ(first.size(), 128u);
     EXPECT_EQ(pipe.held(), 200u - 124u);
