@@ -702,6 +702,7 @@ void TFrmROMHandler::ReadMainIni() {
     } else {
         setGeometry(FitToScreen(QRect(position.left, position.top, position.width, position.height),
                                 kMinimumSize));
+        KeepFrameOnScreen(*this);
     }
     SRSheet->setPanelWidth(ReadRomHandlerSplitter(ini_));
 }

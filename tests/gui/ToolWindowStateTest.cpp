@@ -99,8 +99,8 @@ class ToolWindowStateTest : public QObject {
             app.child<QAction>("MainTester")->trigger();
             if (run == 0) {
                 app.bitBang->setGeometry(QRect(place, app.bitBang->size()));
-                const QPoint offset = app.tester->frameGeometry().center() -
-                                      app.window->frameGeometry().center();
+                const QPoint offset =
+                    app.tester->frameGeometry().center() - app.window->frameGeometry().center();
                 QVERIFY(offset.manhattanLength() <= 2);
             } else {
                 QCOMPARE(app.bitBang->geometry().topLeft(), place);
@@ -127,7 +127,14 @@ class ToolWindowStateTest : public QObject {
         for (QWidget* window : std::initializer_list<QWidget*>{
                  app.window.get(), app.bitBang.get(), app.ioHandler.get(), app.lister.get()}) {
             const QRect place = window->geometry();
-            QVERIFY2(available().contains(place), qPrintable(window->objectName()));
+            QVERIFY2(available().contains(place),
+                     qPrintable(window->objectName() + QString(" at %1,%2 %3x%4 in %5x%6")
+                                                           .arg(place.x())
+                                                           .arg(place.y())
+                                                           .arg(place.width())
+                                                           .arg(place.height())
+                                                           .arg(available().width())
+                                                           .arg(available().height())));
             QVERIFY2(place.width() >= window->minimumSizeHint().width() &&
                          place.height() >= window->minimumSizeHint().height(),
                      qPrintable(window->objectName()));
