@@ -40,6 +40,7 @@
 #include <filesystem>
 
 #include "BackupGroup.h"
+#include "ElidedLabel.h"
 #include "FlashSheet.h"
 #include "ModSheet.h"
 #include "QtText.h"
@@ -78,9 +79,10 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
     return button;
 }
 
-// A sunken panel showing one short text, as the bottom row uses.
+// A sunken panel showing one short text, as the bottom row uses; a longer
+// one (a file name) is shortened in the middle.
 QLabel* makePanel(QWidget* parent, const char* name, int width, const char* hint) {
-    auto* panel = new QLabel(parent);
+    auto* panel = new ElidedLabel(parent);
     panel->setObjectName(QString::fromLatin1(name));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAlignment(Qt::AlignCenter);
@@ -138,6 +140,12 @@ const char* NotConnectedText(Discovery::Outcome outcome) {
         default:
             return kNoTarvelFound;
     }
+}
+
+// The platform's Save As keys; Ctrl+Shift+S where the platform names none.
+QKeySequence SaveAsKeys() {
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    return keys.isEmpty() ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) : keys.first();
 }
 
 // How long the start-up note on an unusable settings file stays on the status
@@ -415,13 +423,13 @@ void TFrmROMHandler::buildStatusBar() {
     bar->setToolTip(QString::fromLatin1(kStatusBarHint));
     bar->setSizeGripEnabled(false);
     for (int i = 0; i < kStatusPanelCount; ++i) {
-        auto* panel = new QLabel(QString::fromLatin1(kStatusPanels[i].designText), bar);
+        auto* panel = new ElidedLabel(bar);
+        panel->setText(QString::fromLatin1(kStatusPanels[i].designText));
         panel->setObjectName(QString("StatusPanel%1").arg(i));
         panel->setAlignment(Qt::AlignCenter);
-        // At least the designed width; a wider window shares its width out
-        // in the same proportions.
-        panel->setMinimumWidth(kStatusPanels[i].width);
-        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Each panel asks for its text's width; room to spare is shared out
+        // in the designed proportions, and a narrow window shortens the
+        // longest texts instead of letting panels run into each other.
         bar->addWidget(panel, kStatusPanels[i].width);
         StatusPanels[i] = panel;
     }
@@ -445,7 +453,7 @@ void TFrmROMHandler::buildMenus() {
 
     QMenu* file = addMenu("File", 'f');
     MainOpen = addItem(file, "MainOpen", "Open", 'o', QKeySequence::Open);
-    MainSaveAs = addItem(file, "MainSaveAs", "Save As", 'a', QKeySequence::Save);
+    MainSaveAs = addItem(file, "MainSaveAs", "Save As", 'a', SaveAsKeys());
     file->addSeparator();
     NewMODFile = addItem(file, "NewMODFile", "New MODFile", 'n');
     file->addSeparator();
@@ -479,6 +487,13 @@ void TFrmROMHandler::buildMenus() {
 
     QMenu* help = addMenu("Help", 'h');
     MainAbout = addItem(help, "MainAbout", "About", 'a', QKeySequence(Qt::Key_F1));
+
+    // Ctrl+S is the top bar's Save, which writes the handler's file where it
+    // came from or asks for a name.
+    MainSave = new QAction(this);
+    MainSave->setObjectName("MainSave");
+    MainSave->setShortcut(QKeySequence::Save);
+    addAction(MainSave);
 
     // F5 lists the device contents from any tab, as "ListTarv" does.
     ListTarv = new QAction(this);
@@ -518,9 +533,8 @@ void TFrmROMHandler::connectEvents() {
     connect(MainCPLDUpgrade, &QAction::triggered, this, &TFrmROMHandler::CpldUpgradeClick);
     connect(MainPreferences, &QAction::triggered, this, &TFrmROMHandler::PreferencesClick);
     connect(MainAbout, &QAction::triggered, this, &TFrmROMHandler::AboutClick);
-    connect(ListTarv, &QAction::triggered, this, [this] {
-        if (bench_.link.connection.Connected && !bench_.busy.IsBusy()) BtnContentsClick();
-    });
+    connect(MainSave, &QAction::triggered, this, &TFrmROMHandler::BtnSaveClick);
+    connect(ListTarv, &QAction::triggered, this, &TFrmROMHandler::ListTarvKey);
     connect(FLASHSheet, &FlashSheet::flashErased, this, [this] {
         bench_.contents.MarkStale();
         SRSheet->render();
@@ -751,15 +765,7 @@ void TFrmROMHandler::ConnectAndIdentify() {
 
 void TFrmROMHandler::ShowConnectionTexts() {
     const auto texts = ConnectionStatusTexts(bench_.link.connection);
-    for (int i = 0; i < kStatusPanelCount; ++i) {
-        QLabel* panel = StatusPanels[i];
-        const QString text = ToQt(texts[i]);
-        panel->setText(text);
-        // A long text (a firmware version) widens its panel instead of being
-        // cut.
-        const int needed = panel->fontMetrics().horizontalAdvance(text) + 2 * panel->margin() + 8;
-        panel->setMinimumWidth(std::max(kStatusPanels[i].width, needed));
-    }
+    for (int i = 0; i < kStatusPanelCount; ++i) StatusPanels[i]->setText(ToQt(texts[i]));
 }
 
 void TFrmROMHandler::UpdateConnectionStatus() {
@@ -793,8 +799,8 @@ void TFrmROMHandler::UpdateControlStates() {
     const HandlerMode mode = bench_.handler.Mode;
     const bool saveable = mode == HandlerMode::ROM || mode == HandlerMode::SR ||
                           (mode == HandlerMode::MOD && MODSheet->editor().IsOpen());
+    for (QAction* item : {MainSave, MainSaveAs}) item->setEnabled(idle && saveable);
     BtnSave->setEnabled(idle && saveable);
-    MainSaveAs->setEnabled(idle && saveable);
     if (preferences_ != nullptr) preferences_->setEnabled(idle);
     UpDnNumber->setEnabled(idle && bench_.autoFind.NumberFieldEnabled);
     BtnStop->setEnabled(!idle);
@@ -879,6 +885,14 @@ void TFrmROMHandler::BtnVerifyClick() {
 
 void TFrmROMHandler::BtnContentsClick() {
     runDeviceWork([this] { bench_.listing.BtnContentsClick(*ui_); });
+}
+
+void TFrmROMHandler::ListTarvKey() {
+    if (!bench_.link.connection.Connected || bench_.busy.IsBusy()) return;
+    // The list is on the register tab: it comes to the front first, as a
+    // click on its tab would bring it, so the listing is seen.
+    PageControl->setCurrentWidget(SRSheet);
+    BtnContentsClick();
 }
 
 void TFrmROMHandler::ContentsDoubleClick() {

@@ -171,6 +171,9 @@ class TFrmROMHandler : public QMainWindow {
     void AutoFindAfterChange();
     // The settings register tab's device actions.
     void BtnContentsClick();
+    // F5: the contents listing, on the register tab, which it brings to the
+    // front (nothing while unconnected or busy).
+    void ListTarvKey();
     void ContentsDoubleClick();
     void RunListPopup(WorkResult (ListPopup::*item)(UiPort&));
     // The MOD tab's side of File > Open and of the contents list's "Append to
@@ -247,6 +250,7 @@ class TFrmROMHandler : public QMainWindow {
 
     // Menu items
     QAction* MainOpen = nullptr;
+    QAction* MainSave = nullptr;  // Ctrl+S
     QAction* MainSaveAs = nullptr;
     QAction* NewMODFile = nullptr;
     QAction* MainExit = nullptr;
