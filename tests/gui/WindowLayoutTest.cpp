@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -17,6 +18,7 @@
 #include "../unit/ModTestFiles.h"
 #include "AppHarness.h"
 #include "ElidedLabel.h"
+#include "QtUiPort.h"
 
 namespace {
 
@@ -210,6 +212,28 @@ class WindowLayoutTest : public QObject {
         QWidget* shown = kToolWindows[window].pick(app);
         ShowSmallest(shown);
         ExpectNone(Clipped(shown));
+    }
+
+    // A box with a short message is still wide enough for its title bar to
+    // show the title whole ("Verify Errors" under "Warning").
+    void messageBoxesMakeRoomForTheirTitle_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("warning") << "Warning"
+                                 << "Verify Errors";
+        QTest::newRow("question") << "Confirm"
+                                  << "Upload?";
+    }
+
+    void messageBoxesMakeRoomForTheirTitle() {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+        QtUiPort::MakeRoomForTitle(box);
+        box.show();
+        Settle();
+        QVERIFY(box.width() >= QtUiPort::TitleRoom(box));
+        QVERIFY(QtUiPort::TitleRoom(box) > box.fontMetrics().horizontalAdvance(title));
     }
 
     // The JTAG window's file panel shows a long file name shortened in the
