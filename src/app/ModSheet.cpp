@@ -374,10 +374,7 @@ QWidget* ModSheet::buildButtons() {
     connect(ins, &QPushButton::clicked, this,
             [this] { run([this] { operations_.InsertModPage(); }); });
     connect(rom2mod, &QPushButton::clicked, this, [this] { RomToMod(ChkOvrMOD->isChecked()); });
-    connect(extract, &QPushButton::clicked, this, [this] {
-        run([this] { extraction_.Extract2ROMfileClick(handler_.CurrentRom); });
-        emit romHandlerChanged();
-    });
+    connect(extract, &QPushButton::clicked, this, &ModSheet::SaveToRomFiles);
     return panel;
 }
 
@@ -446,8 +443,8 @@ void ModSheet::buildPopup() {
             emit romHandlerChanged();
         });
     };
-    extract(add(PopMOD, "Extract2ROMfile", "Extract selected to .ROM file"),
-            [this] { extraction_.Extract2ROMfileClick(handler_.CurrentRom); });
+    connect(add(PopMOD, "Extract2ROMfile", "Extract selected to .ROM file"), &QAction::triggered,
+            this, &ModSheet::SaveToRomFiles);
     extract(add(PopMOD, "ExtractSRFile", "Extract to SR file"),
             [this] { extraction_.ExtractSRFileClick(handler_.Sr.SrComments); });
     QMenu* toRom = PopMOD->addMenu("Extract to ROM Handler");
@@ -504,6 +501,16 @@ void ModSheet::AppendDevicePages(const std::vector<std::string>& locationTags,
 
 void ModSheet::BtnNewMODClick() {
     run([this] { editor_.BtnNewMODClick(); });
+}
+
+void ModSheet::SaveToRomFiles() {
+    std::vector<std::string> written;
+    run([&] { written = extraction_.Extract2ROMfileClick(handler_.CurrentRom); });
+    emit romHandlerChanged();
+    if (written.empty()) return;
+    QStringList files;
+    for (const std::string& file : written) files << FileNameToQt(file);
+    emit romFilesSaved(files);
 }
 
 void ModSheet::RomToMod(bool overwrite) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -65,6 +66,8 @@ class ModSheet : public QWidget {
     void romHandlerChanged();
     // "Upload" and "Upload to Tarvel": the main window's upload command.
     void uploadClicked();
+    // Pages were saved as these .rom files (full names).
+    void romFilesSaved(const QStringList& files);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +88,8 @@ class ModSheet : public QWidget {
     void takeViews();
     void renderList();
     void LstMODSelectionChange();
+    // "Save>ROM" and its popup item: the selected pages into .rom files.
+    void SaveToRomFiles();
     void RomToMod(bool overwrite);
     void ExtractSR(int set);
 

@@ -151,6 +151,8 @@ QKeySequence SaveAsKeys() {
 // How long the start-up note on an unusable settings file stays on the status
 // bar (it covers the panels meanwhile).
 constexpr int kSettingsProblemShownMs = 15000;
+// How long the status bar names the files a save wrote.
+constexpr int kSavedShownMs = 15000;
 
 }  // namespace
 
@@ -559,6 +561,7 @@ void TFrmROMHandler::connectEvents() {
     connect(MODSheet, &ModSheet::modFileChanged, this, &TFrmROMHandler::ModFileChanged);
     connect(MODSheet, &ModSheet::romHandlerChanged, this, &TFrmROMHandler::render);
     connect(MODSheet, &ModSheet::uploadClicked, this, &TFrmROMHandler::BtnUploadClick);
+    connect(MODSheet, &ModSheet::romFilesSaved, this, &TFrmROMHandler::ShowFilesSaved);
     connect(GrpBackup, &BackupGroup::backupClicked, this, [this] {
         const bool verifyAfter = GrpBackup->verifyAfter();
         RunBackup([verifyAfter](DeviceBackup& backup, const BackupOptions& options) {
@@ -916,6 +919,13 @@ int TFrmROMHandler::OpenModFile(const std::string& name) {
         bench_.handler.RomFileName = result > 0 ? name : std::string();
     }
     return result;
+}
+
+void TFrmROMHandler::ShowFilesSaved(const QStringList& files) {
+    // The panel names the file; the status bar says where it went.
+    PnlStatus->setText(files.size() == 1 ? "Saved " + QFileInfo(files.first()).fileName()
+                                         : QString("Saved %1 ROM files").arg(files.size()));
+    statusBar()->showMessage("Saved " + files.join(", "), kSavedShownMs);
 }
 
 void TFrmROMHandler::ModFileChanged() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -181,6 +182,9 @@ class TFrmROMHandler : public QMainWindow {
     int OpenModFile(const std::string& name);
     void PopAppendtoMODfileClick();
     void ModFileChanged();
+    // The MOD tab saved pages as .rom files: where they went, on the status
+    // panel and the status bar.
+    void ShowFilesSaved(const QStringList& files);
     // The "Backup" group's buttons and the MOD tab's upload placement.
     void RunBackup(const std::function<void(DeviceBackup&, const BackupOptions&)>& button);
     WorkResult PlaceModPages(UiPort& ui);

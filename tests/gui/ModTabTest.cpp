@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -183,6 +184,26 @@ class ModTabTest : public QObject {
         QVERIFY(ReadRomFile(app.path("PB.rom"), written).ok());
         QVERIFY(written == NamedRom("PB", 2));
         QVERIFY(app.window->bench().handler.CurrentRom == written);
+        // It says where the file went: its name on the status panel, the
+        // whole name on the status bar.
+        QCOMPARE(app.child<QLabel>("PnlStatus")->text(), "Saved PB.rom");
+        QCOMPARE(app.window->statusBar()->currentMessage(),
+                 "Saved " + QString::fromStdString(app.path("PB.rom")));
+
+        // Two pages, one of them declined: only the file written is named.
+        app.writeFile("PA.rom", "");
+        clickRow(list(app), 0);
+        clickRow(list(app), 2, Qt::ControlModifier);
+        app.dialogs.answers = {false};
+        click(app, "Button2");
+        QCOMPARE(app.child<QLabel>("PnlStatus")->text(), "Saved PC.rom");
+        QCOMPARE(app.window->statusBar()->currentMessage(),
+                 "Saved " + QString::fromStdString(app.path("PC.rom")));
+        clickRow(list(app), 1, Qt::ControlModifier);
+        app.dialogs.answers = {true};
+        click(app, "Button2");
+        QCOMPARE(app.child<QLabel>("PnlStatus")->text(), "Saved 3 ROM files");
+        QVERIFY(app.window->statusBar()->currentMessage().endsWith("PC.rom"));
     }
 
     void backupFromTheRomTabOpensInTheModTab() {
