@@ -140,6 +140,10 @@ QWidget* ModSheet::buildList() {
     PnlMODFile->setAlignment(Qt::AlignCenter);
     PnlMODFile->setFont(BoldFont(PnlMODFile->font()));
     column->addWidget(PnlMODFile);
+    LblReadOnly = makeLabel(panel, "LblReadOnly");
+    LblReadOnly->setWordWrap(true);
+    LblReadOnly->hide();
+    column->addWidget(LblReadOnly);
 
     LstMOD = new QTreeWidget(panel);
     LstMOD->setObjectName("LstMOD");
@@ -359,6 +363,7 @@ QWidget* ModSheet::buildButtons() {
     for (QPushButton* button : {del, ins, rom2mod, extract}) grid->addWidget(button, 1, c++);
     grid->addWidget(ChkOvrMOD, 1, c, 1, 2);
 
+    changeControls_ = {save, apply, del, ins, rom2mod, ChkOvrMOD};
     connect(save, &QPushButton::clicked, this, &ModSheet::SaveEdits);
     connect(apply, &QPushButton::clicked, this,
             [this] { run([this] { editor_.BtnApplyEditClick(); }); });
@@ -428,14 +433,15 @@ void ModSheet::buildPopup() {
     onRun(add(PopMOD, "MODSelectALL", "Select ALL"), [this] { editor_.MODSelectALLClick(); });
     onRun(add(PopMOD, "MODUnselectALL", "Unselect ALL"), [this] { editor_.MODUnselectALLClick(); });
     PopMOD->addSeparator();
-    onRun(add(PopMOD, "DeleteSelectedPages", "Delete Selected Pages"),
-          [this] { operations_.DeleteModPages(); });
-    onRun(add(PopMOD, "InsertBeforeSelected", "Insert Before Selected"),
-          [this] { operations_.InsertModPage(); });
-    connect(add(PopMOD, "ROM2MODAppnd", "ROM->MOD, append"), &QAction::triggered, this,
-            [this] { RomToMod(false); });
-    connect(add(PopMOD, "ROM2MODOvr", "ROM->MOD, overwrite selected"), &QAction::triggered, this,
-            [this] { RomToMod(true); });
+    QAction* deletePages = add(PopMOD, "DeleteSelectedPages", "Delete Selected Pages");
+    onRun(deletePages, [this] { operations_.DeleteModPages(); });
+    QAction* insertPage = add(PopMOD, "InsertBeforeSelected", "Insert Before Selected");
+    onRun(insertPage, [this] { operations_.InsertModPage(); });
+    QAction* append = add(PopMOD, "ROM2MODAppnd", "ROM->MOD, append");
+    connect(append, &QAction::triggered, this, [this] { RomToMod(false); });
+    QAction* overwrite = add(PopMOD, "ROM2MODOvr", "ROM->MOD, overwrite selected");
+    connect(overwrite, &QAction::triggered, this, [this] { RomToMod(true); });
+    changeItems_ = {deletePages, insertPage, append, overwrite};
     PopMOD->addSeparator();
     auto extract = [this](QAction* item, auto action) {
         connect(item, &QAction::triggered, this, [this, action] {
@@ -596,6 +602,7 @@ void ModSheet::render() {
     setText(LbLCALCCHK, p.calcChecksum);
 
     renderList();
+    renderReadOnly();
     const std::string& name = editor_.ModFileName;
     PnlMODFile->setText(FileNameToQt(std::filesystem::path(name).filename().string()));
     rendering_ = false;
@@ -603,6 +610,23 @@ void ModSheet::render() {
         shownFileName_ = name;
         emit modFileChanged();
     }
+}
+
+void ModSheet::renderReadOnly() {
+    // A file that cannot be written is shown, not edited: its fields can be
+    // read and copied, and nothing that would change it can be clicked.
+    const bool readOnly = editor_.IsReadOnly();
+    LblReadOnly->setVisible(readOnly);
+    LblReadOnly->setText(readOnly ? "Read-only: " + ToQt(editor_.ReadOnlyReason) +
+                                        "; changes cannot be saved"
+                                  : QString());
+    for (QGroupBox* group : {GrpMODFile, GrpModule}) {
+        for (QLineEdit* field : group->findChildren<QLineEdit*>()) field->setReadOnly(readOnly);
+        for (QCheckBox* box : group->findChildren<QCheckBox*>()) box->setEnabled(!readOnly);
+    }
+    for (QComboBox* list : lists_) list->setEnabled(!readOnly);
+    for (QWidget* control : changeControls_) control->setEnabled(!readOnly);
+    for (QAction* item : changeItems_) item->setEnabled(!readOnly);
 }
 
 void ModSheet::renderList() {

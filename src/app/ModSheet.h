@@ -87,6 +87,9 @@ class ModSheet : public QWidget {
     void run(Action&& action);
     void takeViews();
     void renderList();
+    // The editing controls locked, and the reason shown, for a file that is
+    // only read.
+    void renderReadOnly();
     void LstMODSelectionChange();
     // "Save>ROM" and its popup item: the selected pages into .rom files.
     void SaveToRomFiles();
@@ -102,6 +105,7 @@ class ModSheet : public QWidget {
     std::string shownFileName_;
 
     QLabel* PnlMODFile = nullptr;
+    QLabel* LblReadOnly = nullptr;  // why the open file is only read
     QTreeWidget* LstMOD = nullptr;
     QMenu* PopMOD = nullptr;
 
@@ -151,5 +155,8 @@ class ModSheet : public QWidget {
     QAction* MODUpload = nullptr;
     // The drop-down lists and their place while one of them is widened.
     std::vector<QComboBox*> lists_;
+    // What changes the file: locked while it is only read.
+    std::vector<QWidget*> changeControls_;
+    std::vector<QAction*> changeItems_;
     QRect widenedFrom_;
 };

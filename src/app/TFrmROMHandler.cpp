@@ -798,10 +798,11 @@ void TFrmROMHandler::UpdateControlStates() {
     }
     for (QAction* item : {MainOpen, NewMODFile, MainPreferences}) item->setEnabled(idle);
     // Save writes the handler's file: none on the FLASH page, the open MOD
-    // file's edits on the MOD page.
+    // file's edits on the MOD page (unless the file is only read).
     const HandlerMode mode = bench_.handler.Mode;
     const bool saveable = mode == HandlerMode::ROM || mode == HandlerMode::SR ||
-                          (mode == HandlerMode::MOD && MODSheet->editor().IsOpen());
+                          (mode == HandlerMode::MOD && MODSheet->editor().IsOpen() &&
+                           !MODSheet->editor().IsReadOnly());
     for (QAction* item : {MainSave, MainSaveAs}) item->setEnabled(idle && saveable);
     BtnSave->setEnabled(idle && saveable);
     if (preferences_ != nullptr) preferences_->setEnabled(idle);

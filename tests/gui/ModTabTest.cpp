@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,49 @@ class ModTabTest : public QObject {
         click(app, "Button2");
         QCOMPARE(app.child<QLabel>("PnlStatus")->text(), "Saved 3 ROM files");
         QVERIFY(app.window->statusBar()->currentMessage().endsWith("PC.rom"));
+    }
+
+    // A file that cannot be written opens to be looked at: the reason is
+    // shown and nothing that would change the file can be used; a writable
+    // file opened next unlocks everything again.
+    void readOnlyFileOpensLocked() {
+        AppHarness app;
+        const std::string writable = startWithModFile(app);
+        const std::string locked = app.writeFile("locked.mod", ModBytes(NumberedPages(2)));
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+        const std::vector<QWidget*> changing = {
+            app.child<QPushButton>("BtnSaveEdit"), app.child<QPushButton>("BtnApplyEdit"),
+            app.child<QPushButton>("BtnDelMOD"),   app.child<QPushButton>("BtnInsMOD"),
+            app.child<QPushButton>("BtnROM2MOD"),  app.child<QCheckBox>("ChkOvrMOD"),
+            app.child<QComboBox>("CmbCategory"),   app.child<QComboBox>("CmbROMPage"),
+            app.child<QCheckBox>("ChkROMWP"),      app.child<QPushButton>("BtnSave")};
+        const std::vector<QWidget*> reading = {app.child<QPushButton>("Button2"),
+                                               app.child<QPushButton>("BtnReRead"),
+                                               app.child<QPushButton>("BtnCloseMOD")};
+        auto* reason = app.child<QLabel>("LblReadOnly");
+        for (const std::string& file : {locked, writable}) {
+            const bool readOnly = file == locked;
+            app.window->OpenDroppedFile(file);
+            QCOMPARE(column(list(app), 1).size(), readOnly ? 2 : 3);
+            QCOMPARE(reason->isVisible(), readOnly);
+            if (readOnly) {
+                QCOMPARE(reason->text(),
+                         "Read-only: the file is read-only; changes cannot be saved");
+            }
+            for (QWidget* control : changing) {
+                QVERIFY2(control->isEnabled() == !readOnly, qPrintable(control->objectName()));
+            }
+            for (QWidget* control : reading) QVERIFY(control->isEnabled());
+            for (const char* field : {"EdtTitle", "EdtROMName"}) {
+                QCOMPARE(app.child<QLineEdit>(field)->isReadOnly(), readOnly);
+            }
+            for (const char* item : {"DeleteSelectedPages", "InsertBeforeSelected", "ROM2MODOvr"}) {
+                QCOMPARE(app.child<QAction>(item)->isEnabled(), !readOnly);
+            }
+        }
+        QVERIFY(app.dialogs.warnings().empty());
     }
 
     void backupFromTheRomTabOpensInTheModTab() {
