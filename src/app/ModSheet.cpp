@@ -147,6 +147,7 @@ QWidget* ModSheet::buildList() {
 
     LstMOD = new QTreeWidget(panel);
     LstMOD->setObjectName("LstMOD");
+    LstMOD->setAccessibleName("MOD file pages");
     LstMOD->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     LstMOD->setToolTip("Right-click for function menu");
     LstMOD->setRootIsDecorated(false);
@@ -225,8 +226,11 @@ QGroupBox* ModSheet::buildHeaderGroup() {
     LblCustomH =
         makeLabel(GrpMODFile, "LblCustomH", "Custom Header Interpretation for Tarvel backup");
 
-    auto label = [this](const char* text) {
-        return new QLabel(QString::fromLatin1(text), GrpMODFile);
+    // A caption names the field it stands before.
+    auto label = [this](const char* text, QWidget* field = nullptr) {
+        auto* caption = new QLabel(QString::fromLatin1(text), GrpMODFile);
+        caption->setBuddy(field);
+        return caption;
     };
     int r = 0;
     form->addWidget(label("Format"), r, 0);
@@ -240,25 +244,25 @@ QGroupBox* ModSheet::buildHeaderGroup() {
     for (int i = 0; i < 7; i += 1) {
         // Version and part number share a row, and so do author and copyright.
         if (texts[i].second == EdtPartNum || texts[i].second == EdtCopyright) {
-            form->addWidget(label(texts[i].first), r - 1, 2);
+            form->addWidget(label(texts[i].first, texts[i].second), r - 1, 2);
             form->addWidget(texts[i].second, r - 1, 3);
             continue;
         }
-        form->addWidget(label(texts[i].first), r, 0);
+        form->addWidget(label(texts[i].first, texts[i].second), r, 0);
         const bool shared = texts[i].second == EdtVersion || texts[i].second == EdtAuthor;
         form->addWidget(texts[i].second, r++, 1, 1, shared ? 1 : 3);
     }
-    form->addWidget(label("Category"), r, 0);
+    form->addWidget(label("Category", CmbCategory), r, 0);
     form->addWidget(CmbCategory, r, 1);
-    form->addWidget(label("Hardware"), r, 2);
+    form->addWidget(label("Hardware", CmbHardware), r, 2);
     form->addWidget(CmbHardware, r++, 3);
-    form->addWidget(label("MEM"), r, 0);
+    form->addWidget(label("MEM", CmbMEM), r, 0);
     form->addWidget(CmbMEM, r, 1);
-    form->addWidget(label("XMEM"), r, 2);
+    form->addWidget(label("XMEM", CmbXMEM), r, 2);
     form->addWidget(CmbXMEM, r++, 3);
     form->addWidget(ChkOriginal, r, 1);
     form->addWidget(ChkUpdate, r++, 3);
-    form->addWidget(label("Custom"), r, 0);
+    form->addWidget(label("Custom", EdtCustomHdr), r, 0);
     form->addWidget(EdtCustomHdr, r++, 1, 1, 3);
     form->addWidget(LblCustomH, r++, 1, 1, 3);
     return GrpMODFile;
@@ -287,26 +291,28 @@ QGroupBox* ModSheet::buildPageGroup() {
     LBLCHK = makeLabel(GrpModule, "LBLCHK");
     LbLCALCCHK = makeLabel(GrpModule, "LbLCALCCHK");
 
-    auto label = [this](const char* text) {
-        return new QLabel(QString::fromLatin1(text), GrpModule);
+    auto label = [this](const char* text, QWidget* field = nullptr) {
+        auto* caption = new QLabel(QString::fromLatin1(text), GrpModule);
+        caption->setBuddy(field);
+        return caption;
     };
     int r = 0;
-    form->addWidget(label("Name"), r, 0);
+    form->addWidget(label("Name", EdtROMName), r, 0);
     form->addWidget(EdtROMName, r, 1);
-    form->addWidget(label("Rev"), r, 2);
+    form->addWidget(label("Rev", EdtROMRev), r, 2);
     form->addWidget(EdtROMRev, r++, 3);
-    form->addWidget(label("Page"), r, 0);
+    form->addWidget(label("Page", CmbROMPage), r, 0);
     form->addWidget(CmbROMPage, r, 1);
-    form->addWidget(label("Page group"), r, 2);
+    form->addWidget(label("Page group", CmbROMPgGroup), r, 2);
     form->addWidget(CmbROMPgGroup, r++, 3);
-    form->addWidget(label("Bank"), r, 0);
+    form->addWidget(label("Bank", CmbROMBk), r, 0);
     form->addWidget(CmbROMBk, r, 1);
-    form->addWidget(label("Bank group"), r, 2);
+    form->addWidget(label("Bank group", CmbROMBkGroup), r, 2);
     form->addWidget(CmbROMBkGroup, r++, 3);
     auto* checks = new QHBoxLayout;
     for (QCheckBox* box : {ChkROMRAM, ChkROMWP, ChkROMFAT}) checks->addWidget(box);
     form->addLayout(checks, r++, 1, 1, 3);
-    form->addWidget(label("Custom"), r, 0);
+    form->addWidget(label("Custom", EdtROMCustomHdr), r, 0);
     form->addWidget(EdtROMCustomHdr, r++, 1, 1, 3);
     form->addWidget(LblCustom, r++, 1, 1, 3);
     auto* contents = label("IMAGE CONTENTS:");

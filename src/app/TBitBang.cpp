@@ -111,6 +111,7 @@ TBitBang::TBitBang(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* par
     EdtOutput = new QLineEdit(portGroup);
     EdtOutput->setObjectName("EdtOutput");
     EdtOutput->setMaxLength(16);
+    EdtOutput->setAccessibleName("Byte to write");
     EdtOutput->installEventFilter(this);
     connect(EdtOutput, &QLineEdit::textEdited, EdtOutput,
             [this](const QString& text) { EdtOutput->setText(text.toUpper()); });

@@ -39,6 +39,7 @@ TFrmLister::TFrmLister(IniFile& ini, QWidget* parent) : QWidget(parent, Qt::Wind
 
     EdtList = new QPlainTextEdit(this);
     EdtList->setObjectName("EdtList");
+    EdtList->setAccessibleName("Listing");
     EdtList->setFont(ListingFont());
     EdtList->setLineWrapMode(QPlainTextEdit::NoWrap);
     EdtList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

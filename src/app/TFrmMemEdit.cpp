@@ -72,7 +72,9 @@ TFrmMemEdit::TFrmMemEdit(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidge
     EdtAddr->setFixedWidth(70);
     EdtAddr->installEventFilter(this);
     GrdAddr = makeGrid(this, "GrdAddr", 1, false);
+    GrdAddr->setAccessibleName("Row addresses");
     GrdEdit = makeGrid(this, "GrdEdit", MemEditor::kColumns, true);
+    GrdEdit->setAccessibleName("Memory words");
 
     auto* group = new QGroupBox("Flash/SRAM", this);
     group->setObjectName("Grp_FLSR");
@@ -109,7 +111,9 @@ TFrmMemEdit::TFrmMemEdit(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidge
 
     auto* controls = new QVBoxLayout;
     auto* address = new QHBoxLayout;
-    address->addWidget(new QLabel("Address", this));
+    auto* addressLabel = new QLabel("Address", this);
+    addressLabel->setBuddy(EdtAddr);
+    address->addWidget(addressLabel);
     address->addWidget(EdtAddr);
     controls->addLayout(address);
     controls->addWidget(group);

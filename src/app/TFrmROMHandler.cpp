@@ -254,6 +254,7 @@ QWidget* TFrmROMHandler::buildTopBar() {
     UpDnNumber->setToolTip("Enter ROM Number");
     // Room for three digits beside the arrows.
     UpDnNumber->setFixedWidth(EdtROMNum->fontMetrics().horizontalAdvance("0000") + 28);
+    StaticText1->setBuddy(UpDnNumber);
     row->addWidget(StaticText1);
     row->addWidget(UpDnNumber);
 
@@ -265,6 +266,7 @@ QWidget* TFrmROMHandler::buildTopBar() {
     KeepTextReadableWhenDisabled(EdtROMAddress);
     EdtROMAddress->setToolTip("ROM Address in Tarv");
     EdtROMAddress->setFixedWidth(EdtROMAddress->fontMetrics().horizontalAdvance("$FFFFF") + 16);
+    StaticText4->setBuddy(EdtROMAddress);
     row->addSpacing(8);
     row->addWidget(StaticText4);
     row->addWidget(EdtROMAddress);
@@ -322,6 +324,7 @@ QWidget* TFrmROMHandler::buildRomSheet() {
 
     MemoROM = new QPlainTextEdit(sheet);
     MemoROM->setObjectName("MemoROM");
+    MemoROM->setAccessibleName("ROM Handler text");
     MemoROM->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     MemoROM->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoROM->setLineWrapMode(QPlainTextEdit::NoWrap);

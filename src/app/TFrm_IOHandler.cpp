@@ -66,7 +66,9 @@ TFrm_IOHandler::TFrm_IOHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, 
     EdtHex->setPlaceholderText("hex bytes, e.g. 12 3 4A");
     EdtHex->setAccessibleName("Hex bytes to write");
     MemData = makeMemo(this, "MemData");
+    MemData->setAccessibleName("Words received");
     MemAlpha = makeMemo(this, "MemAlpha");
+    MemAlpha->setAccessibleName("Characters received");
 
     auto* pins = new QGridLayout;
     pins->addWidget(new QLabel("X_DAV", this), 0, 0);

@@ -104,6 +104,7 @@ TFrm_JTAG::TFrm_JTAG(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* p
 
     MemoJTAG = new QPlainTextEdit(this);
     MemoJTAG->setObjectName("MemoJTAG");
+    MemoJTAG->setAccessibleName("Instructions and JTAG report");
     QFont fixed("Courier New");
     fixed.setStyleHint(QFont::Monospace);
     fixed.setFixedPitch(true);

@@ -104,6 +104,7 @@ TFrm_Tester::TFrm_Tester(IniFile& ini, Workbench& bench, const DataPathEnvironme
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
+    Memo1->setAccessibleName("Test report");
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setMinimumSize(520, 260);
 
@@ -130,7 +131,9 @@ TFrm_Tester::TFrm_Tester(IniFile& ini, Workbench& bench, const DataPathEnvironme
     top->addLayout(checks);
 
     auto* folder = new QHBoxLayout;
-    folder->addWidget(new QLabel("Shipping folder", this));
+    auto* folderLabel = new QLabel("Shipping folder", this);
+    folderLabel->setBuddy(EdtShippingFolder);
+    folder->addWidget(folderLabel);
     folder->addWidget(EdtShippingFolder, 1);
     folder->addWidget(BtnShippingFolder);
 

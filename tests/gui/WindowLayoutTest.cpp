@@ -1,11 +1,18 @@
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -135,6 +142,32 @@ constexpr ToolWindow kToolWindows[] = {
     {"I/O Handler", [](AppHarness& a) -> QWidget* { return a.ioHandler.get(); }},
 };
 
+// Inputs that a screen reader could not name: no label points at them as its
+// buddy and they carry no accessible name.
+QStringList Unnamed(QWidget* window) {
+    QSet<const QWidget*> labelled;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() != nullptr) labelled.insert(label->buddy());
+    }
+    QStringList found;
+    for (QWidget* input : window->findChildren<QWidget*>()) {
+        const bool isInput = qobject_cast<QLineEdit*>(input) != nullptr ||
+                             qobject_cast<QComboBox*>(input) != nullptr ||
+                             qobject_cast<QAbstractSpinBox*>(input) != nullptr ||
+                             qobject_cast<QPlainTextEdit*>(input) != nullptr ||
+                             (qobject_cast<QAbstractItemView*>(input) != nullptr &&
+                              qobject_cast<QHeaderView*>(input) == nullptr);
+        // A combo box's own list and a spin box's edit are named with it.
+        if (!isInput || qobject_cast<QComboBox*>(input->parentWidget()) != nullptr ||
+            qobject_cast<QAbstractSpinBox*>(input->parentWidget()) != nullptr ||
+            input->window() != window) {
+            continue;
+        }
+        if (!labelled.contains(input) && input->accessibleName().isEmpty()) found << Name(input);
+    }
+    return found;
+}
+
 void ExpectNone(const QStringList& faults) {
     QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
 }
@@ -158,7 +191,8 @@ class WindowLayoutTest : public QObject {
 
   private slots:
     // Every tab of the main window at its minimum size, connected, with a
-    // MOD file open so the MOD tab's fields hold texts.
+    // MOD file open so the MOD tab's fields hold texts: nothing cut, no
+    // status panels overlapping, every input named.
     void mainWindowTabsAtMinimumSize_data() {
         QTest::addColumn<int>("tab");
         QTest::newRow("ROM Handler") << 0;
@@ -178,6 +212,7 @@ class WindowLayoutTest : public QObject {
         QCOMPARE(app.window->size(), TFrmROMHandler::kMinimumSize);
         ExpectNone(Clipped(app.window.get()));
         ExpectNone(Overlapping(app.window.get()));
+        ExpectNone(Unnamed(app.window.get()));
     }
 
     // A firmware text far longer than its panel is shortened, whole in the
@@ -197,7 +232,8 @@ class WindowLayoutTest : public QObject {
         ExpectNone(Overlapping(app.window.get()));
     }
 
-    // The other windows, each at the smallest size it accepts.
+    // The other windows, each at the smallest size it accepts: nothing cut,
+    // every input named.
     void toolWindowsAtMinimumSize_data() {
         QTest::addColumn<int>("window");
         for (int i = 0; i < static_cast<int>(std::size(kToolWindows)); ++i) {
@@ -212,6 +248,7 @@ class WindowLayoutTest : public QObject {
         QWidget* shown = kToolWindows[window].pick(app);
         ShowSmallest(shown);
         ExpectNone(Clipped(shown));
+        ExpectNone(Unnamed(shown));
     }
 
     // A box with a short message is still wide enough for its title bar to
