@@ -216,7 +216,7 @@ void TBitBang::BtnInitTarvClick() {
     showModes();
     const bool enabled = bitBang_.UsbEnabled();
     PnlStatusTarv->setText(enabled ? "ENABLED" : "DISABLED");
-    PnlStatusTarv->setStyleSheet(enabled ? "color: green;" : "color: red;");
+    SetSignalColour(PnlStatusTarv, enabled ? Signal::Good : Signal::Warning);
     StatusBar->showMessage(ToQt(bitBang_.StatusBarText()));
     showPins();
 }

@@ -148,7 +148,7 @@ QWidget* TFrm_JTAG::buildWarnings() {
     QFont big = BoldFont(Label5->font());
     big.setPointSizeF(big.pointSizeF() * 1.5);
     Label5->setFont(big);
-    Label5->setStyleSheet("color: red;");
+    SetSignalColour(Label5, Signal::Warning);
     column->addWidget(Label5, 0, Qt::AlignHCenter);
     QLabel** labels[] = {&Label1, &Label2, &Label3, &Label4};
     for (std::size_t i = 0; i < std::size(kWarnings); ++i) {

@@ -15,6 +15,7 @@
 
 #include "QtText.h"
 #include "QtUiPort.h"
+#include "WidgetStyle.h"
 #include "WindowPlacement.h"
 #include "diag/ShippingFolder.h"
 #include "handler/Workbench.h"
@@ -37,9 +38,9 @@ QCheckBox* makeCheck(QWidget* parent, const char* name, const char* caption, con
     return box;
 }
 
-QLabel* redNote(QWidget* parent, const char* text) {
+QLabel* warningNote(QWidget* parent, const char* text) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setStyleSheet("color: red;");
+    SetSignalColour(label, Signal::Warning);
     return label;
 }
 
@@ -140,8 +141,8 @@ TFrm_Tester::TFrm_Tester(IniFile& ini, Workbench& bench, const DataPathEnvironme
     auto* column = new QVBoxLayout(this);
     column->addLayout(top);
     column->addLayout(folder);
-    column->addWidget(redNote(this, "Sit back, relax and enjoy the test"));
-    column->addWidget(redNote(this, "ALL MEMORY WILL BE ERASED WITH FILL TESTS!"));
+    column->addWidget(warningNote(this, "Sit back, relax and enjoy the test"));
+    column->addWidget(warningNote(this, "ALL MEMORY WILL BE ERASED WITH FILL TESTS!"));
     column->addWidget(Memo1, 1);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 

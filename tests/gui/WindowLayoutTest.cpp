@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "../unit/ModTestFiles.h"
@@ -168,6 +170,20 @@ QStringList Unnamed(QWidget* window) {
     return found;
 }
 
+// The WCAG contrast ratio of two colours, 1 to 21.
+double Contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 void ExpectNone(const QStringList& faults) {
     QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
 }
@@ -249,6 +265,43 @@ class WindowLayoutTest : public QObject {
         ShowSmallest(shown);
         ExpectNone(Clipped(shown));
         ExpectNone(Unnamed(shown));
+    }
+
+    // The texts that warn or report a state by their colour stay readable on
+    // the theme's window, light or dark.
+    void signalColoursFollowTheTheme_data() {
+        QTest::addColumn<QColor>("window");
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("light") << QColor(0xef, 0xef, 0xef) << QColor(Qt::black);
+        QTest::newRow("dark") << QColor(0x2a, 0x2a, 0x2a) << QColor(0xee, 0xee, 0xee);
+    }
+
+    void signalColoursFollowTheTheme() {
+        QFETCH(QColor, window);
+        QFETCH(QColor, text);
+        const QPalette before = QApplication::palette();
+        QPalette theme(text, window);
+        theme.setColor(QPalette::Text, text);
+        theme.setColor(QPalette::Base, window);
+        QApplication::setPalette(theme);
+        {
+            AppHarness app;
+            app.start();
+            app.bitBang->show();
+            QTest::mouseClick(app.bitBang->BtnInitTarv, Qt::LeftButton);
+            QList<QLabel*> signalling = {app.jtag->Label5, app.bitBang->PnlStatusTarv};
+            for (QLabel* label : app.tester->findChildren<QLabel*>()) {
+                if (label->text().startsWith("ALL MEMORY WILL BE ERASED")) signalling << label;
+            }
+            QCOMPARE(signalling.size(), 3);
+            for (QLabel* label : signalling) {
+                const QColor shown = label->palette().color(QPalette::WindowText);
+                QVERIFY2(shown != text, qPrintable(label->text()));  // a colour of its own
+                const double ratio = Contrast(shown, window);
+                QVERIFY2(ratio >= 4.5, qPrintable(QString("%1: %2").arg(label->text()).arg(ratio)));
+            }
+        }
+        QApplication::setPalette(before);
     }
 
     // A box with a short message is still wide enough for its title bar to
