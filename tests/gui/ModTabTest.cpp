@@ -275,6 +275,8 @@ class ModTabTest : public QObject {
         const QString report = app.child<QPlainTextEdit>("MemoROM")->toPlainText();
         QVERIFY(report.contains("Backup FLASH ROM #002  Saving"));
         QVERIFY(report.contains("FLASH  ROM #002   Verify OK"));
+        // A new file needs no copy of an earlier one.
+        QVERIFY(!std::filesystem::exists(app.path("device.bak")));
         screenshot(app.window.get(), "rom-tab-backup");
     }
 
