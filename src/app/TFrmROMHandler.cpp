@@ -432,10 +432,11 @@ void TFrmROMHandler::buildStatusBar() {
         panel->setText(QString::fromLatin1(kStatusPanels[i].designText));
         panel->setObjectName(QString("StatusPanel%1").arg(i));
         panel->setAlignment(Qt::AlignCenter);
-        // Each panel asks for its text's width; room to spare is shared out
-        // in the designed proportions, and a narrow window shortens the
-        // longest texts instead of letting panels run into each other.
-        bar->addWidget(panel, kStatusPanels[i].width);
+        // Each panel gets its text's width first and a share of the room
+        // to spare; a narrow window shortens the longest texts instead of
+        // letting panels run into each other.
+        panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        bar->addWidget(panel);
         StatusPanels[i] = panel;
     }
 }
