@@ -78,7 +78,7 @@ class PreferencesTest : public QObject {
         QCOMPARE(app.child<QLineEdit>("EdtCommSpeed")->text(), "65400");
         QCOMPARE(app.child<QLabel>("LblMPSSE")->text(), "wrong value");
         QCOMPARE(app.child<QLabel>("LblJTAG")->text(), "285.71 kbit/s");
-        QCOMPARE(app.child<QComboBox>("CmbBlockSize")->currentText(), "256 bytes");
+        QCOMPARE(app.child<QComboBox>("CmbBlockSize")->currentText(), "256 words");
         QCOMPARE(app.child<QLineEdit>("EdtUSBTO")->text(), "700");
         QCOMPARE(app.child<QLineEdit>("EdtALLTO")->text(), "60000");
 
