@@ -18,8 +18,9 @@
 namespace {
 
 // The listing's columns need a fixed-pitch font; the size is the one every
-// window of the program uses. Where "Courier New" is not installed and the
-// font it falls back to is proportional, the system's fixed font stands in.
+// window of the program uses. Where "Courier New" is not installed, or what
+// it falls back to is proportional, the system's fixed font or else the
+// first fixed-pitch family installed stands in.
 QFont ListingFont() {
     QFont font("Courier New");
     font.setStyleHint(QFont::Monospace);
@@ -28,7 +29,14 @@ QFont ListingFont() {
     if (QFontInfo(font).fixedPitch()) return font;
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPixelSize(11);
-    return fixed;
+    if (QFontInfo(fixed).fixedPitch()) return fixed;
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isFixedPitch(family)) continue;
+        QFont installed(family);
+        installed.setPixelSize(11);
+        if (QFontInfo(installed).fixedPitch()) return installed;
+    }
+    return font;
 }
 
 }  // namespace
