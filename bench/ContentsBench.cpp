@@ -7,11 +7,11 @@
 #include "device/DeviceLink.h"
 #include "handler/ContentsList.h"
 #include "handler/ContentsListing.h"
-#include "handler/DeviceBusy.h"
 #include "handler/FreeRomSearch.h"
 #include "handler/RomHandler.h"
 #include "port/SilentUi.h"
 #include "sim/SimulatedTarvel.h"
+#include "work/DeviceBusy.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "device/DeviceAccess.h"
+#include "handler/ContentsList.h"
 #include "handler/ContentsName.h"
 #include "handler/Workbench.h"
 #include "mod/DeviceBackup.h"
@@ -190,8 +191,9 @@ std::vector<Workflow> Workflows() {
              for (int page = 0; page < listedRoms; ++page) r.putRomHead(MemoryType::Sram, page);
          },
          [=](LinkRun& r) {
-             return r.bench.listing.BtnContentsClick(r.ui).done() &&
-                    r.bench.contents.Count() == static_cast<std::size_t>(listedRoms);
+             ContentsList contents;
+             return r.bench.listing.ListContents(r.ui, contents).done() &&
+                    contents.Count() == static_cast<std::size_t>(listedRoms);
          }},
         {"free-search-flash-255",
          {.reads = flashPages * headWords},
@@ -201,7 +203,7 @@ std::vector<Workflow> Workflows() {
          },
          [](LinkRun& r) {
              const FreeRomSearch::Found found =
-                 r.bench.autoFind.SearchFreePage(r.ui, MemoryType::Flash);
+                 r.bench.search.SearchFreePage(r.ui, MemoryType::Flash);
              return !found.page && found.result.text == "No empty page found";
          }},
         {"free-search-empty",
@@ -210,7 +212,7 @@ std::vector<Workflow> Workflows() {
          {},
          [](LinkRun& r) {
              const FreeRomSearch::Found found =
-                 r.bench.autoFind.SearchFreePage(r.ui, MemoryType::Flash);
+                 r.bench.search.SearchFreePage(r.ui, MemoryType::Flash);
              return found.page == 0;
          }},
         {"sr-verify",
@@ -255,7 +257,7 @@ std::vector<Workflow> Workflows() {
              const auto file = std::filesystem::temp_directory_path() /
                                ("tarvel-bench-backup-" + std::to_string(::getpid()) + ".mod");
              ModEditor editor(r.ui);
-             DeviceBackup backup(editor, r.bench.link, r.ui);
+             DeviceBackup backup(editor, r.bench.link, r.bench.busy, r.ui);
              BackupOptions options;
              options.onlyValid = false;
              const bool done = backup.BackupDevice(file.string(), options).done();

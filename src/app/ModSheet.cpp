@@ -497,9 +497,9 @@ void ModSheet::Activated() {
     });
 }
 
-void ModSheet::AppendDevicePages(const std::vector<std::string>& locationTags,
+void ModSheet::AppendDevicePages(const std::vector<RomLocation>& locations,
                                  DevicePageReader& device) {
-    run([&] { operations_.AppendDevicePagesToMod(locationTags, device); });
+    run([&] { operations_.AppendDevicePagesToMod(locations, device); });
 }
 
 void ModSheet::BtnNewMODClick() {

@@ -56,7 +56,6 @@
 #include "disasm/Disassembler.h"
 #include "disasm/LabelFiles.h"
 #include "handler/ContentsTreeLink.h"
-#include "handler/DeviceSession.h"
 #include "handler/LinkPageReader.h"
 #include "handler/Workbench.h"
 #include "mod/ModUpload.h"
@@ -147,7 +146,7 @@ constexpr int kSettingsProblemShownMs = 15000;
 }  // namespace
 
 TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* parent)
-    : QMainWindow(parent), ini_(ini), bench_(bench), settings_(bench.settings) {
+    : QMainWindow(parent), ini_(ini), bench_(bench), model_(bench), settings_(bench.settings) {
     setObjectName("FrmROMHandler");
     setWindowTitle("Tarvel Manager");
     // System menu and minimise only: the window is not maximised.
@@ -168,7 +167,7 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, 
 
     ui_ = std::make_unique<QtUiPort>(this, PnlStatus, GaugeProgress, MemoROM, dialogs);
     ui_->rememberFolders(ini_);
-    bench_.handler.BindUi(*ui_);
+    model_.handler.BindUi(*ui_);
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -185,29 +184,29 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, 
     setMinimumSize(kMinimumSize);
     resize(kDesignSize);
 
-    bench_.busy.OnChange = [this](bool busy) {
+    lockListener_ = bench_.busy.Listen([this](bool busy) {
         UpdateControlStates();
         // Work of any window may have lost the device: the status bar agrees
         // with the Tarvel menu once it ends.
         if (!busy) ShowConnectionTexts();
         // A close that waited for the work to stop goes ahead now.
         if (!busy && closePending_) QTimer::singleShot(0, this, [this] { close(); });
-    };
+    });
     // A long check rewrites the sector lines step by step; they are shown as
     // they change.
     ui_->BeforePendingEvents = [this] { FLASHSheet->render(); };
     // The list's download shows the page it will read before it asks.
-    bench_.listPopup.TargetChosen = [this] { render(); };
+    model_.listPopup.TargetChosen = [this] { render(); };
     connectEvents();
 }
 
 TFrmROMHandler::~TFrmROMHandler() {
     // The widgets go first: their last signals may still reach the handler
     // objects. The workbench outlives this window and must not call it.
-    bench_.busy.OnChange = nullptr;
-    bench_.listPopup.TargetChosen = nullptr;
-    bench_.handler.OpenModFile = nullptr;
-    bench_.topBar.ModUpload = nullptr;
+    lockListener_.cancel();
+    model_.listPopup.TargetChosen = nullptr;
+    model_.handler.OpenModFile = nullptr;
+    model_.topBar.ModUpload = nullptr;
     delete takeCentralWidget();
 }
 
@@ -291,11 +290,11 @@ QWidget* TFrmROMHandler::buildPages(QWidget* romSheet) {
     PageControl->setObjectName("PageControl");
 
     ROMSheet = romSheet;
-    SRSheet = new SrSheet(bench_.handler.Tree, bench_.contents, PageControl);
+    SRSheet = new SrSheet(model_.handler.Tree, model_.contents, PageControl);
     FLASHSheet = new FlashSheet(bench_.flashPage, *ui_, PageControl);
-    MODSheet = new ModSheet(*ui_, bench_.handler, PageControl);
-    bench_.handler.OpenModFile = [this](const std::string& name) { return OpenModFile(name); };
-    bench_.topBar.ModUpload = [this](UiPort& ui) { return PlaceModPages(ui); };
+    MODSheet = new ModSheet(*ui_, model_.handler, PageControl);
+    model_.handler.OpenModFile = [this](const std::string& name) { return OpenModFile(name); };
+    model_.topBar.ModUpload = [this](UiPort& ui) { return PlaceModPages(ui); };
 
     PageControl->addTab(ROMSheet, "ROM Handler");
     PageControl->addTab(SRSheet, "Settings Registers");
@@ -522,7 +521,7 @@ void TFrmROMHandler::connectEvents() {
         if (bench_.link.connection.Connected && !bench_.busy.IsBusy()) BtnContentsClick();
     });
     connect(FLASHSheet, &FlashSheet::flashErased, this, [this] {
-        bench_.contents.MarkStale();
+        model_.contents.MarkStale();
         SRSheet->render();
     });
     connect(BtnStop, &QPushButton::clicked, this, &TFrmROMHandler::StopClick);
@@ -657,7 +656,7 @@ void TFrmROMHandler::InitForm() {
     StatusPanels[0]->setText("Tarvel DISCONNECTED");
     bench_.link.transport.SetShowFtErrors(true);
     bench_.link.connection.Connected = false;
-    bench_.handler.InitState();
+    model_.handler.InitState();
     MemoROM->clear();
     ChkAuto->setChecked(settings_.AutoFindROM);
     ChkAuto->setEnabled(false);
@@ -674,12 +673,9 @@ void TFrmROMHandler::StartDevice() {
                         : NotConnectedText(bench_.link.manager.LastDiscovery().outcome));
     ChkAuto->setChecked(settings_.AutoFindROM);
     ChkAuto->setEnabled(bench_.link.connection.Connected);
-    bench_.autoFind.Checked = ChkAuto->isChecked();
-    if (bench_.autoFind.Checked && bench_.link.connection.Connected) {
-        runDeviceWork([this] {
-            const DeviceSession session(bench_.busy, bench_.link.transport, *ui_);
-            if (session) bench_.autoFind.FindFreeROM(*ui_, bench_.handler.SelectedMemory);
-        });
+    model_.autoFind.Checked = ChkAuto->isChecked();
+    if (model_.autoFind.Checked && bench_.link.connection.Connected) {
+        runDeviceWork([this] { model_.autoFind.FindFreeROM(*ui_, model_.handler.SelectedMemory); });
     }
     render();
 }
@@ -765,7 +761,7 @@ void TFrmROMHandler::ShowConnectionTexts() {
 void TFrmROMHandler::UpdateConnectionStatus() {
     ShowConnectionTexts();
     ChkAuto->setChecked(settings_.AutoFindROM);
-    bench_.autoFind.Checked = settings_.AutoFindROM;
+    model_.autoFind.Checked = settings_.AutoFindROM;
     UpdateControlStates();
 }
 
@@ -790,13 +786,13 @@ void TFrmROMHandler::UpdateControlStates() {
     for (QAction* item : {MainOpen, NewMODFile, MainPreferences}) item->setEnabled(idle);
     // Save writes the handler's file: none on the FLASH page, the open MOD
     // file's edits on the MOD page.
-    const HandlerMode mode = bench_.handler.Mode;
+    const HandlerMode mode = model_.handler.Mode;
     const bool saveable = mode == HandlerMode::ROM || mode == HandlerMode::SR ||
                           (mode == HandlerMode::MOD && MODSheet->editor().IsOpen());
     BtnSave->setEnabled(idle && saveable);
     MainSaveAs->setEnabled(idle && saveable);
     if (preferences_ != nullptr) preferences_->setEnabled(idle);
-    UpDnNumber->setEnabled(idle && bench_.autoFind.NumberFieldEnabled);
+    UpDnNumber->setEnabled(idle && model_.autoFind.NumberFieldEnabled);
     BtnStop->setEnabled(!idle);
 }
 
@@ -810,13 +806,13 @@ void TFrmROMHandler::DisconnectClick() {
 }
 
 void TFrmROMHandler::EdtROMNumChange() {
-    bench_.handler.EdtROMNumChange(FromQt(EdtROMNum->text()));
+    model_.handler.EdtROMNumChange(FromQt(EdtROMNum->text()));
     render();
 }
 
 void TFrmROMHandler::PageControlChange(int index) {
     const auto page = static_cast<HandlerPage>(index);
-    bench_.handler.PageControlChange(page);
+    model_.handler.PageControlChange(page);
     render();
     if (page == HandlerPage::Mod) MODSheet->Activated();
     // The list shows the map of the chip that is connected now.
@@ -826,18 +822,18 @@ void TFrmROMHandler::PageControlChange(int index) {
 }
 
 void TFrmROMHandler::RadioSRAMClick() {
-    bench_.handler.RadioSRAMClick();
+    model_.handler.RadioSRAMClick();
     AutoFindAfterChange();
 }
 
 void TFrmROMHandler::RadioFLASHClick() {
-    bench_.handler.RadioFLASHClick();
+    model_.handler.RadioFLASHClick();
     AutoFindAfterChange();
 }
 
 void TFrmROMHandler::SelectMemory(MemoryType memory) {
-    const bool changed = bench_.handler.SelectedMemory != memory;
-    bench_.handler.SelectMemory(memory);
+    const bool changed = model_.handler.SelectedMemory != memory;
+    model_.handler.SelectMemory(memory);
     if (changed) {
         AutoFindAfterChange();
     } else {
@@ -851,8 +847,8 @@ void TFrmROMHandler::AutoFindAfterChange() {
 }
 
 void TFrmROMHandler::ChkAutoClick() {
-    bench_.autoFind.Checked = ChkAuto->isChecked();
-    runDeviceWork([this] { bench_.autoFind.ChkAutoClick(*ui_); });
+    model_.autoFind.Checked = ChkAuto->isChecked();
+    runDeviceWork([this] { model_.autoFind.Toggled(*ui_); });
 }
 
 void TFrmROMHandler::SetAutoFind(bool checked) {
@@ -866,31 +862,31 @@ void TFrmROMHandler::FindFreeRomWhenAuto() {
 }
 
 void TFrmROMHandler::BtnUploadClick() {
-    runDeviceWork([this] { bench_.topBar.BtnUploadClick(*ui_); });
+    runDeviceWork([this] { model_.topBar.BtnUploadClick(*ui_); });
 }
 
 void TFrmROMHandler::BtnDownloadClick() {
-    runDeviceWork([this] { bench_.topBar.BtnDownloadClick(*ui_); });
+    runDeviceWork([this] { model_.topBar.BtnDownloadClick(*ui_); });
 }
 
 void TFrmROMHandler::BtnVerifyClick() {
-    runDeviceWork([this] { bench_.topBar.BtnVerifyClick(*ui_); });
+    runDeviceWork([this] { model_.topBar.BtnVerifyClick(*ui_); });
 }
 
 void TFrmROMHandler::BtnContentsClick() {
-    runDeviceWork([this] { bench_.listing.BtnContentsClick(*ui_); });
+    runDeviceWork([this] { model_.ListContents(*ui_); });
 }
 
 void TFrmROMHandler::ContentsDoubleClick() {
     // The double click asks the device whether it still answers.
     runDeviceWork([this] {
-        const DeviceSession session(bench_.busy, bench_.link.transport, *ui_);
-        if (session) ContentsClick(bench_.contents, bench_.handler.Tree, bench_.link.manager);
+        ContentsClick(model_.contents, model_.handler.Tree,
+                      [this] { return bench_.CheckConnection(*ui_).done(); });
     });
 }
 
 void TFrmROMHandler::RunListPopup(WorkResult (ListPopup::*item)(UiPort&)) {
-    runDeviceWork([this, item] { (bench_.listPopup.*item)(*ui_); });
+    runDeviceWork([this, item] { (model_.listPopup.*item)(*ui_); });
 }
 
 int TFrmROMHandler::OpenModFile(const std::string& name) {
@@ -898,14 +894,14 @@ int TFrmROMHandler::OpenModFile(const std::string& name) {
     // A file the editor got as far as opening makes the MOD tab the handler,
     // whatever its contents turned out to be.
     if (MODSheet->editor().ModFileName == name) {
-        bench_.handler.PageControlChange(HandlerPage::Mod);
-        bench_.handler.RomFileName = result > 0 ? name : std::string();
+        model_.handler.PageControlChange(HandlerPage::Mod);
+        model_.handler.RomFileName = result > 0 ? name : std::string();
     }
     return result;
 }
 
 void TFrmROMHandler::ModFileChanged() {
-    RomHandler& h = bench_.handler;
+    RomHandler& h = model_.handler;
     h.ModFileName = MODSheet->editor().ModFileName;
     if (h.Mode == HandlerMode::MOD) {
         h.FileNamePanel = std::filesystem::path(h.ModFileName).filename().string();
@@ -914,16 +910,14 @@ void TFrmROMHandler::ModFileChanged() {
 }
 
 void TFrmROMHandler::PopAppendtoMODfileClick() {
-    std::vector<std::string> locations;
-    for (std::size_t row : bench_.contents.SelectedRows()) {
-        locations.push_back(bench_.contents.Row(row).Text(ContentsRow::Location));
+    std::vector<RomLocation> locations;
+    for (std::size_t row : model_.contents.SelectedRows()) {
+        locations.push_back(model_.contents.Row(row).location);
     }
     runDeviceWork([this, &locations] {
-        if (!MODSheet->editor().RequireOpenFile()) return;
-        const DeviceSession session(bench_.busy, bench_.link.transport, *ui_);
-        if (!session) return;
-        if (!locations.empty()) bench_.autoFind.Checked = false;
-        LinkPageReader reader(bench_.link, *ui_);
+        if (!MODSheet->editor().RequireOpenFile() || bench_.busy.IsBusy()) return;
+        if (!locations.empty()) model_.autoFind.Checked = false;
+        LinkPageReader reader(bench_.link, bench_.busy, *ui_);
         MODSheet->AppendDevicePages(locations, reader);
     });
 }
@@ -931,11 +925,9 @@ void TFrmROMHandler::PopAppendtoMODfileClick() {
 void TFrmROMHandler::RunBackup(
     const std::function<void(DeviceBackup&, const BackupOptions&)>& button) {
     runDeviceWork([this, &button] {
-        const DeviceSession session(bench_.busy, bench_.link.transport, *ui_);
-        if (!session) return;
-        DeviceBackup backup(MODSheet->editor(), bench_.link, *ui_);
+        DeviceBackup backup(MODSheet->editor(), bench_.link, bench_.busy, *ui_);
         button(backup, GrpBackup->options());
-        if (!backup.FileNamePanel.empty()) bench_.handler.FileNamePanel = backup.FileNamePanel;
+        if (!backup.FileNamePanel.empty()) model_.handler.FileNamePanel = backup.FileNamePanel;
     });
     MODSheet->render();
 }
@@ -965,22 +957,22 @@ void TFrmROMHandler::ReopenDevice() {
 }
 
 void TFrmROMHandler::BtnOpenClick() {
-    bench_.handler.BtnOpenClick();
+    model_.handler.BtnOpenClick();
     render();
 }
 
 void TFrmROMHandler::BtnSaveClick() {
-    if (bench_.handler.Mode == HandlerMode::MOD) {
+    if (model_.handler.Mode == HandlerMode::MOD) {
         if (MODSheet->editor().IsOpen()) MODSheet->SaveEdits();
         return;
     }
-    if (bench_.handler.Mode == HandlerMode::FLASH) return;
-    bench_.handler.BtnSaveClick();
+    if (model_.handler.Mode == HandlerMode::FLASH) return;
+    model_.handler.BtnSaveClick();
     render();
 }
 
 void TFrmROMHandler::OpenDroppedFile(const std::string& name) {
-    RomHandler& h = bench_.handler;
+    RomHandler& h = model_.handler;
     h.FileNamePanel = h.OpenFileByExtension(name) < 1
                           ? "Error opening file"
                           : std::filesystem::path(name).filename().string();
@@ -1060,25 +1052,25 @@ void TFrmROMHandler::BtnDisAsmClick() {
     ui_->clearStop();
     const LabelFiles labels = LoadLabelFiles(
         CurrentDataPathEnvironment(FileNameFromQt(QCoreApplication::applicationFilePath())), *ui_);
-    const RomHandler& h = bench_.handler;
+    const RomHandler& h = model_.handler;
     const std::vector<std::string> lines =
         DisassembleRom(h.CurrentRom, &h.UpperRom, disasmOptions(), labels, *ui_);
     if (lister_ != nullptr) lister_->ShowListing(lines);
 }
 
 void TFrmROMHandler::BtnListFATClick() {
-    const RomHandler& h = bench_.handler;
+    const RomHandler& h = model_.handler;
     ReportLines(*ui_, ListFat(h.CurrentRom, &h.UpperRom, disasmOptions(), *ui_));
 }
 
 void TFrmROMHandler::BtnROMHeaderClick() {
-    const RomHandler& h = bench_.handler;
+    const RomHandler& h = model_.handler;
     ReportLines(*ui_,
                 RomHeaderLines(h.RomFileName, h.CurrentRom, &h.UpperRom, ChkDis8K->isChecked()));
 }
 
 void TFrmROMHandler::BtnMove8KClick() {
-    RomHandler& h = bench_.handler;
+    RomHandler& h = model_.handler;
     ReportLines(*ui_, MoveToSecond4K(h.CurrentRom, h.UpperRom));
 }
 
@@ -1103,7 +1095,7 @@ void TFrmROMHandler::PreferencesClick() {
 }
 
 void TFrmROMHandler::render() {
-    const RomHandler& h = bench_.handler;
+    const RomHandler& h = model_.handler;
     {
         const QSignalBlocker blockTabs(PageControl);
         PageControl->setCurrentIndex(static_cast<int>(h.ActivePage));
@@ -1120,7 +1112,7 @@ void TFrmROMHandler::render() {
     PnlMemType->setText(ToQt(h.MemTypePanel));
     RadioSRAM->setChecked(h.SelectedMemory == MemoryType::Sram);
     RadioFLASH->setChecked(h.SelectedMemory == MemoryType::Flash);
-    ChkAuto->setChecked(bench_.autoFind.Checked);
+    ChkAuto->setChecked(model_.autoFind.Checked);
     SRSheet->render();
     FLASHSheet->render();
     UpdateControlStates();
@@ -1130,7 +1122,7 @@ void TFrmROMHandler::render() {
 QString TFrmROMHandler::WindowTitle() const {
     // The file panel names what the handler holds (an imported HEX file and a
     // download too); its placeholder and error texts name no file.
-    const std::string& panel = bench_.handler.FileNamePanel;
+    const std::string& panel = model_.handler.FileNamePanel;
     if (panel.empty() || panel == RomHandler::kNoOpenFile || panel.starts_with("Error ")) {
         return "Tarvel Manager";
     }

@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "disasm/DisasmOptions.h"
+#include "handler/MainWindowModel.h"
 #include "mod/DeviceBackup.h"
 #include "model/MemoryMap.h"
+#include "work/DeviceBusy.h"
 
 class BackupGroup;
 class FlashSheet;
@@ -73,6 +75,7 @@ class TFrmROMHandler : public QMainWindow {
     void setPreferences(TFrmPreferences* preferences);
 
     Workbench& bench() { return bench_; }
+    MainWindowModel& model() { return model_; }
     UiPort& ui();
     // The Stop button and Esc: the running device work ends at its next step.
     void StopClick();
@@ -190,6 +193,7 @@ class TFrmROMHandler : public QMainWindow {
 
     IniFile& ini_;
     Workbench& bench_;
+    MainWindowModel model_;
     Settings& settings_;
     std::unique_ptr<QtUiPort> ui_;
     TAboutBox* about_ = nullptr;
@@ -201,6 +205,8 @@ class TFrmROMHandler : public QMainWindow {
     bool deviceStarted_ = false;
     // Set while a close waits for running device work to stop.
     bool closePending_ = false;
+    // Greys the device controls while work of any window runs.
+    DeviceBusy::Subscription lockListener_;
     // The settings were saved by this close already.
     bool saved_ = false;
 

@@ -17,10 +17,10 @@
 #include "QtUiPort.h"
 #include "WidgetStyle.h"
 #include "WindowPlacement.h"
-#include "handler/WorkResult.h"
 #include "handler/Workbench.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
+#include "work/WorkResult.h"
 
 namespace {
 
@@ -119,10 +119,12 @@ TFrm_JTAG::TFrm_JTAG(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* p
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::JTAG);
     PlaceWindow(*this, position);
     connectEvents();
+    lockListener_ = bench_.busy.Listen([this](bool) { updateControls(); });
     updateControls();
 }
 
 TFrm_JTAG::~TFrm_JTAG() {
+    lockListener_.cancel();
     // The JTAG mode's session reports to this window's port: it ends first.
     bench_.jtag.EndJtagModeWhenIdle();
     bench_.jtag.player.CloseXsvf();
@@ -245,9 +247,13 @@ void TFrm_JTAG::runWork(bool stoppable, Work&& work) {
 }
 
 void TFrm_JTAG::updateControls() {
-    for (QWidget* control : std::initializer_list<QWidget*>{BtnOpen, BtnProgram, BtnDevID, BtnFWID,
-                                                            BtnDbgEnable, GrpDebug}) {
-        control->setEnabled(!running_);
+    BtnOpen->setEnabled(!running_);
+    // Device controls also wait for work another window started; the lock
+    // this window's JTAG mode holds is its own.
+    const bool othersBusy = bench_.busy.IsBusy() && !bench_.jtag.JtagEnabled();
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{BtnProgram, BtnDevID, BtnFWID, BtnDbgEnable, GrpDebug}) {
+        control->setEnabled(!running_ && !othersBusy);
     }
     BtnStop->setEnabled(running_ && stoppable_);
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "work/DeviceBusy.h"
+
 class IniFile;
 class QtUiPort;
 class UiPort;
@@ -93,4 +95,5 @@ class TFrm_JTAG : public QWidget {
     bool debugEnabled_ = false;
     bool running_ = false;
     bool stoppable_ = false;
+    DeviceBusy::Subscription lockListener_;
 };

@@ -5,7 +5,6 @@
 #include "cli/BackupIncludeFlags.h"
 #include "cli/CliCommand.h"
 #include "cli/ConsoleUi.h"
-#include "handler/DeviceSession.h"
 #include "handler/Workbench.h"
 #include "mod/DeviceBackup.h"
 
@@ -50,13 +49,12 @@ int BackupCommand(Workbench& bench, const std::vector<std::string>& args, std::o
         return ExitUsage;
     }
     ConsoleUi ui(out, err);
-    const DeviceSession session(bench.busy, bench.link.transport, ui);
-    if (!session || !bench.link.connection.Connected) {
+    if (!bench.link.connection.Connected) {
         err << "tarvel backup: no Tarvel connected\n";
         return ExitFailure;
     }
     ModEditor editor(ui);
-    DeviceBackup backup(editor, bench.link, ui);
+    DeviceBackup backup(editor, bench.link, bench.busy, ui);
     WorkResult result = backup.BackupDevice(name, options);
     if (result.done() && verify) result = backup.RestoreOrVerifyBackup(false, options);
     return ui.exitStatus(result, "backup");

@@ -7,7 +7,7 @@
 
 #include "cli/DeviceOptions.h"
 #include "device/DeviceChoice.h"
-#include "handler/WorkResult.h"
+#include "work/WorkResult.h"
 
 class Clock;
 class FtDriver;

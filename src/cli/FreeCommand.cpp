@@ -25,7 +25,7 @@ int FreeCommand(const DeviceOptions& options, const std::vector<std::string>& ar
         line.operands.size() == 1 ? ParseMemoryArgument(line.operands[0]) : std::nullopt;
     if (!memory || !line.unknownOptions.empty()) return UsageError(err, Usage);
     return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
-        const FreeRomSearch::Found found = bench.autoFind.NextFreePage(ui, *memory);
+        const FreeRomSearch::Found found = bench.search.NextFreePage(ui, *memory);
         if (!found.page) return ResultStatus(found.result, ui, bench);
         out << *found.page << '\n';
         return ExitOk;

@@ -56,13 +56,11 @@ int ListCommand(const DeviceOptions& options, const std::vector<std::string>& ar
     if (descending && !sortColumn) return UsageError(err, Usage);
 
     return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
-        const WorkResult listed = bench.listing.BtnContentsClick(ui);
-        if (sortColumn) {
-            bench.contents.LstContentsColumnClick(*sortColumn);
-            if (descending) bench.contents.LstContentsColumnClick(*sortColumn);
-        }
+        ContentsList contents;
+        const WorkResult listed = bench.listing.ListContents(ui, contents);
+        if (sortColumn) contents.SortBy(*sortColumn, descending);
         // A scan cut short still lists the rows read before it.
-        for (const ContentsRow& row : bench.contents.Rows()) {
+        for (const ContentsRow& row : contents.Rows()) {
             for (int column = 0; column < ContentsRow::kColumns; ++column) {
                 out << (column ? "\t" : "") << TerminalText(Cp1252ToUtf8(row.Text(column)));
             }

@@ -32,17 +32,14 @@ int WipeSramCommand(const DeviceOptions& options, const std::vector<std::string>
         pages.push_back(*page);
     }
     return RunOnDevice(options, line.yes, out, err, [&](Workbench& bench, TerminalUi& ui) {
-        // The wipe works on the list's selected rows: one row per page named.
-        bench.contents.Clear();
+        std::vector<SramWipe::Page> wiped;
         std::string tags;
         for (int page : pages) {
-            ContentsRow row;
-            row.cells[ContentsRow::Location] = RomLocationTag(MemoryType::Sram, page);
-            row.selected = true;
-            tags += (tags.empty() ? "" : " ") + row.cells[ContentsRow::Location];
-            bench.contents.AddRow(row);
+            wiped.push_back({page, {}});
+            tags += (tags.empty() ? "" : " ") + RomLocationTag(MemoryType::Sram, page);
         }
-        const WorkResult result = bench.listPopup.PopSRAMWipeClick(ui);
+        bool wrote = false;
+        const WorkResult result = bench.wipe.Wipe(ui, wiped, wrote);
         if (result.done()) out << tags << ": wiped\n";
         return ResultStatus(result, ui, bench);
     });

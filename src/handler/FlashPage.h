@@ -7,17 +7,16 @@
 
 #include "device/FlashSectorMap.h"
 #include "device/FlashType.h"
-#include "handler/WorkResult.h"
+#include "work/WorkResult.h"
 
 class DeviceBusy;
 class UiPort;
 struct DeviceLink;
 
 // The "Erase FLASH" page without its widgets: the sector list lines, the
-// selected line and the two labels, and the page's actions. Each sector line
-// starts with the sector's first and last word address ("FE000-FFFFF  ...").
-// The click handlers take those back out of the selected line and run the
-// actions with explicit ranges. The window renders Lines, ItemIndex and the
+// selected line and the two labels, and the page's actions. Line i shows
+// sector i of the chip's sector map; the click handlers run the actions with
+// the selected sector's range. The window renders Lines, ItemIndex and the
 // labels after every call (and between the steps of a long action, when it
 // processes pending events).
 class FlashPage {
@@ -65,6 +64,9 @@ class FlashPage {
     // sector map, replaced in place, and its label.
     void ShowFlashType(const FlashTypeReport& report);
 
+    // The sector map of the chip shown; empty while the chip is unknown.
+    std::span<const FlashSector> Sectors() const { return sectors_; }
+
     std::vector<std::string> Lines;  // LstFLASHErase
     int ItemIndex = -1;              // the selected line; -1 for none
     std::string TypeLabel = "Flash Type: Unknown";
@@ -73,6 +75,8 @@ class FlashPage {
   private:
     // The selected line, when there is one.
     const std::string* selectedLine() const;
+    // The range of the sector the selected line shows, when it shows one.
+    std::optional<SectorRange> selectedSector() const;
     // What reading a sector found: the first word other than FFFFh, or the
     // first word of the chunk that got no reply (nothing is concluded about
     // it or the words after it); neither when the sector reads erased or the
@@ -90,4 +94,5 @@ class FlashPage {
 
     DeviceLink& link_;
     DeviceBusy& busy_;
+    std::span<const FlashSector> sectors_;  // the shown chip's map; empty when unknown
 };

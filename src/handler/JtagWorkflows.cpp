@@ -2,8 +2,8 @@
 
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
-#include "handler/DeviceSession.h"
 #include "port/UiPort.h"
+#include "work/DeviceSession.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "handler/WorkResult.h"
 #include "jtag/CpldReads.h"
 #include "jtag/JtagContext.h"
 #include "jtag/XsvfPlayer.h"
+#include "work/WorkResult.h"
 
 class DeviceBusy;
 class DeviceSession;

@@ -66,7 +66,7 @@ void SrTree::BuildSrTree() {
 
 std::optional<ListedRom> SrTree::Lookup(const TSetReg& reg) const {
     if (!FindListRow) return std::nullopt;
-    return FindListRow(SrLocationText(reg.Value));
+    return FindListRow(SrLocation(reg.Value));
 }
 
 std::string SrTree::Location(const TSetReg& reg, const std::optional<ListedRom>& listed) const {

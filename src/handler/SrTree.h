@@ -93,7 +93,7 @@ class SrTree {
     // The contents list: the listed ROM whose location tag ("FL-012") equals
     // tag, and making one row (or none) the list's only selected row. Until a
     // list is attached nothing is ever found.
-    std::function<std::optional<ListedRom>(const std::string& tag)> FindListRow;
+    std::function<std::optional<ListedRom>(RomLocation location)> FindListRow;
     std::function<void(std::optional<std::size_t> row)> SelectListRow;
 
     const std::vector<Node>& Nodes() const { return nodes_; }

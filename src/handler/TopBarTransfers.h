@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "handler/WorkResult.h"
+#include "work/WorkResult.h"
 
 class RomHandler;
 class TransferWorkflows;

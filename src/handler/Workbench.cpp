@@ -1,24 +1,17 @@
 #include "handler/Workbench.h"
 
-#include "handler/ContentsTreeLink.h"
-#include "handler/DeviceSession.h"
 #include "handler/LinkSettings.h"
+#include "work/DeviceSession.h"
 
 Workbench::Workbench(FtDriver& driver, Clock& clock, Settings& settings)
     : settings(settings),
       link(driver, clock, idleUi_),
-      handler(idleUi_),
-      autoFind(link, busy, handler),
+      search(link, busy),
       transfers(link, busy, settings),
-      topBar(transfers, handler),
-      listing(link, busy, contents),
-      listPopup(link, busy, contents, handler, autoFind),
+      listing(link, busy),
+      wipe(link, busy),
       flashPage(link, busy),
       jtag(link, busy) {
-    transfers.AfterRomUpload = [this](UiPort& ui) { autoFind.AutoFindStep(ui); };
-    AttachContentsList(handler.Tree, contents);
-    listing.RefreshSrTree = [this] { handler.Tree.RefreshSrTree(); };
-    listPopup.BtnDownloadClick = [this](UiPort& ui) { return topBar.BtnDownloadClick(ui); };
     ReadFirmwareId = [this](UiPort& ui) { return jtag.ReadFirmwareId(ui); };
     ApplySettings();
 }
@@ -58,6 +51,13 @@ WorkResult Workbench::Disconnect(UiPort& ui) {
 
 void Workbench::ApplySettings() {
     ApplySettingsToLink(settings, link);
+}
+
+WorkResult Workbench::CheckConnection(UiPort& ui) {
+    const DeviceSession session(busy, link.transport, ui);
+    if (!session) return WorkResult::Refused();
+    return link.manager.CheckConnection() ? WorkResult::Done()
+                                          : WorkResult::Failed("The Tarvel does not answer");
 }
 
 WorkResult Workbench::Reopen(UiPort& ui) {

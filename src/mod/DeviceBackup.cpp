@@ -16,6 +16,7 @@
 #include "model/RomAnalysis.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
+#include "work/DeviceSession.h"
 
 namespace {
 
@@ -64,10 +65,12 @@ bool Included(const BackupOptions& options, std::uint8_t type) {
 
 }  // namespace
 
-DeviceBackup::DeviceBackup(ModEditor& editor, DeviceLink& link, UiPort& ui)
-    : Timestamp(LocalTimestamp), editor_(editor), link_(link), ui_(ui) {}
+DeviceBackup::DeviceBackup(ModEditor& editor, DeviceLink& link, DeviceBusy& busy, UiPort& ui)
+    : Timestamp(LocalTimestamp), editor_(editor), link_(link), busy_(busy), ui_(ui) {}
 
 WorkResult DeviceBackup::BackupDevice(const std::string& name, const BackupOptions& options) {
+    const DeviceSession session(busy_, link_.transport, ui_);
+    if (!session) return WorkResult::Refused();
     editor_.CloseModFile();
     ModFile header = NewModHeader();
     header.Title = header.Comments =
@@ -244,6 +247,8 @@ WorkResult DeviceBackup::RestoreOrVerifyBackup(bool restore, const BackupOptions
             "Backup file " + std::filesystem::path(editor_.ModFileName).filename().string())) {
         return WorkResult::Refused();
     }
+    const DeviceSession session(busy_, link_.transport, ui_);
+    if (!session) return WorkResult::Refused();
     const ModFile& header = editor_.Header;
     if (header.Category != BackupCategory || header.Hardware != BackupHardware ||
         header.CustomHeader[0] != CustomMarker) {

@@ -3,9 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "handler/WorkResult.h"
 #include "mod/ModEditor.h"
+#include "work/WorkResult.h"
 
+class DeviceBusy;
 struct DeviceLink;
 class UiPort;
 
@@ -20,14 +21,15 @@ struct BackupOptions {
 };
 
 // The whole device into one MOD file marked as a backup, and that file back
-// onto the device or compared with it, a line per page in the report. Runs
-// inside a device session the caller holds; brackets its own device access.
-// A stop request ends a run after the current page.
+// onto the device or compared with it, a line per page in the report. Each
+// run takes the device lock for itself (refused while other device work
+// runs) and brackets its own device access. A stop request ends a run after
+// the current page.
 class DeviceBackup {
   public:
     static constexpr const char* kDashes = "------------------------------------";
 
-    DeviceBackup(ModEditor& editor, DeviceLink& link, UiPort& ui);
+    DeviceBackup(ModEditor& editor, DeviceLink& link, DeviceBusy& busy, UiPort& ui);
 
     // Reads the pages the options name and writes the backup to `name` in one
     // step once every page was read; the editor then holds it open. A failed
@@ -57,5 +59,6 @@ class DeviceBackup {
 
     ModEditor& editor_;
     DeviceLink& link_;
+    DeviceBusy& busy_;
     UiPort& ui_;
 };

@@ -50,8 +50,8 @@ FileResult ReadSrFile(const std::filesystem::path& name, SrSet& set) {
     // Nothing to put on the device: an empty or foreign file would otherwise
     // leave the set as it was and still count as read.
     if (result.ok() && result.count == 0) {
-        result.message = "The settings register file \"" + name.string() +
-                         "\" holds no register value";
+        result.message =
+            "The settings register file \"" + name.string() + "\" holds no register value";
     }
     return result;
 }

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -99,8 +100,8 @@ class ToolWindowStateTest : public QObject {
             app.child<QAction>("MainTester")->trigger();
             if (run == 0) {
                 app.bitBang->setGeometry(QRect(place, app.bitBang->size()));
-                const QPoint offset = app.tester->frameGeometry().center() -
-                                      app.window->frameGeometry().center();
+                const QPoint offset =
+                    app.tester->frameGeometry().center() - app.window->frameGeometry().center();
                 QVERIFY(offset.manhattanLength() <= 2);
             } else {
                 QCOMPARE(app.bitBang->geometry().topLeft(), place);
@@ -166,6 +167,52 @@ class ToolWindowStateTest : public QObject {
         QVERIFY(!app.window->windowTitle().contains("stopped"));
         QCOMPARE(app.window->windowTitle().toStdString(), before);
         QVERIFY(!app.child<QLabel>("PnlFilename")->text().contains("stopped"));
+    }
+
+    // Every window listens to the one lock: work the main window started
+    // greys the JTAG window's device controls (its file button stays) until
+    // the work ends, however it ends.
+    void workOfAnotherWindowGreysTheJtagControls_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("done") << "done";
+        QTest::newRow("failed") << "failed";
+        QTest::newRow("stopped") << "stopped";
+    }
+    void workOfAnotherWindowGreysTheJtagControls() {
+        QFETCH(QString, ending);
+        AppHarness app;
+        app.start();
+        app.child<QAction>("MainCPLDUpgrade")->trigger();
+        TFrm_JTAG& jtag = *app.jtag;
+        QVERIFY(jtag.BtnDevID->isEnabled());
+        app.window->model().handler.CurrentRom.fill(0x155);
+        // Replies come late, so the upload lets events through for a while.
+        app.sim->faults().replyDelayMs = 30;
+        if (ending == "failed") app.sim->faults().failAfterWrites = app.sim->writeCount() + 40;
+        bool greyed = false;
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (++ticks != 3) return;
+            greyed = !jtag.BtnDevID->isEnabled() && !jtag.BtnProgram->isEnabled() &&
+                     !jtag.GrpDebug->isEnabled() && jtag.BtnOpen->isEnabled();
+            if (ending == "stopped") QTest::keyClick(app.window.get(), Qt::Key_Escape);
+        });
+        timer.start();
+        app.child<QPushButton>("BtnUpload")->click();
+        timer.stop();
+
+        QVERIFY(ticks >= 3);
+        QVERIFY(greyed);
+        const QString status = app.child<QLabel>("PnlStatus")->text();
+        if (ending == "done") QCOMPARE(status, "PROGRAMMING DONE");
+        if (ending == "stopped") QCOMPARE(status, "STOPPED");
+        if (ending == "failed") QVERIFY(!status.contains("DONE"));
+        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(jtag.BtnDevID->isEnabled());
+        QVERIFY(jtag.BtnProgram->isEnabled());
+        QVERIFY(jtag.GrpDebug->isEnabled());
     }
 };
 

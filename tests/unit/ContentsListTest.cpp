@@ -31,22 +31,35 @@ TEST(ContentsListSort, ClicksOnOneColumnAlternateAscendingAndDescending) {
     const std::vector<std::string> ascending = {"FL-000", "FL-003", "SR-001", "SR-063"};
     const std::vector<std::string> descending = {"SR-063", "SR-001", "FL-003", "FL-000"};
 
-    list.LstContentsColumnClick(ContentsRow::Location);
+    list.SortClicked(ContentsRow::Location);
     EXPECT_EQ(Column(list, ContentsRow::Location), ascending);
-    list.LstContentsColumnClick(ContentsRow::Location);
+    list.SortClicked(ContentsRow::Location);
     EXPECT_EQ(Column(list, ContentsRow::Location), descending);
-    list.LstContentsColumnClick(ContentsRow::Location);
+    list.SortClicked(ContentsRow::Location);
     EXPECT_EQ(Column(list, ContentsRow::Location), ascending);
 
     // Another column always starts ascending, by character codes (upper case
     // before lower case).
-    list.LstContentsColumnClick(ContentsRow::Location);
-    list.LstContentsColumnClick(ContentsRow::Name);
+    list.SortClicked(ContentsRow::Location);
+    list.SortClicked(ContentsRow::Name);
     EXPECT_EQ(Column(list, ContentsRow::Name), (std::vector<std::string>{"B", "a", "b", "c"}));
-    list.LstContentsColumnClick(ContentsRow::Xrom);
+    list.SortClicked(ContentsRow::Xrom);
     EXPECT_EQ(Column(list, ContentsRow::Xrom),
               (std::vector<std::string>{"005", "010", "026", "999"}));
     EXPECT_EQ(list.PreviousSortColumn(), ContentsRow::Xrom);
+
+    // Asked for directly, either order comes at once, from any state, and a
+    // following click goes on from there.
+    list.SortBy(ContentsRow::Location, true);
+    EXPECT_EQ(Column(list, ContentsRow::Location), descending);
+    list.SortBy(ContentsRow::Location, true);
+    EXPECT_EQ(Column(list, ContentsRow::Location), descending);
+    list.SortClicked(ContentsRow::Location);
+    EXPECT_EQ(Column(list, ContentsRow::Location), ascending);
+    list.SortBy(ContentsRow::Location, false);
+    EXPECT_EQ(Column(list, ContentsRow::Location), ascending);
+    list.SortClicked(ContentsRow::Location);
+    EXPECT_EQ(Column(list, ContentsRow::Location), descending);
 }
 
 TEST(ContentsListSort, RowsKeepTheirSelectionWhenSorted) {
@@ -54,7 +67,7 @@ TEST(ContentsListSort, RowsKeepTheirSelectionWhenSorted) {
     list.AddRow(MakeRow("001", "x", "SR-002"));
     list.AddRow(MakeRow("002", "y", "FL-001"));
     list.SetSelected(0, true);
-    list.LstContentsColumnClick(ContentsRow::Location);
+    list.SortClicked(ContentsRow::Location);
     ASSERT_EQ(list.SelectedRows(), std::vector<std::size_t>{1});
     EXPECT_EQ(list.Row(1).Text(ContentsRow::Location), "SR-002");
 }
@@ -68,8 +81,8 @@ TEST(ContentsListFind, FindsTheFirstRowInThePresentOrder) {
     EXPECT_EQ(list.FindListRow(ContentsRow::Location, "SR-005"), 1u);
     EXPECT_EQ(list.FindListRow(ContentsRow::Xrom, "003"), 2u);
     EXPECT_EQ(list.FindListRow(ContentsRow::Name, "TWO"), 1u);
-    list.LstContentsColumnClick(ContentsRow::Location);
-    list.LstContentsColumnClick(ContentsRow::Location);  // descending: SR-006 first
+    list.SortClicked(ContentsRow::Location);
+    list.SortClicked(ContentsRow::Location);  // descending: SR-006 first
     EXPECT_EQ(list.FindListRow(ContentsRow::Name, "TWO"), 0u);
 
     // Exact text only, and no row for a column that does not exist.

@@ -9,6 +9,7 @@
 #include "handler/ListPopup.h"
 #include "handler/RomHandler.h"
 #include "handler/SrTree.h"
+#include "handler/SramWipe.h"
 #include "handler/TopBarTransfers.h"
 #include "handler/TransferWorkflows.h"
 #include "prefs/Settings.h"
@@ -27,9 +28,15 @@ struct PopupHost : SimLink {
         handler.PageControlChange(HandlerPage::Sr);
         autoFind.Checked = true;
         autoFind.NumberFieldEnabled = false;
-        for (const char* tag : {"FL-001", "SR-005", "SR-002", "FL-003", "SR-006"}) {
-            ContentsRow row;
-            row.cells = {"001", "NAME", "ABCD", "001", tag};
+        for (const RomLocation at :
+             {RomLocation{MemoryType::Flash, 1}, RomLocation{MemoryType::Sram, 5},
+              RomLocation{MemoryType::Sram, 2}, RomLocation{MemoryType::Flash, 3},
+              RomLocation{MemoryType::Sram, 6}}) {
+            ContentsRow row = ContentsRow::At(at);
+            row.cells[ContentsRow::Xrom] = "001";
+            row.cells[ContentsRow::Name] = "NAME";
+            row.cells[ContentsRow::Revision] = "ABCD";
+            row.cells[ContentsRow::Functions] = "001";
             list.AddRow(row);
         }
         popup.BtnDownloadClick = [this](UiPort&) {
@@ -73,7 +80,8 @@ struct PopupHost : SimLink {
     SrTree& tree = handler.Tree;
     ContentsList list;
     FreeRomSearch autoFind{link, busy, handler};
-    ListPopup popup{link, busy, list, handler, autoFind};
+    SramWipe wipe{link, busy};
+    ListPopup popup{busy, wipe, list, handler, autoFind};
     std::vector<State> downloads;
 };
 
@@ -205,7 +213,7 @@ TEST(ContentsPopupWipe, AnsweredNoNothingIsWritten) {
     s.putHead(MemoryType::Sram, 2, 1, 1, 0, 0);
     s.selectTags({"SR-002"});
     s.ui.answers = {false};
-    s.sim.clearWritten();
+    s.sim.startWriteLog();
     EXPECT_EQ(s.popup.PopSRAMWipeClick(s.ui).outcome, WorkResult::Outcome::Refused);
     EXPECT_TRUE(s.sim.writtenBytes().empty());
     EXPECT_EQ(s.sim.sram(RomAddress(2)), 1);

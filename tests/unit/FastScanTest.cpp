@@ -74,9 +74,9 @@ Seen List(const LinkCase& c, bool fast) {
     Fill(s);
     s.link.protocol.SetFastTransfers(fast);
     ContentsList list;
-    ContentsListing listing(s.link, s.busy, list);
+    ContentsListing listing(s.link, s.busy);
     if (c.fault) c.fault(s.sim);
-    const WorkResult result = listing.BtnContentsClick(s.ui);
+    const WorkResult result = listing.ListContents(s.ui, list);
     Seen seen;
     for (const ContentsRow& row : list.Rows()) {
         std::string line;
@@ -177,9 +177,9 @@ TEST(FastScanTraffic, ListingReadsHeadsInAFewExchanges) {
     // A time-out this long lets one exchange carry 1024 words.
     s.link.transport.SetUSBTimeOut(1000);
     ContentsList list;
-    ContentsListing listing(s.link, s.busy, list);
+    ContentsListing listing(s.link, s.busy);
     const int before = s.sim.writeCount();
-    listing.BtnContentsClick(s.ui);
+    listing.ListContents(s.ui, list);
     // The 256 FLASH heads in ten read-aheads (1, 2, 4, ... 64 pages, then 64
     // twice more and the last one), the 64 SRAM heads in one, the rows' words
     // in one more for each of the seven that found ROMs, and the access

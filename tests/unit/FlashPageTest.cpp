@@ -142,9 +142,8 @@ TEST(FlashPageCheck, ASilentDeviceIsNeverReportedErased) {
     s.sim.faults().silent = true;
     s.page.BtnCheckEmptySectorClick(s.ui);
     // Nor as not erased: the device is named as the cause, once.
-    EXPECT_EQ(s.ui.statuses(),
-              (std::vector<std::string>{"CHECKING SECTOR", "SECTOR ERASED", "CHECKING SECTOR",
-                                        "CHECK FAILED"}));
+    EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"CHECKING SECTOR", "SECTOR ERASED",
+                                                         "CHECKING SECTOR", "CHECK FAILED"}));
     EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"The Tarvel stopped answering at $FC000"});
 
     s.ui.events.clear();

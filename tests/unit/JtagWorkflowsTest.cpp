@@ -8,8 +8,8 @@
 #include "TempFolder.h"
 #include "XsvfFixtures.h"
 #include "device/ConnectionStatus.h"
-#include "handler/DeviceSession.h"
 #include "jtag/TapState.h"
+#include "work/DeviceSession.h"
 
 namespace {
 

@@ -39,7 +39,7 @@ class BackupTest : public ModDeviceTest {
     }
 
     BackupOptions options;
-    DeviceBackup backup{editor, bench.link, ui};
+    DeviceBackup backup{editor, bench.link, bench.busy, ui};
 };
 
 TEST_F(BackupTest, DefaultBackupHoldsTheUsedPagesAndBothRegisterAreas) {
@@ -282,6 +282,21 @@ TEST_F(BackupTest, OtherHardwareIsNoBackup) {
     EXPECT_FALSE(backup.RestoreOrVerifyBackup(false, options).done());
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"Not a valid backup file"});
     EXPECT_TRUE(ui.report().empty());
+}
+
+// Every run takes the device lock itself: while other work holds it, nothing
+// is read, written or compared.
+TEST_F(BackupTest, RunsWhileOtherWorkHoldsTheLockAreRefused) {
+    ASSERT_TRUE(backup.BackupDevice(file(), options).done());
+    const std::string saved = folder.Read("backup.mod");
+    const DeviceBusy::Hold other = bench.busy.TryAcquire();
+    ui.answers = {true};
+    const int writes = sim.writeCount();
+    EXPECT_EQ(backup.BackupDevice(file(), options).outcome, WorkResult::Outcome::Refused);
+    EXPECT_EQ(backup.RestoreOrVerifyBackup(true, options).outcome, WorkResult::Outcome::Refused);
+    EXPECT_EQ(verify().outcome, WorkResult::Outcome::Refused);
+    EXPECT_EQ(sim.writeCount(), writes);
+    EXPECT_EQ(folder.Read("backup.mod"), saved);
 }
 
 // A backup that cannot finish leaves no file, and an older file of the same

@@ -249,9 +249,11 @@ TEST_F(SrTreeTest, DefaultSrAndDefaultAllResetRegisters) {
 
 TEST_F(SrTreeTest, ListedRomsAnnotateCaptionsAndSelectTheirRow) {
     std::vector<std::optional<std::size_t>> selectedRows;
-    tree.FindListRow = [](const std::string& tag) -> std::optional<ListedRom> {
-        if (tag == "SR-063") return ListedRom{3, "014", "PRINTER", "1E00"};
-        if (tag == "FL-012") return ListedRom{0, "005", "TIME", "2C01"};
+    tree.FindListRow = [](RomLocation location) -> std::optional<ListedRom> {
+        if (location == RomLocation{MemoryType::Sram, 63})
+            return ListedRom{3, "014", "PRINTER", "1E00"};
+        if (location == RomLocation{MemoryType::Flash, 12})
+            return ListedRom{0, "005", "TIME", "2C01"};
         return std::nullopt;
     };
     tree.SelectListRow = [&](std::optional<std::size_t> row) { selectedRows.push_back(row); };

@@ -6,6 +6,7 @@
 
 #include "ScriptedUi.h"
 #include "SimulatedWorkbench.h"
+#include "handler/MainWindowModel.h"
 #include "model/TextHelpers.h"
 
 namespace {
@@ -111,11 +112,12 @@ class TransferTest : public ::testing::Test, protected SimulatedWorkbench {
     }
 
     ClickingUi ui;
+    MainWindowModel model{bench};
     DeviceLink& link = bench.link;
     DeviceBusy& busy = bench.busy;
-    RomHandler& handler = bench.handler;
-    SrTree& tree = bench.handler.Tree;
-    TopBarTransfers& transfer = bench.topBar;
+    RomHandler& handler = model.handler;
+    SrTree& tree = model.handler.Tree;
+    TopBarTransfers& transfer = model.topBar;
     int autoFinds = 0;
 };
 
@@ -412,7 +414,7 @@ TEST_F(TransferTest, NoLeavesDeviceAndPcUnchanged) {
 
 TEST_F(TransferTest, AWorkflowStartedWhileAnotherRunsDoesNothing) {
     std::vector<bool> changes;
-    busy.OnChange = [&](bool b) { changes.push_back(b); };
+    const DeviceBusy::Subscription listening = busy.Listen([&](bool b) { changes.push_back(b); });
     {
         const DeviceBusy::Hold held = busy.TryAcquire();
         ui.events.clear();

@@ -6,6 +6,7 @@
 
 #include "ScriptedUi.h"
 #include "SimulatedWorkbench.h"
+#include "handler/ContentsList.h"
 #include "model/TextHelpers.h"
 
 namespace {
@@ -52,6 +53,7 @@ class WorkbenchTest : public ::testing::Test, protected SimulatedWorkbench {
     }
 
     ScriptedUi a, b;
+    ContentsList contents;
 };
 
 // --- One lock, each window's own port ---------------------------------------------
@@ -60,9 +62,9 @@ TEST_F(WorkbenchTest, WorkStartedForOneWindowReportsThereAndLocksTheOthersOut) {
     std::vector<Outcome> refused;
     b.onPendingEvents = [&] {
         refused.push_back(bench.transfers.VerifyRom(a, Pattern(1), MemoryType::Sram, 0).outcome);
-        refused.push_back(bench.listing.BtnContentsClick(a).outcome);
+        refused.push_back(bench.listing.ListContents(a, contents).outcome);
         refused.push_back(bench.flashPage.CheckAll(a).outcome);
-        refused.push_back(bench.autoFind.NextFreePage(a, MemoryType::Sram).result.outcome);
+        refused.push_back(bench.search.NextFreePage(a, MemoryType::Sram).result.outcome);
     };
     const WorkResult result =
         bench.transfers.UploadRom(b, Pattern(1), MemoryType::Sram, RomAddress(2));
@@ -103,7 +105,7 @@ TEST_F(WorkbenchTest, StopEndsUploadListingAndCheckAtTheNextStep) {
     const Case cases[] = {
         {"upload",
          [&] { return bench.transfers.UploadRom(b, Pattern(3), MemoryType::Sram, RomAddress(5)); }},
-        {"listing", [&] { return bench.listing.BtnContentsClick(b); }},
+        {"listing", [&] { return bench.listing.ListContents(b, contents); }},
         {"FLASH check", [&] { return bench.flashPage.CheckAll(b); }},
     };
     for (const Case& c : cases) {
@@ -127,7 +129,7 @@ TEST_F(WorkbenchTest, StopEndsUploadListingAndCheckAtTheNextStep) {
         ASSERT_EQ(after[i], i < 512 ? Pattern(3)[i] : before[i]) << i;
     }
     // The listing keeps the two pages it read; the check left no result.
-    EXPECT_EQ(bench.contents.Count(), 0u);  // FLASH pages come first: none of them holds a ROM
+    EXPECT_EQ(contents.Count(), 0u);  // FLASH pages come first: none of them holds a ROM
     for (const std::string& line : bench.flashPage.Lines) {
         EXPECT_EQ(line.find("ERASED"), std::string::npos) << line;
     }
@@ -179,11 +181,11 @@ TEST_F(WorkbenchTest, AScanOfASilentDeviceEndsAtTheFirstPageWithOneWarning) {
     const Case cases[] = {
         {"free search",
          [&] {
-             const FreeRomSearch::Found found = bench.autoFind.NextFreePage(b, MemoryType::Sram);
+             const FreeRomSearch::Found found = bench.search.NextFreePage(b, MemoryType::Sram);
              EXPECT_FALSE(found.page);
              return found.result;
          }},
-        {"listing", [&] { return bench.listing.BtnContentsClick(b); }},
+        {"listing", [&] { return bench.listing.ListContents(b, contents); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,7 +197,7 @@ TEST_F(WorkbenchTest, AScanOfASilentDeviceEndsAtTheFirstPageWithOneWarning) {
         // The access bracket's pin reads and one page head time out, not every page.
         EXPECT_LT(clock.elapsedMs() - startMs, 10 * settings.USBTimeOut);
     }
-    EXPECT_EQ(bench.contents.Count(), 0u);
+    EXPECT_EQ(contents.Count(), 0u);
 }
 
 TEST_F(WorkbenchTest, SilenceNeverVerifiesAndAWipeThatDidNotTakeIsNoDone) {
@@ -209,15 +211,13 @@ TEST_F(WorkbenchTest, SilenceNeverVerifiesAndAWipeThatDidNotTakeIsNoDone) {
 
     sim.faults().silent = false;
     putRomHead(4);
-    ContentsRow row;
-    row.cells = {"001", "NAME", "ABCD", "001", "SR-004"};
-    bench.contents.AddRow(row);
-    bench.contents.SetSelected(0, true);
     // Writes land but replies are lost: the read that gates SRAM writes fails first.
     bench.link.protocol.ReadBlock(MemoryType::Sram, 0, 1);
     sim.faults().failAfterWrites = sim.writeCount() + 1;
     b = ScriptedUi{};
-    const WorkResult wipe = bench.listPopup.PopSRAMWipeClick(b);
+    bool wrote = false;
+    const WorkResult wipe = bench.wipe.Wipe(b, {{4, "NAME"}}, wrote);
+    EXPECT_TRUE(wrote);
     EXPECT_EQ(wipe.outcome, Outcome::Failed);
     EXPECT_EQ(b.warnings(), std::vector<std::string>{"SRAM was not wiped"});
     EXPECT_EQ(b.last(Kind::Warning)->detail, "Pages not wiped: SR-004");

@@ -14,7 +14,7 @@
 #include "device/FlashOperations.h"
 #include "diag/MemEditor.h"
 #include "diag/MemoryTester.h"
-#include "handler/DeviceSession.h"
+#include "handler/ContentsList.h"
 #include "mod/DeviceBackup.h"
 #include "mod/ModEditor.h"
 #include "mod/ModUpload.h"
@@ -107,11 +107,7 @@ struct FaultRig : SimulatedWorkbench {
 
         backup.Timestamp = [] { return std::string("2026-01-02/03:04:05"); };
         backupOptions.flashRoms = backupOptions.flashSrs = backupOptions.sramSrs = false;
-        {
-            const DeviceSession session(bench.busy, bench.link.transport, ui);
-            EXPECT_TRUE(
-                backup.BackupDevice(folder.File("device.mod").string(), backupOptions).done());
-        }
+        EXPECT_TRUE(backup.BackupDevice(folder.File("device.mod").string(), backupOptions).done());
         folder.Write("old.mod", "an older backup");
         EXPECT_EQ(bench.jtag.player.OpenXsvf(
                       folder.Write("fw.xsvf", xsvffixture::IdCheck()).string(), ui),
@@ -137,8 +133,9 @@ struct FaultRig : SimulatedWorkbench {
     ScriptedUi ui;
     TempFolder folder;
     ModEditor editor{ui};
-    DeviceBackup backup{editor, bench.link, ui};
+    DeviceBackup backup{editor, bench.link, bench.busy, ui};
     BackupOptions backupOptions;
+    ContentsList contents;
     MemEditor memEdit{bench.link, bench.busy};
     MemoryTester tester{bench.link, bench.busy};
     RomImage downloaded = Pattern(99);
@@ -160,12 +157,6 @@ struct Workflow {
     // right data.
     bool dataInFirstReply = false;
 };
-
-WorkResult InSession(FaultRig& r, const std::function<WorkResult()>& work) {
-    const DeviceSession session(r.bench.busy, r.bench.link.transport, r.ui);
-    if (!session) return WorkResult::Refused();
-    return work();
-}
 
 MemEditor::CellTexts EditorCells() {
     MemEditor::CellTexts cells;
@@ -202,12 +193,12 @@ const std::vector<Workflow>& Workflows() {
              return r.bench.transfers.VerifySr(r.ui, {}, MemoryType::Sram, SrSetAddress(1));
          },
          [](FaultRig&) {}},
-        {"contents listing", [](FaultRig& r) { return r.bench.listing.BtnContentsClick(r.ui); },
-         [](FaultRig& r) { EXPECT_EQ(r.bench.contents.Count(), 2u); }},
+        {"contents listing",
+         [](FaultRig& r) { return r.bench.listing.ListContents(r.ui, r.contents); },
+         [](FaultRig& r) { EXPECT_EQ(r.contents.Count(), 2u); }},
         {"free search",
          [](FaultRig& r) {
-             const FreeRomSearch::Found found =
-                 r.bench.autoFind.NextFreePage(r.ui, MemoryType::Sram);
+             const FreeRomSearch::Found found = r.bench.search.NextFreePage(r.ui, MemoryType::Sram);
              if (found.result.done()) {
                  EXPECT_EQ(found.page, 0);
              }
@@ -227,25 +218,17 @@ const std::vector<Workflow>& Workflows() {
          [](FaultRig&) {}},
         {"backup",
          [](FaultRig& r) {
-             return InSession(r, [&] {
-                 return r.backup.BackupDevice(r.folder.File("old.mod").string(), r.backupOptions);
-             });
+             return r.backup.BackupDevice(r.folder.File("old.mod").string(), r.backupOptions);
          },
          // The same device and time stamp as the rig's own backup.
          [](FaultRig& r) { EXPECT_EQ(r.folder.Read("old.mod"), r.folder.Read("device.mod")); },
          false,
          {"old.mod"}},
         {"restore",
-         [](FaultRig& r) {
-             return InSession(
-                 r, [&] { return r.backup.RestoreOrVerifyBackup(true, r.backupOptions); });
-         },
+         [](FaultRig& r) { return r.backup.RestoreOrVerifyBackup(true, r.backupOptions); },
          [](FaultRig& r) { EXPECT_EQ(r.page(true, 3), Pattern(3)); }},
         {"verify backup",
-         [](FaultRig& r) {
-             return InSession(
-                 r, [&] { return r.backup.RestoreOrVerifyBackup(false, r.backupOptions); });
-         },
+         [](FaultRig& r) { return r.backup.RestoreOrVerifyBackup(false, r.backupOptions); },
          [](FaultRig&) {}},
         {"MOD upload to FLASH",
          [](FaultRig& r) {

@@ -14,7 +14,6 @@
 #include "XsvfFixtures.h"
 #include "cli/ModExtractCommand.h"
 #include "cli/ModNewCommand.h"
-#include "handler/DeviceSession.h"
 #include "handler/RomHandler.h"
 #include "mod/DeviceBackup.h"
 #include "mod/ModEditor.h"
@@ -113,8 +112,7 @@ TEST(WriterFailures, AWriteThatFailsLeavesTheOldFileWhole) {
         {"device backup", "backup.mod",
          [](WriterRig& r, const std::string& t) {
              Workbench& bench = r.connected();
-             DeviceBackup backup(r.editor, bench.link, r.ui);
-             const DeviceSession session(bench.busy, bench.link.transport, r.ui);
+             DeviceBackup backup(r.editor, bench.link, bench.busy, r.ui);
              BackupOptions options;
              options.flashRoms = options.flashSrs = options.sramSrs = false;
              return !backup.BackupDevice(t, options).done() && Told(r);
