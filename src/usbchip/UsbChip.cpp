@@ -49,11 +49,11 @@ constexpr int kTimeoutCapMs = 100;
 
 }  // namespace
 
-UsbChip::UsbChip(const UsbChipSpec& spec, Clock& clock, std::uint8_t address)
-    : spec_(spec),
+UsbChip::UsbChip(const UsbChipSpec& setup, Clock& clock, std::uint8_t address)
+    : setup_(setup),
       clock_(clock),
       address_(address),
-      tarvel_(std::make_unique<UsbChipTarvel>(clock, spec.image)),
+      tarvel_(std::make_unique<UsbChipTarvel>(clock, setup.image)),
       channels_{Channel(clock), Channel(clock)} {
     if (!tarvel_->loadError().empty()) std::fprintf(stderr, "%s\n", tarvel_->loadError().c_str());
     device_.bLength = LIBUSB_DT_DEVICE_SIZE;
@@ -115,7 +115,7 @@ void UsbChip::FreeConfigDescriptor(libusb_config_descriptor* config) {
 
 int UsbChip::open() const {
     if (unplugged_) return LIBUSB_ERROR_NO_DEVICE;
-    return spec_.noAccess ? LIBUSB_ERROR_ACCESS : LIBUSB_SUCCESS;
+    return setup_.noAccess ? LIBUSB_ERROR_ACCESS : LIBUSB_SUCCESS;
 }
 
 int UsbChip::claim(int interface, const void* owner) {
@@ -139,8 +139,8 @@ int UsbChip::stringDescriptor(std::uint8_t index, unsigned char* data, int lengt
     const std::string* text = nullptr;
     const std::string manufacturer = "FTDI";
     if (index == device_.iManufacturer) text = &manufacturer;
-    if (index == device_.iProduct) text = &spec_.product;
-    if (index == device_.iSerialNumber) text = &spec_.serial;
+    if (index == device_.iProduct) text = &setup_.product;
+    if (index == device_.iSerialNumber) text = &setup_.serial;
     if (text == nullptr) return LIBUSB_ERROR_PIPE;  // the chip stalls an unknown index
     const auto count = static_cast<int>(std::min<std::size_t>(text->size(), length - 1));
     std::memcpy(data, text->data(), static_cast<std::size_t>(count));
@@ -230,11 +230,11 @@ int UsbChip::bulk(unsigned char endpoint, unsigned char* data, int length, int* 
 int UsbChip::bulkOut(int channel, const unsigned char* data, int length, int* transferred) {
     Channel& target = channels_[static_cast<std::size_t>(channel)];
     if (channel == 0) {
-        if (reached(spec_.unplugAfter)) {
+        if (reached(setup_.unplugAfter)) {
             unplugged_ = true;
             return LIBUSB_ERROR_NO_DEVICE;
         }
-        if (reached(spec_.stallAfter)) return LIBUSB_ERROR_PIPE;
+        if (reached(setup_.stallAfter)) return LIBUSB_ERROR_PIPE;
         ++outTransfers_;
     }
     *transferred = length;
@@ -249,8 +249,8 @@ int UsbChip::bulkOut(int channel, const unsigned char* data, int length, int* tr
 
 int UsbChip::bulkIn(int channel, unsigned char* data, int length, int* transferred,
                     unsigned int timeoutMs) {
-    if (channel == 0 && reached(spec_.stallAfter)) return LIBUSB_ERROR_PIPE;
-    if (channel == 0 && reached(spec_.timeoutAfter)) {
+    if (channel == 0 && reached(setup_.stallAfter)) return LIBUSB_ERROR_PIPE;
+    if (channel == 0 && reached(setup_.timeoutAfter)) {
         // The chip no longer answers: the transfer ends at its time-out, here
         // cut short so that tests do not wait for it.
         clock_.sleepMs(static_cast<int>(std::min<unsigned int>(timeoutMs, kTimeoutCapMs)));

@@ -27,7 +27,7 @@ class UsbChip {
     static constexpr std::uint16_t kProductId = 0x6010;
     static constexpr int kChannels = 2;
 
-    UsbChip(const UsbChipSpec& spec, Clock& clock, std::uint8_t address);
+    UsbChip(const UsbChipSpec& setup, Clock& clock, std::uint8_t address);
 
     bool present() const { return !unplugged_; }
     std::uint8_t busNumber() const { return 1; }
@@ -65,7 +65,7 @@ class UsbChip {
     int bulkIn(int channel, unsigned char* data, int length, int* transferred,
                unsigned int timeoutMs);
 
-    UsbChipSpec spec_;
+    UsbChipSpec setup_;
     Clock& clock_;
     std::uint8_t address_;
     libusb_device_descriptor device_{};

@@ -24,9 +24,9 @@ UsbChipBus& UsbChipBus::Instance() {
 }
 
 UsbChipBus::UsbChipBus(const std::vector<UsbChipSpec>& specs) {
-    for (const UsbChipSpec& spec : specs) {
+    for (const UsbChipSpec& setup : specs) {
         const auto address = static_cast<std::uint8_t>(kFirstAddress + chips_.size());
-        chips_.push_back(std::make_unique<UsbChip>(spec, clock_, address));
+        chips_.push_back(std::make_unique<UsbChip>(setup, clock_, address));
     }
 }
 

@@ -87,7 +87,7 @@ TEST(UsbChipInPipe, ATransferNeverExceedsItsLengthAndPurgeEmpties) {
 // --- The chip on the USB level ------------------------------------------------
 
 struct Chip {
-    explicit Chip(UsbChipSpec spec = {}) : chip((spec.serial = "TV000007", spec), clock, 2) {}
+    explicit Chip(UsbChipSpec setup = {}) : chip((setup.serial = "TV000007", setup), clock, 2) {}
 
     int control(std::uint8_t type, std::uint8_t request, std::uint16_t value, std::uint16_t index,
                 Bytes* data = nullptr, std::uint16_t length = 0) {
@@ -202,15 +202,15 @@ TEST(UsbChip, ChannelAsMpsseAnswersThroughTheSimulatedTarvel) {
 
 TEST(UsbChip, Faults) {
     {  // No permission: opening is refused.
-        UsbChipSpec spec;
-        spec.noAccess = true;
-        Chip c(spec);
+        UsbChipSpec setup;
+        setup.noAccess = true;
+        Chip c(setup);
         EXPECT_EQ(c.chip.open(), LIBUSB_ERROR_ACCESS);
     }
     {  // Unplugged after two writes: every call fails from then on.
-        UsbChipSpec spec;
-        spec.unplugAfter = 2;
-        Chip c(spec);
+        UsbChipSpec setup;
+        setup.unplugAfter = 2;
+        Chip c(setup);
         EXPECT_EQ(c.chip.open(), 0);
         EXPECT_EQ(c.write({0x85}), 0);
         EXPECT_EQ(c.write({0x85}), 0);
@@ -222,9 +222,9 @@ TEST(UsbChip, Faults) {
         EXPECT_EQ(c.chip.open(), LIBUSB_ERROR_NO_DEVICE);
     }
     {  // A stalled channel A; B goes on.
-        UsbChipSpec spec;
-        spec.stallAfter = 1;
-        Chip c(spec);
+        UsbChipSpec setup;
+        setup.stallAfter = 1;
+        Chip c(setup);
         EXPECT_EQ(c.write({0x85}), 0);
         EXPECT_EQ(c.write({0x85}), LIBUSB_ERROR_PIPE);
         Bytes got;
@@ -232,9 +232,9 @@ TEST(UsbChip, Faults) {
         EXPECT_EQ(c.read(got, kEndpointBIn), 0);
     }
     {  // Reads time out, after a short wait rather than the whole time-out.
-        UsbChipSpec spec;
-        spec.timeoutAfter = 0;
-        Chip c(spec);
+        UsbChipSpec setup;
+        setup.timeoutAfter = 0;
+        Chip c(setup);
         Bytes got;
         EXPECT_EQ(c.read(got), LIBUSB_ERROR_TIMEOUT);
         EXPECT_TRUE(got.empty());
