@@ -55,6 +55,7 @@ FlashSheet::FlashSheet(FlashPage& page, UiPort& ui, QWidget* parent)
 
     LstFLASHErase = new QListWidget(this);
     LstFLASHErase->setObjectName("LstFLASHErase");
+    LstFLASHErase->setAccessibleName("FLASH sectors");
     LstFLASHErase->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     LstFLASHErase->setToolTip("Right-click for more options");
     LstFLASHErase->setSelectionMode(QAbstractItemView::SingleSelection);

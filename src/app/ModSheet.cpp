@@ -140,9 +140,14 @@ QWidget* ModSheet::buildList() {
     PnlMODFile->setAlignment(Qt::AlignCenter);
     PnlMODFile->setFont(BoldFont(PnlMODFile->font()));
     column->addWidget(PnlMODFile);
+    LblReadOnly = makeLabel(panel, "LblReadOnly");
+    LblReadOnly->setWordWrap(true);
+    LblReadOnly->hide();
+    column->addWidget(LblReadOnly);
 
     LstMOD = new QTreeWidget(panel);
     LstMOD->setObjectName("LstMOD");
+    LstMOD->setAccessibleName("MOD file pages");
     LstMOD->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     LstMOD->setToolTip("Right-click for function menu");
     LstMOD->setRootIsDecorated(false);
@@ -221,8 +226,11 @@ QGroupBox* ModSheet::buildHeaderGroup() {
     LblCustomH =
         makeLabel(GrpMODFile, "LblCustomH", "Custom Header Interpretation for Tarvel backup");
 
-    auto label = [this](const char* text) {
-        return new QLabel(QString::fromLatin1(text), GrpMODFile);
+    // A caption names the field it stands before.
+    auto label = [this](const char* text, QWidget* field = nullptr) {
+        auto* caption = new QLabel(QString::fromLatin1(text), GrpMODFile);
+        caption->setBuddy(field);
+        return caption;
     };
     int r = 0;
     form->addWidget(label("Format"), r, 0);
@@ -236,25 +244,25 @@ QGroupBox* ModSheet::buildHeaderGroup() {
     for (int i = 0; i < 7; i += 1) {
         // Version and part number share a row, and so do author and copyright.
         if (texts[i].second == EdtPartNum || texts[i].second == EdtCopyright) {
-            form->addWidget(label(texts[i].first), r - 1, 2);
+            form->addWidget(label(texts[i].first, texts[i].second), r - 1, 2);
             form->addWidget(texts[i].second, r - 1, 3);
             continue;
         }
-        form->addWidget(label(texts[i].first), r, 0);
+        form->addWidget(label(texts[i].first, texts[i].second), r, 0);
         const bool shared = texts[i].second == EdtVersion || texts[i].second == EdtAuthor;
         form->addWidget(texts[i].second, r++, 1, 1, shared ? 1 : 3);
     }
-    form->addWidget(label("Category"), r, 0);
+    form->addWidget(label("Category", CmbCategory), r, 0);
     form->addWidget(CmbCategory, r, 1);
-    form->addWidget(label("Hardware"), r, 2);
+    form->addWidget(label("Hardware", CmbHardware), r, 2);
     form->addWidget(CmbHardware, r++, 3);
-    form->addWidget(label("MEM"), r, 0);
+    form->addWidget(label("MEM", CmbMEM), r, 0);
     form->addWidget(CmbMEM, r, 1);
-    form->addWidget(label("XMEM"), r, 2);
+    form->addWidget(label("XMEM", CmbXMEM), r, 2);
     form->addWidget(CmbXMEM, r++, 3);
     form->addWidget(ChkOriginal, r, 1);
     form->addWidget(ChkUpdate, r++, 3);
-    form->addWidget(label("Custom"), r, 0);
+    form->addWidget(label("Custom", EdtCustomHdr), r, 0);
     form->addWidget(EdtCustomHdr, r++, 1, 1, 3);
     form->addWidget(LblCustomH, r++, 1, 1, 3);
     return GrpMODFile;
@@ -283,26 +291,28 @@ QGroupBox* ModSheet::buildPageGroup() {
     LBLCHK = makeLabel(GrpModule, "LBLCHK");
     LbLCALCCHK = makeLabel(GrpModule, "LbLCALCCHK");
 
-    auto label = [this](const char* text) {
-        return new QLabel(QString::fromLatin1(text), GrpModule);
+    auto label = [this](const char* text, QWidget* field = nullptr) {
+        auto* caption = new QLabel(QString::fromLatin1(text), GrpModule);
+        caption->setBuddy(field);
+        return caption;
     };
     int r = 0;
-    form->addWidget(label("Name"), r, 0);
+    form->addWidget(label("Name", EdtROMName), r, 0);
     form->addWidget(EdtROMName, r, 1);
-    form->addWidget(label("Rev"), r, 2);
+    form->addWidget(label("Rev", EdtROMRev), r, 2);
     form->addWidget(EdtROMRev, r++, 3);
-    form->addWidget(label("Page"), r, 0);
+    form->addWidget(label("Page", CmbROMPage), r, 0);
     form->addWidget(CmbROMPage, r, 1);
-    form->addWidget(label("Page group"), r, 2);
+    form->addWidget(label("Page group", CmbROMPgGroup), r, 2);
     form->addWidget(CmbROMPgGroup, r++, 3);
-    form->addWidget(label("Bank"), r, 0);
+    form->addWidget(label("Bank", CmbROMBk), r, 0);
     form->addWidget(CmbROMBk, r, 1);
-    form->addWidget(label("Bank group"), r, 2);
+    form->addWidget(label("Bank group", CmbROMBkGroup), r, 2);
     form->addWidget(CmbROMBkGroup, r++, 3);
     auto* checks = new QHBoxLayout;
     for (QCheckBox* box : {ChkROMRAM, ChkROMWP, ChkROMFAT}) checks->addWidget(box);
     form->addLayout(checks, r++, 1, 1, 3);
-    form->addWidget(label("Custom"), r, 0);
+    form->addWidget(label("Custom", EdtROMCustomHdr), r, 0);
     form->addWidget(EdtROMCustomHdr, r++, 1, 1, 3);
     form->addWidget(LblCustom, r++, 1, 1, 3);
     auto* contents = label("IMAGE CONTENTS:");
@@ -359,6 +369,7 @@ QWidget* ModSheet::buildButtons() {
     for (QPushButton* button : {del, ins, rom2mod, extract}) grid->addWidget(button, 1, c++);
     grid->addWidget(ChkOvrMOD, 1, c, 1, 2);
 
+    changeControls_ = {save, apply, del, ins, rom2mod, ChkOvrMOD};
     connect(save, &QPushButton::clicked, this, &ModSheet::SaveEdits);
     connect(apply, &QPushButton::clicked, this,
             [this] { run([this] { editor_.BtnApplyEditClick(); }); });
@@ -374,10 +385,7 @@ QWidget* ModSheet::buildButtons() {
     connect(ins, &QPushButton::clicked, this,
             [this] { run([this] { operations_.InsertModPage(); }); });
     connect(rom2mod, &QPushButton::clicked, this, [this] { RomToMod(ChkOvrMOD->isChecked()); });
-    connect(extract, &QPushButton::clicked, this, [this] {
-        run([this] { extraction_.Extract2ROMfileClick(handler_.CurrentRom); });
-        emit romHandlerChanged();
-    });
+    connect(extract, &QPushButton::clicked, this, &ModSheet::SaveToRomFiles);
     return panel;
 }
 
@@ -431,14 +439,15 @@ void ModSheet::buildPopup() {
     onRun(add(PopMOD, "MODSelectALL", "Select ALL"), [this] { editor_.MODSelectALLClick(); });
     onRun(add(PopMOD, "MODUnselectALL", "Unselect ALL"), [this] { editor_.MODUnselectALLClick(); });
     PopMOD->addSeparator();
-    onRun(add(PopMOD, "DeleteSelectedPages", "Delete Selected Pages"),
-          [this] { operations_.DeleteModPages(); });
-    onRun(add(PopMOD, "InsertBeforeSelected", "Insert Before Selected"),
-          [this] { operations_.InsertModPage(); });
-    connect(add(PopMOD, "ROM2MODAppnd", "ROM->MOD, append"), &QAction::triggered, this,
-            [this] { RomToMod(false); });
-    connect(add(PopMOD, "ROM2MODOvr", "ROM->MOD, overwrite selected"), &QAction::triggered, this,
-            [this] { RomToMod(true); });
+    QAction* deletePages = add(PopMOD, "DeleteSelectedPages", "Delete Selected Pages");
+    onRun(deletePages, [this] { operations_.DeleteModPages(); });
+    QAction* insertPage = add(PopMOD, "InsertBeforeSelected", "Insert Before Selected");
+    onRun(insertPage, [this] { operations_.InsertModPage(); });
+    QAction* append = add(PopMOD, "ROM2MODAppnd", "ROM->MOD, append");
+    connect(append, &QAction::triggered, this, [this] { RomToMod(false); });
+    QAction* overwrite = add(PopMOD, "ROM2MODOvr", "ROM->MOD, overwrite selected");
+    connect(overwrite, &QAction::triggered, this, [this] { RomToMod(true); });
+    changeItems_ = {deletePages, insertPage, append, overwrite};
     PopMOD->addSeparator();
     auto extract = [this](QAction* item, auto action) {
         connect(item, &QAction::triggered, this, [this, action] {
@@ -446,8 +455,8 @@ void ModSheet::buildPopup() {
             emit romHandlerChanged();
         });
     };
-    extract(add(PopMOD, "Extract2ROMfile", "Extract selected to .ROM file"),
-            [this] { extraction_.Extract2ROMfileClick(handler_.CurrentRom); });
+    connect(add(PopMOD, "Extract2ROMfile", "Extract selected to .ROM file"), &QAction::triggered,
+            this, &ModSheet::SaveToRomFiles);
     extract(add(PopMOD, "ExtractSRFile", "Extract to SR file"),
             [this] { extraction_.ExtractSRFileClick(handler_.Sr.SrComments); });
     QMenu* toRom = PopMOD->addMenu("Extract to ROM Handler");
@@ -504,6 +513,16 @@ void ModSheet::AppendDevicePages(const std::vector<RomLocation>& locations,
 
 void ModSheet::BtnNewMODClick() {
     run([this] { editor_.BtnNewMODClick(); });
+}
+
+void ModSheet::SaveToRomFiles() {
+    std::vector<std::string> written;
+    run([&] { written = extraction_.Extract2ROMfileClick(handler_.CurrentRom); });
+    emit romHandlerChanged();
+    if (written.empty()) return;
+    QStringList files;
+    for (const std::string& file : written) files << FileNameToQt(file);
+    emit romFilesSaved(files);
 }
 
 void ModSheet::RomToMod(bool overwrite) {
@@ -589,6 +608,7 @@ void ModSheet::render() {
     setText(LbLCALCCHK, p.calcChecksum);
 
     renderList();
+    renderReadOnly();
     const std::string& name = editor_.ModFileName;
     PnlMODFile->setText(FileNameToQt(std::filesystem::path(name).filename().string()));
     rendering_ = false;
@@ -596,6 +616,23 @@ void ModSheet::render() {
         shownFileName_ = name;
         emit modFileChanged();
     }
+}
+
+void ModSheet::renderReadOnly() {
+    // A file that cannot be written is shown, not edited: its fields can be
+    // read and copied, and nothing that would change it can be clicked.
+    const bool readOnly = editor_.IsReadOnly();
+    LblReadOnly->setVisible(readOnly);
+    LblReadOnly->setText(readOnly ? "Read-only: " + ToQt(editor_.ReadOnlyReason) +
+                                        "; changes cannot be saved"
+                                  : QString());
+    for (QGroupBox* group : {GrpMODFile, GrpModule}) {
+        for (QLineEdit* field : group->findChildren<QLineEdit*>()) field->setReadOnly(readOnly);
+        for (QCheckBox* box : group->findChildren<QCheckBox*>()) box->setEnabled(!readOnly);
+    }
+    for (QComboBox* list : lists_) list->setEnabled(!readOnly);
+    for (QWidget* control : changeControls_) control->setEnabled(!readOnly);
+    for (QAction* item : changeItems_) item->setEnabled(!readOnly);
 }
 
 void ModSheet::renderList() {

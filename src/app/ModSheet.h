@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -65,6 +66,8 @@ class ModSheet : public QWidget {
     void romHandlerChanged();
     // "Upload" and "Upload to Tarvel": the main window's upload command.
     void uploadClicked();
+    // Pages were saved as these .rom files (full names).
+    void romFilesSaved(const QStringList& files);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,7 +87,12 @@ class ModSheet : public QWidget {
     void run(Action&& action);
     void takeViews();
     void renderList();
+    // The editing controls locked, and the reason shown, for a file that is
+    // only read.
+    void renderReadOnly();
     void LstMODSelectionChange();
+    // "Save>ROM" and its popup item: the selected pages into .rom files.
+    void SaveToRomFiles();
     void RomToMod(bool overwrite);
     void ExtractSR(int set);
 
@@ -97,6 +105,7 @@ class ModSheet : public QWidget {
     std::string shownFileName_;
 
     QLabel* PnlMODFile = nullptr;
+    QLabel* LblReadOnly = nullptr;  // why the open file is only read
     QTreeWidget* LstMOD = nullptr;
     QMenu* PopMOD = nullptr;
 
@@ -146,5 +155,8 @@ class ModSheet : public QWidget {
     QAction* MODUpload = nullptr;
     // The drop-down lists and their place while one of them is widened.
     std::vector<QComboBox*> lists_;
+    // What changes the file: locked while it is only read.
+    std::vector<QWidget*> changeControls_;
+    std::vector<QAction*> changeItems_;
     QRect widenedFrom_;
 };

@@ -2,11 +2,15 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,6 +29,7 @@ bool QtUiPort::ask(const Question& question) {
     box.setInformativeText(ToQt(question.detail));
     box.setDefaultButton(question.defaultAnswer == Default::No ? QMessageBox::No
                                                                : QMessageBox::Yes);
+    MakeRoomForTitle(box);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -34,7 +39,26 @@ void QtUiPort::notify(Severity severity, const std::string& text, const std::str
     QMessageBox box(isError ? QMessageBox::Critical : QMessageBox::Warning,
                     isError ? "Error" : "Warning", ToQt(text), QMessageBox::Ok, owner_);
     box.setInformativeText(ToQt(detail));
+    MakeRoomForTitle(box);
     box.exec();
+}
+
+int QtUiPort::TitleRoom(const QWidget& box) {
+    // The title bar's buttons take about a bar's height each; the window
+    // system's title font is often bold.
+    QFont font = box.font();
+    font.setBold(true);
+    const int buttons = 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    return QFontMetrics(font).horizontalAdvance(box.windowTitle()) + buttons;
+}
+
+void QtUiPort::MakeRoomForTitle(QMessageBox& box) {
+    // A short message makes a narrow box, whose title bar cuts its title
+    // ("Warning") short; a row as wide as the title needs keeps it whole.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    grid->addItem(new QSpacerItem(TitleRoom(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 std::optional<std::string> QtUiPort::openFile(const FileDialog& dialog) {

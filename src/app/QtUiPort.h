@@ -9,6 +9,7 @@
 
 class IniFile;
 class QLabel;
+class QMessageBox;
 class QPlainTextEdit;
 class QProgressBar;
 class QWidget;
@@ -46,6 +47,11 @@ class QtUiPort : public UiPort {
     // "Text|*.a;*.b|Other|*.c" as the name filters of a Qt file dialog:
     // "Text (*.a *.b)", "Other (*.c)".
     static QStringList NameFilters(const std::string& filter);
+
+    // The width a message box needs so the title bar shows its title whole,
+    // and the box widened to it.
+    static int TitleRoom(const QWidget& box);
+    static void MakeRoomForTitle(QMessageBox& box);
 
     // Runs before pending events are processed, so a view whose model a
     // running workflow changes step by step can show the latest step.

@@ -92,6 +92,7 @@ SrSheet::SrSheet(SrTree& tree, ContentsList& list, QWidget* parent)
     Splitter->setObjectName("SplitterSR");
     Splitter->setChildrenCollapsible(false);
     TreeViewSR = new SrTreeView(tree_, Splitter);
+    TreeViewSR->setAccessibleName("Settings registers");
     Splitter->addWidget(TreeViewSR);
     Splitter->addWidget(buildPanel());
     // The tree takes what the window gains; the panel keeps its width.
@@ -173,6 +174,8 @@ QWidget* SrSheet::buildPanel() {
     EdtROMAddr->setEnabled(false);
     KeepTextReadableWhenDisabled(EdtROMAddr);
     EdtROMAddr->setFixedWidth(EdtROMAddr->fontMetrics().horizontalAdvance("$FFFFF") + 16);
+    numberLabel->setBuddy(UpDnROMNum);
+    addressLabel->setBuddy(EdtROMAddr);
     grid->addWidget(numberLabel, 2, 0);
     grid->addWidget(UpDnROMNum, 2, 1);
     grid->addWidget(addressLabel, 2, 2, Qt::AlignRight);
@@ -194,11 +197,13 @@ QWidget* SrSheet::buildPanel() {
     EdtComment = new QLineEdit(PnlRight);
     EdtComment->setObjectName("EdtComment");
     EdtComment->setToolTip("SR Comment (only used in file)");
+    commentLabel->setBuddy(EdtComment);
     comment->addWidget(commentLabel);
     comment->addWidget(EdtComment, 1);
     column->addLayout(comment);
 
     LstContents = new ContentsListView(list_, PnlRight);
+    LstContents->setAccessibleName("Tarvel contents");
     column->addWidget(LstContents, 1);
     buildListPopup();
 

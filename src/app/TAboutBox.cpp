@@ -12,15 +12,17 @@
 namespace {
 
 // A banner across the top: a dark calculator-brown band with a row of
-// display segments, drawn rather than shipped as a file.
-QPixmap Banner(int width, int height) {
-    QPixmap picture(width, height);
+// display segments, drawn rather than shipped as a file. It is drawn with as
+// many device pixels as the screen has per logical one, so it stays sharp.
+QPixmap Banner(int width, int height, qreal pixelRatio) {
+    QPixmap picture(QSize(width, height) * pixelRatio);
+    picture.setDevicePixelRatio(pixelRatio);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient band(0, 0, 0, height);
     band.setColorAt(0, QColor(0x5a, 0x44, 0x30));
     band.setColorAt(1, QColor(0x2b, 0x20, 0x17));
-    painter.fillRect(picture.rect(), band);
+    painter.fillRect(QRect(0, 0, width, height), band);
     const QRect display(16, height / 4, width - 32, height / 2);
     painter.setBrush(QColor(0xb8, 0xc4, 0xa8));
     painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 2));
@@ -49,11 +51,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     auto* column = new QVBoxLayout(this);
-    auto* picture = new QLabel(this);
-    picture->setObjectName("ProgramIcon");
-    picture->setPixmap(Banner(320, 80));
-    picture->setAlignment(Qt::AlignCenter);
-    column->addWidget(picture);
+    Picture = new QLabel(this);
+    Picture->setObjectName("ProgramIcon");
+    Picture->setPixmap(Banner(kBannerSize.width(), kBannerSize.height(), devicePixelRatioF()));
+    Picture->setAlignment(Qt::AlignCenter);
+    column->addWidget(Picture);
 
     QLabel* product = CentredLabel("Tarvel Manager", this);
     product->setObjectName("ProductName");
@@ -89,6 +91,10 @@ QString TAboutBox::VersionLine(const QString& version) {
 
 void TAboutBox::showEvent(QShowEvent* event) {
     Version->setText(VersionLine(TARVEL_VERSION));
+    // The screen it shows on may have another pixel density.
+    if (Picture->pixmap().devicePixelRatio() != devicePixelRatioF()) {
+        Picture->setPixmap(Banner(kBannerSize.width(), kBannerSize.height(), devicePixelRatioF()));
+    }
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         adjustSize();
         move(screen->geometry().center() - rect().center());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 
 class QLabel;
 
@@ -17,9 +18,13 @@ class TAboutBox : public QDialog {
     // when the program carries no version.
     static QString VersionLine(const QString& version);
 
+    // The banner's size in logical pixels.
+    static constexpr QSize kBannerSize{320, 80};
+
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
+    QLabel* Picture = nullptr;
     QLabel* Version = nullptr;
 };

@@ -111,6 +111,7 @@ TBitBang::TBitBang(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* par
     EdtOutput = new QLineEdit(portGroup);
     EdtOutput->setObjectName("EdtOutput");
     EdtOutput->setMaxLength(16);
+    EdtOutput->setAccessibleName("Byte to write");
     EdtOutput->installEventFilter(this);
     connect(EdtOutput, &QLineEdit::textEdited, EdtOutput,
             [this](const QString& text) { EdtOutput->setText(text.toUpper()); });
@@ -215,7 +216,7 @@ void TBitBang::BtnInitTarvClick() {
     showModes();
     const bool enabled = bitBang_.UsbEnabled();
     PnlStatusTarv->setText(enabled ? "ENABLED" : "DISABLED");
-    PnlStatusTarv->setStyleSheet(enabled ? "color: green;" : "color: red;");
+    SetSignalColour(PnlStatusTarv, enabled ? Signal::Good : Signal::Warning);
     StatusBar->showMessage(ToQt(bitBang_.StatusBarText()));
     showPins();
 }

@@ -1,8 +1,14 @@
 #include "TFrmLister.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "QtText.h"
 #include "WindowPlacement.h"
@@ -12,12 +18,24 @@
 namespace {
 
 // The listing's columns need a fixed-pitch font; the size is the one every
-// window of the program uses.
+// window of the program uses. Where "Courier New" is not installed, or what
+// it falls back to is proportional, the system's fixed font or else the
+// first fixed-pitch family installed stands in.
 QFont ListingFont() {
     QFont font("Courier New");
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
     font.setPixelSize(11);
+    if (QFontInfo(font).fixedPitch()) return font;
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPixelSize(11);
+    if (QFontInfo(fixed).fixedPitch()) return fixed;
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isFixedPitch(family)) continue;
+        QFont installed(family);
+        installed.setPixelSize(11);
+        if (QFontInfo(installed).fixedPitch()) return installed;
+    }
     return font;
 }
 
@@ -29,6 +47,7 @@ TFrmLister::TFrmLister(IniFile& ini, QWidget* parent) : QWidget(parent, Qt::Wind
 
     EdtList = new QPlainTextEdit(this);
     EdtList->setObjectName("EdtList");
+    EdtList->setAccessibleName("Listing");
     EdtList->setFont(ListingFont());
     EdtList->setLineWrapMode(QPlainTextEdit::NoWrap);
     EdtList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -50,6 +69,7 @@ TFrmLister::~TFrmLister() {
 }
 
 void TFrmLister::ShowListing(const std::vector<std::string>& lines) {
+    const bool opening = !isVisible();
     hide();
     std::string text;
     for (const std::string& line : lines) {
@@ -58,8 +78,26 @@ void TFrmLister::ShowListing(const std::vector<std::string>& lines) {
     }
     EdtList->setPlainText(ToQt(text));
     EdtList->moveCursor(QTextCursor::Start);
+    // A window already on screen keeps the width the person gave it.
+    if (opening) WidenFor(lines);
     show();
     repaint();
+}
+
+void TFrmLister::WidenFor(const std::vector<std::string>& lines) {
+    const QFontMetrics metrics(EdtList->font());
+    int widest = 0;
+    for (const std::string& line : lines) {
+        widest = std::max(widest, metrics.horizontalAdvance(ToQt(line)));
+    }
+    const int around = 2 * EdtList->frameWidth() +
+                       2 * static_cast<int>(EdtList->document()->documentMargin()) +
+                       EdtList->verticalScrollBar()->sizeHint().width() + EdtList->cursorWidth();
+    int wanted = widest + around;
+    if (const QScreen* display = screen()) {
+        wanted = std::min(wanted, display->availableGeometry().width());
+    }
+    if (wanted > width()) resize(wanted, height());
 }
 
 bool TFrmLister::eventFilter(QObject* watched, QEvent* event) {

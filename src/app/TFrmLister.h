@@ -20,7 +20,8 @@ class TFrmLister : public QWidget {
     ~TFrmLister() override;
 
     // Replaces the text by the lines (Windows-1252), puts the caret at the
-    // start and shows the window at once.
+    // start and shows the window at once; a window that opens with it is
+    // made wide enough for the longest line, as far as the screen allows.
     void ShowListing(const std::vector<std::string>& lines);
 
     QPlainTextEdit* EdtList = nullptr;
@@ -29,6 +30,7 @@ class TFrmLister : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void WidenFor(const std::vector<std::string>& lines);
     // Ctrl+A selects the whole listing; true when the key was that one.
     bool EdtListKeyDown(QKeyEvent* event);
 

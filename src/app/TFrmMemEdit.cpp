@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "QtText.h"
 #include "QtUiPort.h"
 #include "WindowPlacement.h"
@@ -22,8 +24,18 @@
 
 namespace {
 
-constexpr int kCellWidth = 40;
-constexpr int kRowHeight = 20;
+// A cell as designed (40 by 20 pixels), larger where the font needs more
+// room: a large font, or a dense screen's scaled one.
+struct CellSize {
+    int width;
+    int height;
+};
+
+CellSize WordCell(const QFont& font) {
+    const QFontMetrics metrics(font);
+    return {std::max(40, metrics.horizontalAdvance("0000") + 12),
+            std::max(20, metrics.height() + 4)};
+}
 
 QTableWidget* makeGrid(QWidget* parent, const char* name, int columns, bool editable) {
     auto* grid = new QTableWidget(MemEditor::kRows, columns, parent);
@@ -32,15 +44,19 @@ QTableWidget* makeGrid(QWidget* parent, const char* name, int columns, bool edit
     grid->verticalHeader()->hide();
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->horizontalHeader()->setDefaultSectionSize(editable ? kCellWidth : kCellWidth + 10);
-    grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    grid->setFont(QFont("Courier New"));
+    const CellSize cell = WordCell(grid->font());
+    // The address column holds five digits.
+    grid->horizontalHeader()->setMinimumSectionSize(1);
+    grid->horizontalHeader()->setDefaultSectionSize(editable ? cell.width : cell.width + 10);
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    grid->verticalHeader()->setDefaultSectionSize(cell.height);
     grid->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers
                                    : QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(editable ? QAbstractItemView::ContiguousSelection
                                     : QAbstractItemView::NoSelection);
-    grid->setFont(QFont("Courier New"));
     const int width = grid->horizontalHeader()->defaultSectionSize() * columns + 2;
-    grid->setFixedSize(width, kRowHeight * MemEditor::kRows + 2);
+    grid->setFixedSize(width, cell.height * MemEditor::kRows + 2);
     for (int r = 0; r < MemEditor::kRows; ++r) {
         for (int c = 0; c < columns; ++c) grid->setItem(r, c, new QTableWidgetItem());
     }
@@ -72,7 +88,9 @@ TFrmMemEdit::TFrmMemEdit(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidge
     EdtAddr->setFixedWidth(70);
     EdtAddr->installEventFilter(this);
     GrdAddr = makeGrid(this, "GrdAddr", 1, false);
+    GrdAddr->setAccessibleName("Row addresses");
     GrdEdit = makeGrid(this, "GrdEdit", MemEditor::kColumns, true);
+    GrdEdit->setAccessibleName("Memory words");
 
     auto* group = new QGroupBox("Flash/SRAM", this);
     group->setObjectName("Grp_FLSR");
@@ -97,7 +115,7 @@ TFrmMemEdit::TFrmMemEdit(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidge
     headers->addSpacing(GrdAddr->width() + 6);
     for (int c = 0; c < MemEditor::kColumns; ++c) {
         auto* label = new QLabel(QString("$") + QChar(HexDigit(c)), this);
-        label->setFixedWidth(kCellWidth);
+        label->setFixedWidth(GrdEdit->horizontalHeader()->defaultSectionSize());
         label->setAlignment(Qt::AlignCenter);
         headers->addWidget(label);
     }
@@ -109,7 +127,9 @@ TFrmMemEdit::TFrmMemEdit(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidge
 
     auto* controls = new QVBoxLayout;
     auto* address = new QHBoxLayout;
-    address->addWidget(new QLabel("Address", this));
+    auto* addressLabel = new QLabel("Address", this);
+    addressLabel->setBuddy(EdtAddr);
+    address->addWidget(addressLabel);
     address->addWidget(EdtAddr);
     controls->addLayout(address);
     controls->addWidget(group);

@@ -140,7 +140,7 @@ void TFrmPreferences::buildControls() {
     CmbBlockSize->setToolTip("Communication Block Size (must be power of 2)");
     for (int item = 0; item < static_cast<int>(kBlocksizeChoices.size()); ++item)
         CmbBlockSize->addItem(ToQt(BlocksizeItemText(item)));
-    addRow("Comm Block Size", 'b', CmbBlockSize, unit("(bytes)"));
+    addRow("Comm Block Size", 'b', CmbBlockSize, unit(""));
 
     EdtJTAGSpeed = makeEdit(communication, "EdtJTAGSpeed", kSpeedHint);
     EdtJTAGSpeed->setMaxLength(5);

@@ -40,6 +40,7 @@
 #include <filesystem>
 
 #include "BackupGroup.h"
+#include "ElidedLabel.h"
 #include "FlashSheet.h"
 #include "ModSheet.h"
 #include "QtText.h"
@@ -77,9 +78,10 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
     return button;
 }
 
-// A sunken panel showing one short text, as the bottom row uses.
+// A sunken panel showing one short text, as the bottom row uses; a longer
+// one (a file name) is shortened in the middle.
 QLabel* makePanel(QWidget* parent, const char* name, int width, const char* hint) {
-    auto* panel = new QLabel(parent);
+    auto* panel = new ElidedLabel(parent);
     panel->setObjectName(QString::fromLatin1(name));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAlignment(Qt::AlignCenter);
@@ -139,9 +141,17 @@ const char* NotConnectedText(Discovery::Outcome outcome) {
     }
 }
 
+// The platform's Save As keys; Ctrl+Shift+S where the platform names none.
+QKeySequence SaveAsKeys() {
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    return keys.isEmpty() ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) : keys.first();
+}
+
 // How long the start-up note on an unusable settings file stays on the status
 // bar (it covers the panels meanwhile).
 constexpr int kSettingsProblemShownMs = 15000;
+// How long the status bar names the files a save wrote.
+constexpr int kSavedShownMs = 15000;
 
 }  // namespace
 
@@ -243,6 +253,7 @@ QWidget* TFrmROMHandler::buildTopBar() {
     UpDnNumber->setToolTip("Enter ROM Number");
     // Room for three digits beside the arrows.
     UpDnNumber->setFixedWidth(EdtROMNum->fontMetrics().horizontalAdvance("0000") + 28);
+    StaticText1->setBuddy(UpDnNumber);
     row->addWidget(StaticText1);
     row->addWidget(UpDnNumber);
 
@@ -254,6 +265,7 @@ QWidget* TFrmROMHandler::buildTopBar() {
     KeepTextReadableWhenDisabled(EdtROMAddress);
     EdtROMAddress->setToolTip("ROM Address in Tarv");
     EdtROMAddress->setFixedWidth(EdtROMAddress->fontMetrics().horizontalAdvance("$FFFFF") + 16);
+    StaticText4->setBuddy(EdtROMAddress);
     row->addSpacing(8);
     row->addWidget(StaticText4);
     row->addWidget(EdtROMAddress);
@@ -311,6 +323,7 @@ QWidget* TFrmROMHandler::buildRomSheet() {
 
     MemoROM = new QPlainTextEdit(sheet);
     MemoROM->setObjectName("MemoROM");
+    MemoROM->setAccessibleName("ROM Handler text");
     MemoROM->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     MemoROM->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MemoROM->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -414,14 +427,15 @@ void TFrmROMHandler::buildStatusBar() {
     bar->setToolTip(QString::fromLatin1(kStatusBarHint));
     bar->setSizeGripEnabled(false);
     for (int i = 0; i < kStatusPanelCount; ++i) {
-        auto* panel = new QLabel(QString::fromLatin1(kStatusPanels[i].designText), bar);
+        auto* panel = new ElidedLabel(bar);
+        panel->setText(QString::fromLatin1(kStatusPanels[i].designText));
         panel->setObjectName(QString("StatusPanel%1").arg(i));
         panel->setAlignment(Qt::AlignCenter);
-        // At least the designed width; a wider window shares its width out
-        // in the same proportions.
-        panel->setMinimumWidth(kStatusPanels[i].width);
-        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        bar->addWidget(panel, kStatusPanels[i].width);
+        // Each panel gets its text's width first and a share of the room
+        // to spare; a narrow window shortens the longest texts instead of
+        // letting panels run into each other.
+        panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        bar->addWidget(panel);
         StatusPanels[i] = panel;
     }
 }
@@ -444,7 +458,7 @@ void TFrmROMHandler::buildMenus() {
 
     QMenu* file = addMenu("File", 'f');
     MainOpen = addItem(file, "MainOpen", "Open", 'o', QKeySequence::Open);
-    MainSaveAs = addItem(file, "MainSaveAs", "Save As", 'a', QKeySequence::Save);
+    MainSaveAs = addItem(file, "MainSaveAs", "Save As", 'a', SaveAsKeys());
     file->addSeparator();
     NewMODFile = addItem(file, "NewMODFile", "New MODFile", 'n');
     file->addSeparator();
@@ -478,6 +492,13 @@ void TFrmROMHandler::buildMenus() {
 
     QMenu* help = addMenu("Help", 'h');
     MainAbout = addItem(help, "MainAbout", "About", 'a', QKeySequence(Qt::Key_F1));
+
+    // Ctrl+S is the top bar's Save, which writes the handler's file where it
+    // came from or asks for a name.
+    MainSave = new QAction(this);
+    MainSave->setObjectName("MainSave");
+    MainSave->setShortcut(QKeySequence::Save);
+    addAction(MainSave);
 
     // F5 lists the device contents from any tab, as "ListTarv" does.
     ListTarv = new QAction(this);
@@ -517,9 +538,8 @@ void TFrmROMHandler::connectEvents() {
     connect(MainCPLDUpgrade, &QAction::triggered, this, &TFrmROMHandler::CpldUpgradeClick);
     connect(MainPreferences, &QAction::triggered, this, &TFrmROMHandler::PreferencesClick);
     connect(MainAbout, &QAction::triggered, this, &TFrmROMHandler::AboutClick);
-    connect(ListTarv, &QAction::triggered, this, [this] {
-        if (bench_.link.connection.Connected && !bench_.busy.IsBusy()) BtnContentsClick();
-    });
+    connect(MainSave, &QAction::triggered, this, &TFrmROMHandler::BtnSaveClick);
+    connect(ListTarv, &QAction::triggered, this, &TFrmROMHandler::ListTarvKey);
     connect(FLASHSheet, &FlashSheet::flashErased, this, [this] {
         model_.contents.MarkStale();
         SRSheet->render();
@@ -544,6 +564,7 @@ void TFrmROMHandler::connectEvents() {
     connect(MODSheet, &ModSheet::modFileChanged, this, &TFrmROMHandler::ModFileChanged);
     connect(MODSheet, &ModSheet::romHandlerChanged, this, &TFrmROMHandler::render);
     connect(MODSheet, &ModSheet::uploadClicked, this, &TFrmROMHandler::BtnUploadClick);
+    connect(MODSheet, &ModSheet::romFilesSaved, this, &TFrmROMHandler::ShowFilesSaved);
     connect(GrpBackup, &BackupGroup::backupClicked, this, [this] {
         const bool verifyAfter = GrpBackup->verifyAfter();
         RunBackup([verifyAfter](DeviceBackup& backup, const BackupOptions& options) {
@@ -698,6 +719,7 @@ void TFrmROMHandler::ReadMainIni() {
     } else {
         setGeometry(FitToScreen(QRect(position.left, position.top, position.width, position.height),
                                 kMinimumSize));
+        KeepFrameOnScreen(*this);
     }
     SRSheet->setPanelWidth(ReadRomHandlerSplitter(ini_));
 }
@@ -747,15 +769,7 @@ void TFrmROMHandler::ConnectAndIdentify() {
 
 void TFrmROMHandler::ShowConnectionTexts() {
     const auto texts = ConnectionStatusTexts(bench_.link.connection);
-    for (int i = 0; i < kStatusPanelCount; ++i) {
-        QLabel* panel = StatusPanels[i];
-        const QString text = ToQt(texts[i]);
-        panel->setText(text);
-        // A long text (a firmware version) widens its panel instead of being
-        // cut.
-        const int needed = panel->fontMetrics().horizontalAdvance(text) + 2 * panel->margin() + 8;
-        panel->setMinimumWidth(std::max(kStatusPanels[i].width, needed));
-    }
+    for (int i = 0; i < kStatusPanelCount; ++i) StatusPanels[i]->setText(ToQt(texts[i]));
 }
 
 void TFrmROMHandler::UpdateConnectionStatus() {
@@ -785,12 +799,13 @@ void TFrmROMHandler::UpdateControlStates() {
     }
     for (QAction* item : {MainOpen, NewMODFile, MainPreferences}) item->setEnabled(idle);
     // Save writes the handler's file: none on the FLASH page, the open MOD
-    // file's edits on the MOD page.
+    // file's edits on the MOD page (unless the file is only read).
     const HandlerMode mode = model_.handler.Mode;
     const bool saveable = mode == HandlerMode::ROM || mode == HandlerMode::SR ||
-                          (mode == HandlerMode::MOD && MODSheet->editor().IsOpen());
+                          (mode == HandlerMode::MOD && MODSheet->editor().IsOpen() &&
+                           !MODSheet->editor().IsReadOnly());
+    for (QAction* item : {MainSave, MainSaveAs}) item->setEnabled(idle && saveable);
     BtnSave->setEnabled(idle && saveable);
-    MainSaveAs->setEnabled(idle && saveable);
     if (preferences_ != nullptr) preferences_->setEnabled(idle);
     UpDnNumber->setEnabled(idle && model_.autoFind.NumberFieldEnabled);
     BtnStop->setEnabled(!idle);
@@ -877,6 +892,14 @@ void TFrmROMHandler::BtnContentsClick() {
     runDeviceWork([this] { model_.ListContents(*ui_); });
 }
 
+void TFrmROMHandler::ListTarvKey() {
+    if (!bench_.link.connection.Connected || bench_.busy.IsBusy()) return;
+    // The list is on the register tab: it comes to the front first, as a
+    // click on its tab would bring it, so the listing is seen.
+    PageControl->setCurrentWidget(SRSheet);
+    BtnContentsClick();
+}
+
 void TFrmROMHandler::ContentsDoubleClick() {
     // The double click asks the device whether it still answers.
     runDeviceWork([this] {
@@ -898,6 +921,13 @@ int TFrmROMHandler::OpenModFile(const std::string& name) {
         model_.handler.RomFileName = result > 0 ? name : std::string();
     }
     return result;
+}
+
+void TFrmROMHandler::ShowFilesSaved(const QStringList& files) {
+    // The panel names the file; the status bar says where it went.
+    PnlStatus->setText(files.size() == 1 ? "Saved " + QFileInfo(files.first()).fileName()
+                                         : QString("Saved %1 ROM files").arg(files.size()));
+    statusBar()->showMessage("Saved " + files.join(", "), kSavedShownMs);
 }
 
 void TFrmROMHandler::ModFileChanged() {

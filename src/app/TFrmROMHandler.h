@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -174,6 +175,9 @@ class TFrmROMHandler : public QMainWindow {
     void AutoFindAfterChange();
     // The settings register tab's device actions.
     void BtnContentsClick();
+    // F5: the contents listing, on the register tab, which it brings to the
+    // front (nothing while unconnected or busy).
+    void ListTarvKey();
     void ContentsDoubleClick();
     void RunListPopup(WorkResult (ListPopup::*item)(UiPort&));
     // The MOD tab's side of File > Open and of the contents list's "Append to
@@ -181,6 +185,9 @@ class TFrmROMHandler : public QMainWindow {
     int OpenModFile(const std::string& name);
     void PopAppendtoMODfileClick();
     void ModFileChanged();
+    // The MOD tab saved pages as .rom files: where they went, on the status
+    // panel and the status bar.
+    void ShowFilesSaved(const QStringList& files);
     // The "Backup" group's buttons and the MOD tab's upload placement.
     void RunBackup(const std::function<void(DeviceBackup&, const BackupOptions&)>& button);
     WorkResult PlaceModPages(UiPort& ui);
@@ -253,6 +260,7 @@ class TFrmROMHandler : public QMainWindow {
 
     // Menu items
     QAction* MainOpen = nullptr;
+    QAction* MainSave = nullptr;  // Ctrl+S
     QAction* MainSaveAs = nullptr;
     QAction* NewMODFile = nullptr;
     QAction* MainExit = nullptr;

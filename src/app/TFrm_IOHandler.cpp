@@ -60,10 +60,15 @@ TFrm_IOHandler::TFrm_IOHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, 
     BtnContRead = makeButton(this, "BtnContRead", "Cont Read");
     BtnStop = makeButton(this, "BtnStop", "Stop Read");
     BtnWrite = makeButton(this, "BtnWrite", "Write");
-    EdtHex = new QLineEdit("EdtHex", this);
+    // Starts empty: what it holds is sent by Write.
+    EdtHex = new QLineEdit(this);
     EdtHex->setObjectName("EdtHex");
+    EdtHex->setPlaceholderText("hex bytes, e.g. 12 3 4A");
+    EdtHex->setAccessibleName("Hex bytes to write");
     MemData = makeMemo(this, "MemData");
+    MemData->setAccessibleName("Words received");
     MemAlpha = makeMemo(this, "MemAlpha");
+    MemAlpha->setAccessibleName("Characters received");
 
     auto* pins = new QGridLayout;
     pins->addWidget(new QLabel("X_DAV", this), 0, 0);

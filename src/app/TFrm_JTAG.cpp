@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "ElidedLabel.h"
 #include "QtText.h"
 #include "QtUiPort.h"
 #include "WidgetStyle.h"
@@ -29,8 +30,8 @@ constexpr const char* kInstructions[] = {
     "Do not use any of the debugging features, when in doubt please ask",
     "USE OF THE DEBUG FUNCTIONS IS AT YOUR OWN RISK",
     "",
-    "When programming new firmware, have you HP41 connected and powered",
-    "Do no use your HP41 during firmware programming",
+    "When programming new firmware, have your HP41 connected and powered",
+    "Do not use your HP41 during firmware programming",
     "Do not disconnect the USB cable and only use trusted firmware files",
     "",
     "Instructions for use:",
@@ -55,7 +56,7 @@ struct WarningLabel {
 
 constexpr WarningLabel kWarnings[] = {
     {"Label1", "FIRMWARE PROGRAMMING IS A CRITICAL OPERATION. PLEASE DO ONLY WHEN REQUIRED"},
-    {"Label2", "DO NOT USE ANY OF THE DEBBUGING FEATURES. WHEN IN DOUBT PLEASE ASK"},
+    {"Label2", "DO NOT USE ANY OF THE DEBUGGING FEATURES. WHEN IN DOUBT PLEASE ASK"},
     {"Label3", "HAVE YOUR HP41 CONNECTED AND POWERED. DO NOT USE YOUR HP41 DURING PROGRAMMING"},
     {"Label4", "DO NOT DISCONNECT THE USB CABLE AND ONLY USE TRUSTED FIRMWARE FILES "},
 };
@@ -74,8 +75,9 @@ QCheckBox* makeCheck(QWidget* parent, const char* name, const char* caption) {
     return check;
 }
 
+// A sunken panel; a file name too long for it is shortened in the middle.
 QLabel* makePanel(QWidget* parent, const char* name, int width) {
-    auto* panel = new QLabel(parent);
+    auto* panel = new ElidedLabel(parent);
     panel->setObjectName(QString::fromLatin1(name));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
@@ -102,6 +104,7 @@ TFrm_JTAG::TFrm_JTAG(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* p
 
     MemoJTAG = new QPlainTextEdit(this);
     MemoJTAG->setObjectName("MemoJTAG");
+    MemoJTAG->setAccessibleName("Instructions and JTAG report");
     QFont fixed("Courier New");
     fixed.setStyleHint(QFont::Monospace);
     fixed.setFixedPitch(true);
@@ -147,7 +150,7 @@ QWidget* TFrm_JTAG::buildWarnings() {
     QFont big = BoldFont(Label5->font());
     big.setPointSizeF(big.pointSizeF() * 1.5);
     Label5->setFont(big);
-    Label5->setStyleSheet("color: red;");
+    SetSignalColour(Label5, Signal::Warning);
     column->addWidget(Label5, 0, Qt::AlignHCenter);
     QLabel** labels[] = {&Label1, &Label2, &Label3, &Label4};
     for (std::size_t i = 0; i < std::size(kWarnings); ++i) {
@@ -273,7 +276,8 @@ void TFrm_JTAG::BtnProgramClick() {
     options.writeLog = ChkLog->isChecked();
     options.trace = [this] { return ChkTrace->isChecked(); };
     options.step = [this] { return ChkDebug->isChecked(); };
-    runWork(options.simulate, [&] { bench_.jtag.Program(*ui_, options); });
+    // A simulation leaves the firmware as it is: only a real run asks first.
+    runWork(options.simulate, [&] { bench_.jtag.Program(*ui_, options, !options.simulate); });
 }
 
 void TFrm_JTAG::BtnDevIDClick() {

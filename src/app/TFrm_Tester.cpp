@@ -15,6 +15,7 @@
 
 #include "QtText.h"
 #include "QtUiPort.h"
+#include "WidgetStyle.h"
 #include "WindowPlacement.h"
 #include "diag/ShippingFolder.h"
 #include "handler/Workbench.h"
@@ -37,9 +38,9 @@ QCheckBox* makeCheck(QWidget* parent, const char* name, const char* caption, con
     return box;
 }
 
-QLabel* redNote(QWidget* parent, const char* text) {
+QLabel* warningNote(QWidget* parent, const char* text) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setStyleSheet("color: red;");
+    SetSignalColour(label, Signal::Warning);
     return label;
 }
 
@@ -104,6 +105,7 @@ TFrm_Tester::TFrm_Tester(IniFile& ini, Workbench& bench, const DataPathEnvironme
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
+    Memo1->setAccessibleName("Test report");
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setMinimumSize(520, 260);
 
@@ -130,15 +132,17 @@ TFrm_Tester::TFrm_Tester(IniFile& ini, Workbench& bench, const DataPathEnvironme
     top->addLayout(checks);
 
     auto* folder = new QHBoxLayout;
-    folder->addWidget(new QLabel("Shipping folder", this));
+    auto* folderLabel = new QLabel("Shipping folder", this);
+    folderLabel->setBuddy(EdtShippingFolder);
+    folder->addWidget(folderLabel);
     folder->addWidget(EdtShippingFolder, 1);
     folder->addWidget(BtnShippingFolder);
 
     auto* column = new QVBoxLayout(this);
     column->addLayout(top);
     column->addLayout(folder);
-    column->addWidget(redNote(this, "Sit back, relax and enjoy the test"));
-    column->addWidget(redNote(this, "ALL MEMORY WILL BE ERASED WITH FILL TESTS!"));
+    column->addWidget(warningNote(this, "Sit back, relax and enjoy the test"));
+    column->addWidget(warningNote(this, "ALL MEMORY WILL BE ERASED WITH FILL TESTS!"));
     column->addWidget(Memo1, 1);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 

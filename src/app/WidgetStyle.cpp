@@ -1,5 +1,6 @@
 #include "WidgetStyle.h"
 
+#include <QColor>
 #include <QPalette>
 #include <QWidget>
 
@@ -13,6 +14,16 @@ void KeepTextReadableWhenDisabled(QWidget* field) {
     readable.setColor(QPalette::Disabled, QPalette::Text,
                       readable.color(QPalette::Active, QPalette::Text));
     field->setPalette(readable);
+}
+
+void SetSignalColour(QWidget* widget, Signal signal) {
+    QPalette palette = widget->palette();
+    const bool darkWindow = palette.color(QPalette::Window).lightness() < 128;
+    const int hue = signal == Signal::Warning ? 0 : 120;
+    const QColor colour = QColor::fromHsl(hue, 255, darkWindow ? 170 : 60);
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
 }
 
 QString WithAccelerator(const QString& caption, QChar key) {

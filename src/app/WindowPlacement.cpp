@@ -65,11 +65,30 @@ class PlaceKeeper : public QObject {
 
 }  // namespace
 
+void KeepFrameOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    if (area.contains(frame)) return;
+    const QRect client = window.geometry();
+    const QSize extra = frame.size() - client.size();
+    const QSize size =
+        client.size().boundedTo(area.size() - extra).expandedTo(window.minimumSize());
+    const QSize frameSize = size + extra;
+    const int left = std::clamp(frame.left(), area.left(),
+                                std::max(area.left(), area.right() + 1 - frameSize.width()));
+    const int top = std::clamp(frame.top(), area.top(),
+                               std::max(area.top(), area.bottom() + 1 - frameSize.height()));
+    window.setGeometry(QRect(QPoint(left, top) + (client.topLeft() - frame.topLeft()), size));
+}
+
 QRect FitToScreen(const QRect& wanted, const QSize& minimum) {
     const QScreen* screen = QGuiApplication::screenAt(wanted.topLeft());
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return wanted;
-    // The window system adds a title bar above the contents; keep room for it.
+    // The window system adds a title bar above the contents; keep room for
+    // it. Its border is known once the window is shown (see PlaceKeeper).
     const int titleBar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
     const QRect area = screen->availableGeometry().adjusted(0, titleBar, 0, 0);
     const QSize size = wanted.size().boundedTo(area.size()).expandedTo(minimum);

@@ -23,6 +23,10 @@ void PlaceWindow(QWidget& window, const WindowPosition& position);
 // stored place is then left as it was.
 std::optional<WindowPosition> PlaceToStore(const QWidget& window, bool withSize);
 
+// A shown window whose frame reaches past its screen's edge is moved, and if
+// need be shrunk, back inside; the frame is known only once it is shown.
+void KeepFrameOnScreen(QWidget& window);
+
 // `wanted` (a window's contents) made to fit the free area of the screen that
 // holds its corner (or the primary screen), keeping at least `minimum`.
 QRect FitToScreen(const QRect& wanted, const QSize& minimum);

@@ -97,7 +97,8 @@ void SrTree::RefreshSrTree() {
                 pageInfo = listed->name + " / XROM " + listed->xrom + " / " + listed->revision;
         }
         Node& page = nodes_[static_cast<std::size_t>(PageNode(p))];
-        page.caption = PageCaptionHead(page.reg) + " : " + pageInfo;
+        page.caption = PageCaptionHead(page.reg);
+        if (!pageInfo.empty()) page.caption += " : " + pageInfo;
     }
 }
 

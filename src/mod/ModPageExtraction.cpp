@@ -25,9 +25,10 @@ std::string ModPageExtraction::besideModFile(const std::string& stem, const char
     return (folder / (Cp1252ToUtf8(stem) + suffix)).string();
 }
 
-void ModPageExtraction::Extract2ROMfileClick(RomImage& currentRom) {
+std::vector<std::string> ModPageExtraction::Extract2ROMfileClick(RomImage& currentRom) {
+    std::vector<std::string> written;
     for (int page : editor_.List.SelectedPages()) {
-        if (!editor_.LoadModPage(page)) return;
+        if (!editor_.LoadModPage(page)) return written;
         std::string target;
         if (!editor_.Page.Name.empty()) {
             const std::string stem = SafeFileStem(editor_.Page.Name);
@@ -47,11 +48,16 @@ void ModPageExtraction::Extract2ROMfileClick(RomImage& currentRom) {
             target = *chosen;
         }
         currentRom = editor_.ModPageWords;
-        const FileResult written = WriteRomFile(target, currentRom);
-        if (written.count < RomFileBytes) ui_.warning("Error saving file", written.message);
+        const FileResult result = WriteRomFile(target, currentRom);
+        if (result.count < RomFileBytes) {
+            ui_.warning("Error saving file", result.message);
+        } else {
+            written.push_back(target);
+        }
         ui_.processPendingEvents();
-        if (ui_.stopRequested()) return;
+        if (ui_.stopRequested()) return written;
     }
+    return written;
 }
 
 void ModPageExtraction::ExtractSRFileClick(const std::array<std::string, SrSetSize>& comments) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "mod/ModEditor.h"
 #include "model/RomImage.h"
@@ -18,8 +19,9 @@ class ModPageExtraction {
 
     // "Save>ROM": each selected page into "<folder>/<Name>.rom" (an existing
     // file only after Yes), or through a save dialog when the page has no
-    // name. CurrentRom holds the last extracted page afterwards.
-    void Extract2ROMfileClick(RomImage& currentRom);
+    // name. CurrentRom holds the last extracted page afterwards. The files
+    // written, in order, for the window to say where they went.
+    std::vector<std::string> Extract2ROMfileClick(RomImage& currentRom);
     // "Extract to SR file": the first selected page's words 0..255 as the four
     // sets SR0..SR3 in "<base>_sr0.sr" to "<base>_sr3.sr", with the SR
     // handler's comments.

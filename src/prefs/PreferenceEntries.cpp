@@ -35,7 +35,7 @@ std::string RateLabel(int divisor) {
 }
 
 std::string BlocksizeItemText(int item) {
-    return std::to_string(BlocksizeFromItem(item)) + " bytes";
+    return std::to_string(BlocksizeFromItem(item)) + " words";
 }
 
 int BlocksizeItemIndex(int blocksize) {

@@ -30,7 +30,8 @@ SpeedEntry ReadSpeedEntry(std::string_view text);
 // "1000.00 kbit/s" (5), "352.94 kbit/s" (16), "91.81 bit/s" (65353).
 std::string RateLabel(int divisor);
 
-// The block sizes the list offers, in its order; each item reads "<n> bytes".
+// The block sizes the list offers, in its order; each item reads "<n> words"
+// (a block counts words).
 inline constexpr std::array<int, 7> kBlocksizeChoices{16, 32, 64, 128, 256, 512, 1024};
 inline constexpr int kDefaultBlocksizeItem = 4;  // 256
 

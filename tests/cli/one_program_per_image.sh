@@ -101,7 +101,7 @@ grep -qF "SR-009" <("$tarvel" --simulate="$work/read-only/sim.img" list 2>&1) ||
 [ "$(stat -c '%i %Y' "$work/read-only/sim.img")" = "$before" ] || fail "the read-only image was written"
 [ "$(ls -A "$work/read-only" | wc -l)" -eq 1 ] || fail "a file was left beside the read-only image"
 # A command that writes says why it cannot.
-"$tarvel" --simulate="$work/read-only/sim.img" wipe-sram 3 >"$work/out" 2>"$work/err" </dev/null
+"$tarvel" --simulate="$work/read-only/sim.img" wipe-sram 3 --yes >"$work/out" 2>"$work/err" </dev/null
 status=$?
 [ "$status" -eq 1 ] || fail "wipe-sram on a read-only image exited $status"
 grep -qF "Cannot write file" "$work/err" || fail "wipe-sram on a read-only image: $(cat "$work/err")"

@@ -114,9 +114,10 @@ class DesktopHabitsTest : public QObject {
             const char* action;
             QKeySequence keys;
         } shortcuts[] = {
-            {"MainOpen", QKeySequence("Ctrl+O")}, {"MainSaveAs", QKeySequence("Ctrl+S")},
-            {"ListTarv", QKeySequence("F5")},     {"MainPreferences", QKeySequence("Ctrl+,")},
-            {"MainAbout", QKeySequence("F1")},    {"MainExit", QKeySequence("Ctrl+Q")},
+            {"MainOpen", QKeySequence("Ctrl+O")},         {"MainSave", QKeySequence("Ctrl+S")},
+            {"MainSaveAs", QKeySequence("Ctrl+Shift+S")}, {"ListTarv", QKeySequence("F5")},
+            {"MainPreferences", QKeySequence("Ctrl+,")},  {"MainAbout", QKeySequence("F1")},
+            {"MainExit", QKeySequence("Ctrl+Q")},
         };
         for (const auto& shortcut : shortcuts) {
             QAction* action = app.child<QAction>(shortcut.action);
@@ -130,10 +131,34 @@ class DesktopHabitsTest : public QObject {
             QTest::keySequence(app.window.get(), shortcut.keys);
             QVERIFY2(triggered.count() == 1, shortcut.action);
         }
-        QCOMPARE(app.dialogs.dialogs.size(), 2u);                                 // Open, then Save
+        QCOMPARE(app.dialogs.dialogs.size(), 3u);  // Open, Save, Save As
         QVERIFY(app.child<QTreeWidget>("LstContents")->topLevelItemCount() > 0);  // F5 listed
         QVERIFY(app.preferences->isVisible());
         QVERIFY(!app.window->isVisible());  // Ctrl+Q closed it
+    }
+
+    // F5 lists where the list is seen: from another tab it brings the
+    // register tab, whose list it fills, to the front.
+    void f5ShowsTheListItFills_data() {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("ROM") << kRomTab;
+        QTest::newRow("SR") << kSrTab;
+        QTest::newRow("FLASH") << kFlashTab;
+        QTest::newRow("MOD") << kModTab;
+    }
+
+    void f5ShowsTheListItFills() {
+        QFETCH(int, tab);
+        AppHarness app;
+        PlantSramRom(*app.sim, 5);
+        startWithoutAuto(app);
+        pages(app)->setCurrentIndex(tab);
+        app.child<QAction>("ListTarv")->trigger();
+        QCOMPARE(pages(app)->currentIndex(), kSrTab);
+        QCOMPARE(Label(app, "StaticText1"), "SR #");  // the top bar follows the tab
+        auto* list = app.child<QTreeWidget>("LstContents");
+        QVERIFY(list->isVisible());
+        QVERIFY(list->topLevelItemCount() > 0);
     }
 
     void acceleratorsNeverRepeatOnATab() {

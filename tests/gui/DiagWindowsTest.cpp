@@ -146,7 +146,7 @@ class DiagWindowsTest : public QObject {
         app.start();
         TFrm_IOHandler& io = *app.ioHandler;
         QCOMPARE(io.windowTitle(), "Tarvel I/O Handler");
-        QCOMPARE(io.EdtHex->text(), "EdtHex");
+        QCOMPARE(io.EdtHex->text(), "");
         for (std::uint16_t w : {0x1041, 0x1042, 0x100D, 0x0123}) app.sim->pushIoWord(w);
         // Stop Read is clicked while the loop waits for more words.
         QTimer::singleShot(50, io.BtnStop, &QPushButton::click);

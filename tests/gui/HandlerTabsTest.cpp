@@ -411,6 +411,38 @@ class HandlerTabsTest : public QObject {
         QCOMPARE(lines->currentRow(), 34);
     }
 
+    // "Chk All Empty" ends on its closing status, and a run stopped part way
+    // leaves no earlier run's result on the lines it did not reach.
+    void checkAllEndsCleanAndAStopLeavesNoStaleLines() {
+        AppHarness app;
+        startWithoutAuto(app);
+        auto* lines = app.child<QListWidget>("LstFLASHErase");
+        auto* status = app.child<QLabel>("PnlStatus");
+        app.child<QTabWidget>("PageControl")->setCurrentIndex(kFlashTab);
+        auto result = [lines](int i) {
+            return lines->item(i)->text().mid(FlashPage::kResultColumn);
+        };
+
+        click(app, "BtnCheckEmptyAll");
+        QCOMPARE(status->text(), "ALL ERASED");
+        for (int i = 0; i < lines->count(); ++i) QCOMPARE(result(i), "ERASED");
+
+        // Stop while the fourth sector is being checked.
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, app.window.get(), [&] {
+            if (result(3) != "CHECKING") return;
+            watch.stop();
+            click(app, "BtnStop");
+        });
+        watch.start();
+        click(app, "BtnCheckEmptyAll");
+        QCOMPARE(status->text(), "STOPPED");
+        for (int i = 0; i < lines->count(); ++i) {
+            QCOMPARE(result(i), i < 3 ? "ERASED" : "");
+        }
+    }
+
     void splitterKeepsThePanelWidthFromTheIni() {
         AppHarness app;
         startWithoutAuto(app, "[WindowsPositions]\nROMHandlerSplitter=420\n");

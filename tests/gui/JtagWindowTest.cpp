@@ -146,7 +146,6 @@ class JtagWindowTest : public QObject {
         w.ChkTrace->setChecked(true);
         w.ChkLog->setChecked(true);
         app.sim->startWriteLog();
-        app.dialogs.answers = {true};
         w.BtnProgram->click();
         QCOMPARE(w.PnlError->text(), "DONE");
         QVERIFY(app.sim->writtenBytes().empty());
@@ -162,7 +161,7 @@ class JtagWindowTest : public QObject {
         bool lockedDuringPlay = false;
         QTimer::singleShot(0, [&] { lockedDuringPlay = app.bench->busy.IsBusy(); });
         w.BtnProgram->click();
-        QCOMPARE(app.dialogs.confirmations().size(), 3u);
+        QCOMPARE(app.dialogs.confirmations().size(), 2u);
         QCOMPARE(w.PnlError->text(), "DONE");
         QVERIFY(lockedDuringPlay);
         QVERIFY(!app.sim->writtenBytes().empty());
@@ -174,6 +173,36 @@ class JtagWindowTest : public QObject {
         app.dialogs.answers = {true};
         w.BtnProgram->click();
         QCOMPARE(app.dialogs.warnings().back(), "CRITICAL JTAG ERROR");
+    }
+
+    // The firmware question comes only before a run that programs the
+    // device; a simulation changes nothing and just plays.
+    void onlyARealRunAsksBeforeProgramming_data() {
+        QTest::addColumn<bool>("simulate");
+        QTest::addColumn<QStringList>("questions");
+        QTest::newRow("programming")
+            << false << QStringList{"DO YOU REALLY WANT TO CHANGE FIRMWARE?"};
+        QTest::newRow("simulate only") << true << QStringList{};
+    }
+
+    void onlyARealRunAsksBeforeProgramming() {
+        QFETCH(bool, simulate);
+        QFETCH(QStringList, questions);
+        AppHarness app;
+        app.start();
+        TFrm_JTAG& w = *app.jtag;
+        openFile(app, "fw.xsvf", xsvffixture::IdCheck());
+        enableDebug(app);
+        w.ChkSimulate->setChecked(simulate);
+        app.sim->startWriteLog();
+        app.dialogs.answers = {true};
+        w.BtnProgram->click();
+        QStringList asked;
+        for (const std::string& text : app.dialogs.confirmations())
+            asked << QString::fromStdString(text);
+        QCOMPARE(asked, questions);
+        QCOMPARE(w.PnlError->text(), "DONE");
+        QCOMPARE(app.sim->writtenBytes().empty(), simulate);
     }
 
     void exitAndCloseAreRefusedWhileProgramming() {
@@ -210,7 +239,6 @@ class JtagWindowTest : public QObject {
             stopEnabled = w.BtnStop->isEnabled();
             w.BtnStop->click();
         });
-        app.dialogs.answers = {true};
         w.BtnProgram->click();
         QVERIFY(stopEnabled);
         QCOMPARE(w.PnlError->text(), "STOPPED");

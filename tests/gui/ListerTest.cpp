@@ -1,6 +1,8 @@
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -50,6 +52,25 @@ class ListerTest : public QObject {
         }
         const IniFile after(iniPath());
         QCOMPARE(ReadWindowPosition(after, AppWindow::Lister), (WindowPosition{70, 80, 700, 500}));
+    }
+
+    // The listing's columns line up (fixed pitch) and the window opens wide
+    // enough for its longest line, comments and all; once open, it keeps
+    // the width the person gives it.
+    void opensWideEnoughForTheLongestLine() {
+        IniFile ini(iniPath());
+        TFrmLister lister(ini);
+        QVERIFY(QFontInfo(lister.EdtList->font()).fixedPitch());
+        const std::string line =
+            "A05C 3EF 00C 03B  " + std::string(38, ' ') + "; " + std::string(40, 'c');
+        lister.ShowListing({"XROMNUM     A000 010", line});
+        QTest::qWait(0);
+        QVERIFY(lister.width() > 500);
+        QCOMPARE(lister.EdtList->horizontalScrollBar()->maximum(), 0);
+
+        lister.resize(400, lister.height());
+        lister.ShowListing({line});
+        QCOMPARE(lister.width(), 400);
     }
 
     void showListingReplacesTheTextAndCtrlASelectsAll() {

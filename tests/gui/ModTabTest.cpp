@@ -9,10 +9,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,69 @@ class ModTabTest : public QObject {
         QVERIFY(ReadRomFile(app.path("PB.rom"), written).ok());
         QVERIFY(written == NamedRom("PB", 2));
         QVERIFY(app.window->model().handler.CurrentRom == written);
+        // It says where the file went: its name on the status panel, the
+        // whole name on the status bar.
+        QCOMPARE(app.child<QLabel>("PnlStatus")->text(), "Saved PB.rom");
+        QCOMPARE(app.window->statusBar()->currentMessage(),
+                 "Saved " + QString::fromStdString(app.path("PB.rom")));
+
+        // Two pages, one of them declined: only the file written is named.
+        app.writeFile("PA.rom", "");
+        clickRow(list(app), 0);
+        clickRow(list(app), 2, Qt::ControlModifier);
+        app.dialogs.answers = {false};
+        click(app, "Button2");
+        QCOMPARE(app.child<QLabel>("PnlStatus")->text(), "Saved PC.rom");
+        QCOMPARE(app.window->statusBar()->currentMessage(),
+                 "Saved " + QString::fromStdString(app.path("PC.rom")));
+        clickRow(list(app), 1, Qt::ControlModifier);
+        app.dialogs.answers = {true};
+        click(app, "Button2");
+        QCOMPARE(app.child<QLabel>("PnlStatus")->text(), "Saved 3 ROM files");
+        QVERIFY(app.window->statusBar()->currentMessage().endsWith("PC.rom"));
+    }
+
+    // A file that cannot be written opens to be looked at: the reason is
+    // shown and nothing that would change the file can be used; a writable
+    // file opened next unlocks everything again.
+    void readOnlyFileOpensLocked() {
+        AppHarness app;
+        const std::string writable = startWithModFile(app);
+        const std::string locked = app.writeFile("locked.mod", ModBytes(NumberedPages(2)));
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::group_read |
+                                                 std::filesystem::perms::others_read);
+        const std::vector<QWidget*> changing = {
+            app.child<QPushButton>("BtnSaveEdit"), app.child<QPushButton>("BtnApplyEdit"),
+            app.child<QPushButton>("BtnDelMOD"),   app.child<QPushButton>("BtnInsMOD"),
+            app.child<QPushButton>("BtnROM2MOD"),  app.child<QCheckBox>("ChkOvrMOD"),
+            app.child<QComboBox>("CmbCategory"),   app.child<QComboBox>("CmbROMPage"),
+            app.child<QCheckBox>("ChkROMWP"),      app.child<QPushButton>("BtnSave")};
+        const std::vector<QWidget*> reading = {app.child<QPushButton>("Button2"),
+                                               app.child<QPushButton>("BtnReRead"),
+                                               app.child<QPushButton>("BtnCloseMOD")};
+        auto* reason = app.child<QLabel>("LblReadOnly");
+        for (const std::string& file : {locked, writable}) {
+            const bool readOnly = file == locked;
+            app.window->OpenDroppedFile(file);
+            QCOMPARE(column(list(app), 1).size(), readOnly ? 2 : 3);
+            QCOMPARE(reason->isVisible(), readOnly);
+            if (readOnly) {
+                QCOMPARE(reason->text(),
+                         "Read-only: the file is read-only; changes cannot be saved");
+            }
+            for (QWidget* control : changing) {
+                QVERIFY2(control->isEnabled() == !readOnly, qPrintable(control->objectName()));
+            }
+            for (QWidget* control : reading) QVERIFY(control->isEnabled());
+            for (const char* field : {"EdtTitle", "EdtROMName"}) {
+                QCOMPARE(app.child<QLineEdit>(field)->isReadOnly(), readOnly);
+            }
+            for (const char* item : {"DeleteSelectedPages", "InsertBeforeSelected", "ROM2MODOvr"}) {
+                QCOMPARE(app.child<QAction>(item)->isEnabled(), !readOnly);
+            }
+        }
+        QVERIFY(app.dialogs.warnings().empty());
     }
 
     void backupFromTheRomTabOpensInTheModTab() {
@@ -210,6 +275,8 @@ class ModTabTest : public QObject {
         const QString report = app.child<QPlainTextEdit>("MemoROM")->toPlainText();
         QVERIFY(report.contains("Backup FLASH ROM #002  Saving"));
         QVERIFY(report.contains("FLASH  ROM #002   Verify OK"));
+        // A new file needs no copy of an earlier one.
+        QVERIFY(!std::filesystem::exists(app.path("device.bak")));
         screenshot(app.window.get(), "rom-tab-backup");
     }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include "AppHarness.h"
@@ -77,7 +78,7 @@ class PreferencesTest : public QObject {
         QCOMPARE(app.child<QLineEdit>("EdtCommSpeed")->text(), "65400");
         QCOMPARE(app.child<QLabel>("LblMPSSE")->text(), "wrong value");
         QCOMPARE(app.child<QLabel>("LblJTAG")->text(), "285.71 kbit/s");
-        QCOMPARE(app.child<QComboBox>("CmbBlockSize")->currentText(), "256 bytes");
+        QCOMPARE(app.child<QComboBox>("CmbBlockSize")->currentText(), "256 words");
         QCOMPARE(app.child<QLineEdit>("EdtUSBTO")->text(), "700");
         QCOMPARE(app.child<QLineEdit>("EdtALLTO")->text(), "60000");
 
@@ -219,8 +220,12 @@ class PreferencesTest : public QObject {
         QCOMPARE(ReadWindowPosition(ini, AppWindow::Pref), (WindowPosition{120, 130, -1, -1}));
 
         app.start();
-        // Back where it was, as far as the screen has room for it.
-        QCOMPARE(app.window->geometry(), FitToScreen(placed, app.window->minimumSize()));
+        // Back where it was, as far as the screen has room for it and its
+        // frame.
+        const QRect fitted = FitToScreen(placed, app.window->minimumSize());
+        QCOMPARE(app.window->size(), fitted.size());
+        QVERIFY((app.window->geometry().topLeft() - fitted.topLeft()).manhattanLength() <= 4);
+        QVERIFY(app.window->screen()->availableGeometry().contains(app.window->frameGeometry()));
         QCOMPARE(app.preferences->geometry().topLeft(), QPoint(120, 130));
     }
 };

@@ -128,7 +128,14 @@ class ToolWindowStateTest : public QObject {
         for (QWidget* window : std::initializer_list<QWidget*>{
                  app.window.get(), app.bitBang.get(), app.ioHandler.get(), app.lister.get()}) {
             const QRect place = window->geometry();
-            QVERIFY2(available().contains(place), qPrintable(window->objectName()));
+            QVERIFY2(available().contains(place),
+                     qPrintable(window->objectName() + QString(" at %1,%2 %3x%4 in %5x%6")
+                                                           .arg(place.x())
+                                                           .arg(place.y())
+                                                           .arg(place.width())
+                                                           .arg(place.height())
+                                                           .arg(available().width())
+                                                           .arg(available().height())));
             QVERIFY2(place.width() >= window->minimumSizeHint().width() &&
                          place.height() >= window->minimumSizeHint().height(),
                      qPrintable(window->objectName()));

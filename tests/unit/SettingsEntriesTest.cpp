@@ -28,9 +28,9 @@ TEST(SettingsBlocksizeList, MapsSizesAndItemsBothWays) {
     for (int item = 0; item < static_cast<int>(kBlocksizeChoices.size()); ++item) {
         EXPECT_EQ(BlocksizeItemIndex(BlocksizeFromItem(item)), item);
     }
-    EXPECT_EQ(BlocksizeItemText(0), "16 bytes");
-    EXPECT_EQ(BlocksizeItemText(6), "1024 bytes");
-    // A size the list does not hold shows "256 bytes"; no item stores 256.
+    EXPECT_EQ(BlocksizeItemText(0), "16 words");
+    EXPECT_EQ(BlocksizeItemText(6), "1024 words");
+    // A size the list does not hold shows "256 words"; no item stores 256.
     EXPECT_EQ(BlocksizeItemIndex(100), 4);
     EXPECT_EQ(BlocksizeFromItem(4), 256);
     EXPECT_EQ(BlocksizeFromItem(-1), 256);

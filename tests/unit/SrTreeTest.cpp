@@ -282,6 +282,12 @@ TEST_F(SrTreeTest, ListedRomsAnnotateCaptionsAndSelectTheirRow) {
               selectedRows.end());
 }
 
+TEST_F(SrTreeTest, PageWithoutListedRomShowsItsDescriptionAlone) {
+    tree.FindListRow = [](const std::string&) -> std::optional<ListedRom> { return std::nullopt; };
+    tree.RefreshSrTree();
+    EXPECT_EQ(node(0).caption, "Page 0 -- Reserved for System ROM 0");
+}
+
 TEST_F(SrTreeTest, ExpandAndCollapse) {
     auto expanded = [this](int first, int last, bool state) {
         for (int i = first; i <= last; ++i) {
