@@ -205,7 +205,7 @@ TEST(ContentsPopupWipe, AnsweredNoNothingIsWritten) {
     s.putHead(MemoryType::Sram, 2, 1, 1, 0, 0);
     s.selectTags({"SR-002"});
     s.ui.answers = {false};
-    s.sim.clearWritten();
+    s.sim.startWriteLog();
     EXPECT_EQ(s.popup.PopSRAMWipeClick(s.ui).outcome, WorkResult::Outcome::Refused);
     EXPECT_TRUE(s.sim.writtenBytes().empty());
     EXPECT_EQ(s.sim.sram(RomAddress(2)), 1);

@@ -139,7 +139,7 @@ TEST_F(MemoryTesterTest, FillAsksFirstNamingWhatIsLost) {
         SCOPED_TRACE(c.what);
         ui.events.clear();
         ui.answers = {false};
-        sim.clearWritten();
+        sim.startWriteLog();
         tester.options.mode = TestMode::FillAndTest;
         const WorkResult result =
             c.both ? tester.TestBoth(ui, c.quick) : tester.Test(ui, c.memory, c.quick);
