@@ -1,6 +1,7 @@
 #include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
-#include <QStringList>
 
 #include <pthread.h>
 
@@ -10,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "ManagerOptions.h"
 #include "QtText.h"
 #include "SignalCloser.h"
 #include "TAboutBox.h"
@@ -40,24 +43,6 @@
 namespace {
 
 constexpr const char* kTrafficLogName = "tarvel-traffic.log";
-
-constexpr const char* kUsage =
-    "Usage: tarvel-manager [--simulate[=IMAGE] [--sim-fault=FAULTS]]\n"
-    "Tarvel Manager: the desktop manager of the Tarvel.\n\n"
-    "Without options the program looks for a real Tarvel on USB.\n"
-    "  --simulate              run on the simulated Tarvel kept in the data folder\n"
-    "                          (~/.local/share/tarvel-manager/simulated-tarvel.img); a new\n"
-    "                          one holds a demo ROM in FLASH page 10 and SRAM page 3\n"
-    "  --simulate=IMAGE        run on the simulated Tarvel kept in the file IMAGE\n";
-
-// The value of "--name=VALUE", or of "--name" alone (an empty value).
-std::optional<std::string> Option(const QStringList& arguments, const QString& name) {
-    for (const QString& argument : arguments) {
-        if (argument == name) return std::string();
-        if (argument.startsWith(name + "=")) return FileNameFromQt(argument.mid(name.size() + 1));
-    }
-    return std::nullopt;
-}
 
 // The simulator of --simulate: the default image unless one is named. An
 // image that another program holds leaves the window without a Tarvel, as a
@@ -102,26 +87,37 @@ int main(int argc, char* argv[]) {
     sigaddset(&terminating, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &terminating, nullptr);
 
+    // The options first: help, version and mistakes need no display.
+    const ManagerOptions options =
+        ParseManagerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    switch (options.action) {
+        case ManagerOptions::Action::Help:
+            std::printf("%s", ManagerUsage().c_str());
+            return 0;
+        case ManagerOptions::Action::Version:
+            std::printf("tarvel-manager %s\n", TARVEL_VERSION);
+            return 0;
+        case ManagerOptions::Action::Usage:
+            std::fprintf(stderr, "tarvel-manager: %s; see tarvel-manager --help\n",
+                         options.problem.c_str());
+            return 2;
+        case ManagerOptions::Action::Run:
+            break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tarvel Manager");
+    // Docks and task switchers find the desktop entry and its icon by this name.
+    QGuiApplication::setDesktopFileName("org.tarvel.TarvelManager");
+    QApplication::setWindowIcon(QIcon::fromTheme("org.tarvel.TarvelManager"));
 
     IniFile ini(DefaultIniPath(FileNameFromQt(QCoreApplication::applicationFilePath())));
     Settings settings;
     SteadyClock clock;
 
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.contains("--help") || arguments.contains("-h")) {
-        std::printf("%s%.*s", kUsage, static_cast<int>(SimFaultHelp.size()), SimFaultHelp.data());
-        return 0;
-    }
-
     // The real device through libftdi1 unless the simulated one is asked for.
-    const std::optional<std::string> image = Option(arguments, "--simulate");
-    const std::optional<std::string> faults = Option(arguments, "--sim-fault");
-    if (faults && !image) {
-        std::fprintf(stderr, "--sim-fault goes with --simulate\n%s", kUsage);
-        return 2;
-    }
+    const std::optional<std::string>& image = options.simulateImage;
+    const std::optional<std::string>& faults = options.simFaults;
     std::unique_ptr<SimulatedTarvel> simulator;
     std::unique_ptr<FtDriver> usb;
     std::string simulatorProblem;
@@ -184,6 +180,7 @@ int main(int argc, char* argv[]) {
     pthread_sigmask(SIG_UNBLOCK, &terminating, nullptr);
     mainWindow.show();
     if (!simulatorProblem.empty()) ShowProblem(mainWindow, simulatorProblem);
+    for (const std::string& file : options.files) mainWindow.OpenDroppedFile(file);
     const int result = QApplication::exec();
 
     // An image file that did not load is never overwritten.

@@ -5,22 +5,18 @@
 #include "cli/BackupIncludeFlags.h"
 #include "cli/CliCommand.h"
 #include "cli/ConsoleUi.h"
+#include "cli/HelpText.h"
 #include "handler/Workbench.h"
 #include "mod/DeviceBackup.h"
 
 namespace {
 
-const std::string Usage = std::string("Usage: tarvel backup OUT.mod [--only-valid|--all] ") +
-                          kBackupIncludeUsage + " [--no-verify]\n";
+const std::string Usage = UsageOf("backup");
 
 }  // namespace
 
 int BackupCommand(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
                   std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
     BackupOptions options;
     bool verify = true;
     std::string name;

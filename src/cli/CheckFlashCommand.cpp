@@ -1,36 +1,57 @@
 #include "cli/CheckFlashCommand.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "cli/CliCommand.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DeviceRun.h"
+#include "cli/HelpText.h"
+#include "cli/JsonOutput.h"
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
+#include "device/FlashSectorMap.h"
 #include "handler/Workbench.h"
 #include "model/Cp1252.h"
+#include "model/TextHelpers.h"
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel [DEVICE OPTIONS] check-flash\n"
-    "Prints every FLASH sector with ERASED or NOT ERASED @ $address.\n";
+const std::string Usage = UsageOf("check-flash");
+
+// The sector lines as objects: the caption, the range and the check's result
+// ("ERASED", "NOT ERASED @ $xxxxx"; empty when the check did not reach it).
+nlohmann::json SectorsJson(const FlashPage& page) {
+    nlohmann::json sectors = nlohmann::json::array();
+    const std::span<const FlashSector> map = page.Sectors();
+    for (std::size_t i = 0; i < map.size() && i < page.Lines.size(); ++i) {
+        const std::string& line = page.Lines[i];
+        const std::string head = line.substr(0, std::min(line.size(), FlashPage::kResultColumn));
+        const std::string result = JsonText(line.substr(head.size()));
+        sectors.push_back({{"sector", JsonText(head)},
+                           {"first", "$" + Hex5(map[i].start)},
+                           {"last", "$" + Hex5(map[i].last())},
+                           {"erased", result == "ERASED"},
+                           {"result", result}});
+    }
+    return {{"sectors", sectors}};
+}
 
 }  // namespace
 
 int CheckFlashCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                       std::ostream& out, std::ostream& err) {
     const CommandLine line = SplitCommandLine(args, false);
-    if (line.help) {
-        out << Usage;
-        return ExitOk;
-    }
     if (!line.operands.empty() || !line.unknownOptions.empty()) return UsageError(err, Usage);
     return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
         const WorkResult result = bench.flashPage.CheckAll(ui);
         if (bench.link.transport.LinkLost()) return ExitFailure;
-        for (const std::string& sector : bench.flashPage.Lines) {
-            out << TerminalText(Cp1252ToUtf8(sector)) << '\n';
+        if (line.json) {
+            PrintJson(out, SectorsJson(bench.flashPage));
+        } else {
+            for (const std::string& sector : bench.flashPage.Lines) {
+                out << TerminalText(Cp1252ToUtf8(sector)) << '\n';
+            }
         }
         if (result.outcome == WorkResult::Outcome::Failed) return ExitFailure;
         return ResultStatus(result, ui, bench);

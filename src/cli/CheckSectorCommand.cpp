@@ -5,24 +5,22 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DeviceRun.h"
+#include "cli/HelpText.h"
+#include "cli/JsonOutput.h"
 #include "cli/SectorLookup.h"
 #include "cli/TerminalUi.h"
 #include "handler/Workbench.h"
+#include "model/TextHelpers.h"
 
 namespace {
 
-const std::string Usage =
-    std::string("Usage: tarvel [DEVICE OPTIONS] check-sector ADDR\n") + kSectorAddressHelp;
+const std::string Usage = UsageOf("check-sector");
 
 }  // namespace
 
 int CheckSectorCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                        std::ostream& out, std::ostream& err) {
     const CommandLine line = SplitCommandLine(args, false);
-    if (line.help) {
-        out << Usage;
-        return ExitOk;
-    }
     const auto address =
         line.operands.size() == 1 ? ParseAddressArgument(line.operands[0]) : std::nullopt;
     if (!address || !line.unknownOptions.empty()) return UsageError(err, Usage);
@@ -34,7 +32,15 @@ int CheckSectorCommand(const DeviceOptions& options, const std::vector<std::stri
         const bool checked = result.done() || (result.outcome == WorkResult::Outcome::Failed &&
                                                !bench.link.transport.LinkLost());
         if (!checked) return ResultStatus(result, ui, bench);
-        out << sector->caption << ": " << result.text << '\n';
+        if (line.json) {
+            PrintJson(out, {{"sector", JsonText(sector->caption)},
+                            {"first", "$" + Hex5(sector->first)},
+                            {"last", "$" + Hex5(sector->last)},
+                            {"erased", result.done()},
+                            {"result", JsonText(result.text)}});
+        } else {
+            out << sector->caption << ": " << result.text << '\n';
+        }
         return result.done() ? ExitOk : ExitFailure;
     });
 }

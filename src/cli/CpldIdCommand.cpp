@@ -2,8 +2,9 @@
 
 #include "cli/JtagReadCommand.h"
 
-int CpldIdCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return JtagReadCommand("cpld-id", &JtagWorkflows::DeviceId, args, out, err);
+int CpldIdCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                  std::ostream& out, std::ostream& err) {
+    return JtagReadCommand(options, "cpld-id", &JtagWorkflows::DeviceId, args, out, err);
 }
 
 int RunCpldId(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,

@@ -4,6 +4,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/ConsoleUi.h"
+#include "cli/HelpText.h"
 #include "cli/TerminalText.h"
 #include "device/Clock.h"
 #include "device/ConnectionStatus.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr std::string_view Usage = "Usage: tarvel demo --simulate=IMAGE\n";
+const std::string Usage = UsageOf("demo");
 constexpr std::string_view SimulateOption = "--simulate=";
 
 void PrintFact(std::ostream& out, std::string_view caption, const std::string& text) {

@@ -103,9 +103,9 @@ int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::
             settings.FastTransfers = !options.slow;
             settings.TarvelSerial = options.serial;
             Workbench bench(driver, clock, settings);
-            TerminalUi ui(
-                out, err,
-                {yes, options.stdinIsTerminal ? options.in : nullptr, options.stderrIsTerminal});
+            TerminalUi ui(out, err,
+                          {yes, options.stdinIsTerminal ? options.in : nullptr,
+                           options.stderrIsTerminal && !options.quiet, options.quiet});
             ui.setSubject(subject);
 
             int status = ExitFailure;

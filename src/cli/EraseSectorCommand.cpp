@@ -5,25 +5,20 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DeviceRun.h"
+#include "cli/HelpText.h"
 #include "cli/SectorLookup.h"
 #include "cli/TerminalUi.h"
 #include "handler/Workbench.h"
 
 namespace {
 
-const std::string Usage =
-    std::string("Usage: tarvel [DEVICE OPTIONS] erase-sector ADDR [--yes]\n") + kSectorAddressHelp +
-    "--yes answers the question.\n";
+const std::string Usage = UsageOf("erase-sector");
 
 }  // namespace
 
 int EraseSectorCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                        std::ostream& out, std::ostream& err) {
     const CommandLine line = SplitCommandLine(args, true);
-    if (line.help) {
-        out << Usage;
-        return ExitOk;
-    }
     const auto address =
         line.operands.size() == 1 ? ParseAddressArgument(line.operands[0]) : std::nullopt;
     if (!address || !line.unknownOptions.empty()) return UsageError(err, Usage);

@@ -2,8 +2,9 @@
 
 #include "cli/JtagReadCommand.h"
 
-int FirmwareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return JtagReadCommand("firmware", &JtagWorkflows::FirmwareVersion, args, out, err);
+int FirmwareCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                    std::ostream& out, std::ostream& err) {
+    return JtagReadCommand(options, "firmware", &JtagWorkflows::FirmwareVersion, args, out, err);
 }
 
 int RunFirmware(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/DeviceOptions.h"
 #include "handler/JtagWorkflows.h"
 
 class Workbench;
@@ -14,9 +15,9 @@ class Workbench;
 // mismatching bits, the link was lost or no Tarvel is connected.
 using JtagRead = WorkResult (JtagWorkflows::*)(UiPort&);
 
-// The command with its --simulate=IMAGE option.
-int JtagReadCommand(std::string_view name, JtagRead read, const std::vector<std::string>& args,
-                    std::ostream& out, std::ostream& err);
+// The command on the device the options pick.
+int JtagReadCommand(const DeviceOptions& options, std::string_view name, JtagRead read,
+                    const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The read on a given, connected workbench; args are the command's own.
 int RunJtagRead(Workbench& bench, std::string_view name, JtagRead read,
                 const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

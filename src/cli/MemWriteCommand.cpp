@@ -4,6 +4,7 @@
 #include "cli/ConsoleUi.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DiagDevice.h"
+#include "cli/HelpText.h"
 #include "cli/TerminalText.h"
 #include "diag/MemoryWords.h"
 #include "handler/Workbench.h"
@@ -11,10 +12,7 @@
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel mem-write --simulate=IMAGE sram|flash ADDR WORD...\n"
-    "  Writes the words (hex, at most FFFF) from the word address ADDR (hex) on and reads\n"
-    "  them back. FLASH cells can only clear bits: erase them first.\n";
+const std::string Usage = UsageOf("mem-write");
 constexpr std::uint32_t kMaxAddress = 0xFFFFF;
 constexpr std::uint32_t kMaxWord = 0xFFFF;
 constexpr std::size_t kMaxWords = 4096;
@@ -53,12 +51,9 @@ int RunMemWrite(Workbench& bench, UiPort& ui, const std::vector<std::string>& ar
     return ExitOk;
 }
 
-int MemWriteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
-    return RunWithDiagDevice("mem-write", args, out, err,
+int MemWriteCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                    std::ostream& out, std::ostream& err) {
+    return RunWithDiagDevice(options, args, out, err,
                              [&](Workbench& bench, const std::vector<std::string>& rest) {
                                  ConsoleUi ui(out, err);
                                  return RunMemWrite(bench, ui, rest, out, err);

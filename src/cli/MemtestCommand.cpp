@@ -4,6 +4,7 @@
 #include "cli/ConsoleUi.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DiagDevice.h"
+#include "cli/HelpText.h"
 #include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
 #include "diag/MemoryTester.h"
@@ -12,12 +13,7 @@
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel memtest --simulate=IMAGE sram|flash [--quick] [--fill-only|--test-only]\n"
-    "                      [--detail] [--yes]\n"
-    "  Fills the memory with the tester's pattern and checks it (pages 0 and 1 with\n"
-    "  --quick). A run that fills overwrites the memory (and erases FLASH first) and\n"
-    "  needs --yes. Exit status 1 when errors were found.\n";
+const std::string Usage = UsageOf("memtest");
 
 }  // namespace
 
@@ -77,12 +73,9 @@ int RunMemtest(Workbench& bench, UiPort& ui, const std::vector<std::string>& arg
     return ExitFailure;
 }
 
-int MemtestCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
-    return RunWithDiagDevice("memtest", args, out, err,
+int MemtestCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                   std::ostream& out, std::ostream& err) {
+    return RunWithDiagDevice(options, args, out, err,
                              [&](Workbench& bench, const std::vector<std::string>& rest) {
                                  ConsoleUi ui(out, err);
                                  return RunMemtest(bench, ui, rest, out, err);

@@ -2,6 +2,7 @@
 
 #include "cli/AnsweringConsoleUi.h"
 #include "cli/CliCommand.h"
+#include "cli/HelpText.h"
 #include "cli/ModCliFile.h"
 #include "cli/TerminalText.h"
 #include "handler/Workbench.h"
@@ -9,8 +10,7 @@
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel mod-upload FILE.mod POS... --option 0|1|2 [sram|flash [PAGE]] [--yes]\n";
+const std::string Usage = UsageOf("mod-upload");
 
 struct Request {
     std::string name;
@@ -60,10 +60,6 @@ bool Parse(const std::vector<std::string>& args, Request& request) {
 
 int ModUploadCommand(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
                      std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
     Request request;
     if (!Parse(args, request)) {
         err << Usage;

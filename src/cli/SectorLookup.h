@@ -17,7 +17,3 @@ struct SectorLine {
 };
 std::optional<SectorLine> SectorHolding(const FlashPage& page, std::uint32_t address,
                                         TerminalUi& ui);
-
-// The usage line's words for a sector address.
-inline constexpr const char* kSectorAddressHelp =
-    "ADDR is any word address inside the sector, in hexadecimal (FE000, $FE000, 0xFE000).\n";

@@ -8,25 +8,6 @@
 #include "sim/DemoImage.h"
 #include "sim/SimulatedTarvel.h"
 
-namespace {
-
-constexpr std::string_view kSimulateOption = "--simulate=";
-
-}  // namespace
-
-SimulateArgs SplitSimulateOption(const std::vector<std::string>& args) {
-    SimulateArgs split;
-    for (const std::string& arg : args) {
-        if (arg.starts_with(kSimulateOption)) {
-            split.image = arg.substr(kSimulateOption.size());
-            if (split.image->empty()) split.bad = true;
-        } else {
-            split.rest.push_back(arg);
-        }
-    }
-    return split;
-}
-
 int RunOnSimulatedBench(std::string_view command, const std::optional<std::string>& image,
                         Clock& clock, std::ostream& out, std::ostream& err,
                         const std::function<int(Workbench&)>& work) {

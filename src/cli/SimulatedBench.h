@@ -5,20 +5,10 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class Clock;
 class UiPort;
 class Workbench;
-
-// The device of the commands that talk to the Tarvel, for now the simulated
-// one: "--simulate=IMAGE" keeps its memories in the file IMAGE.
-struct SimulateArgs {
-    std::optional<std::string> image;  // the IMAGE of --simulate=IMAGE
-    std::vector<std::string> rest;     // every other argument, in order
-    bool bad = false;                  // --simulate= without a name
-};
-SimulateArgs SplitSimulateOption(const std::vector<std::string>& args);
 
 // Runs work on a workbench over the simulated Tarvel kept in image (none: no
 // Tarvel attached), connected and identified first, and saves the image

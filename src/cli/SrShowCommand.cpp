@@ -6,6 +6,7 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DeviceRun.h"
+#include "cli/HelpText.h"
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
 #include "handler/SrTree.h"
@@ -16,11 +17,7 @@
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel sr show FILE.sr\n"
-    "       tarvel [DEVICE OPTIONS] sr show sram|flash SET\n"
-    "Prints the 64 registers of a set (SET 0..3), one line each: page, bank, the\n"
-    "word in hexadecimal and the register tree's caption, separated by tabs.\n";
+const std::string Usage = UsageOf("sr");
 
 // The set as the register tree shows it.
 void PrintSet(std::ostream& out, const SrSet& loaded) {
@@ -44,10 +41,6 @@ void PrintSet(std::ostream& out, const SrSet& loaded) {
 int SrShowCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                   std::ostream& out, std::ostream& err) {
     const CommandLine line = SplitCommandLine(args, false);
-    if (line.help) {
-        out << Usage;
-        return ExitOk;
-    }
     const std::vector<std::string>& operands = line.operands;
     if (operands.empty() || operands[0] != "show" || !line.unknownOptions.empty()) {
         return UsageError(err, Usage);

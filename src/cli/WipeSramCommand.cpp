@@ -5,25 +5,19 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DeviceRun.h"
+#include "cli/HelpText.h"
 #include "cli/TerminalUi.h"
 #include "handler/Workbench.h"
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel [DEVICE OPTIONS] wipe-sram PAGE... [--yes]\n"
-    "Makes SRAM pages (ROM numbers 0..254) empty by overwriting their heads with FFFF;\n"
-    "the ROMs they hold are lost. Asks first unless --yes is given.\n";
+const std::string Usage = UsageOf("wipe-sram");
 
 }  // namespace
 
 int WipeSramCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                     std::ostream& out, std::ostream& err) {
     const CommandLine line = SplitCommandLine(args, true);
-    if (line.help) {
-        out << Usage;
-        return ExitOk;
-    }
     if (line.operands.empty() || !line.unknownOptions.empty()) return UsageError(err, Usage);
     std::vector<int> pages;
     for (const std::string& operand : line.operands) {

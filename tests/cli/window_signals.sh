@@ -23,6 +23,8 @@ fail() {
 mkdir "$work/bin"
 cp "$manager" "$work/bin/tarvel-manager"
 cp "$(dirname "$manager")/demo.rom" "$work/bin/"  # a new default image is given it
+# A copy that keeps its settings beside it, as the build tree's does.
+touch "$work/bin/tarvel-manager.portable"
 ini=$work/bin/tarvel-manager.INI
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 export QT_QPA_PLATFORM=offscreen

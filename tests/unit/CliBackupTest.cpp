@@ -50,10 +50,6 @@ TEST_F(CliBackupTest, UsageAndHelp) {
         EXPECT_EQ(run(command, args), ExitUsage);
         EXPECT_NE(err.str().find("Usage: tarvel"), std::string::npos);
     }
-    for (Command command : {BackupCommand, RestoreCommand, VerifyBackupCommand, ModUploadCommand}) {
-        EXPECT_EQ(run(command, {"--help"}), ExitOk);
-        EXPECT_EQ(out.str().rfind("Usage: tarvel", 0), 0u);
-    }
 }
 
 TEST_F(CliBackupTest, BackupVerifiesAndRestoreNeedsYes) {

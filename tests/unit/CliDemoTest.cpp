@@ -47,7 +47,7 @@ TEST(CliDemo, NeedsTheImageOption) {
              {}, {"--simulate="}, {"image.img"}, {"--simulate=a", "b"}}) {
         std::ostringstream out, err;
         EXPECT_EQ(DemoCommand(args, out, err), ExitUsage);
-        EXPECT_NE(err.str().find("Usage: tarvel demo --simulate=IMAGE"), std::string::npos);
+        EXPECT_NE(err.str().find("Usage: tarvel demo"), std::string::npos);
     }
 }
 

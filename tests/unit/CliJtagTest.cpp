@@ -51,7 +51,7 @@ TEST(CliXsvf, PlaysTheFileAndEndsWithDone) {
     TempFolder folder;
     const std::string file = folder.Write("fw.xsvf", xsvffixture::IdCheck()).string();
     CliBench b;
-    EXPECT_EQ(RunXsvf(b.bench, {"--yes", "--trace", file}, b.out, b.err), ExitOk);
+    EXPECT_EQ(RunXsvf(b.bench, {"--yes", "--xsvf-trace", file}, b.out, b.err), ExitOk);
     EXPECT_EQ(b.err.str(), "");
     const std::string out = b.out.str();
     EXPECT_EQ(out.substr(0, 19), "XSTATE     $00\nXSTA");
@@ -97,7 +97,7 @@ TEST(CliXsvf, SimulationTouchesNoDeviceAndLogsInTheCurrentFolder) {
     std::ostringstream out, err;
     {
         const InFolder cwd(here.File(""));
-        EXPECT_EQ(XsvfCommand({"--simulate-only", "--log", file}, out, err), ExitOk);
+        EXPECT_EQ(XsvfCommand({}, {"--simulate-only", "--log", file}, out, err), ExitOk);
     }
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(out.str(), "DONE\n");
@@ -136,7 +136,9 @@ TEST(CliJtagReads, WorkOnTheSimulatedImageAndNeedAConnectedTarvel) {
     TempFolder folder;
     const std::string image = folder.File("tarvel.img").string();
     std::ostringstream out, err;
-    EXPECT_EQ(FirmwareCommand({"--simulate=" + image}, out, err), ExitOk);
+    DeviceOptions simulated;
+    simulated.simulateImage = image;
+    EXPECT_EQ(FirmwareCommand(simulated, {}, out, err), ExitOk);
     EXPECT_NE(out.str().find("Firmware ID : \"Tarvel firmware"), std::string::npos);
     EXPECT_TRUE(fs::exists(image));
 
@@ -151,28 +153,25 @@ TEST(CliJtagReads, WorkOnTheSimulatedImageAndNeedAConnectedTarvel) {
 
 TEST(CliJtagCommands, Usage) {
     struct Case {
-        int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+        int (*command)(const DeviceOptions&, const std::vector<std::string>&, std::ostream&,
+                       std::ostream&);
         std::vector<std::string> args;
-        int status;
         std::string usage;
     };
     const Case cases[] = {
-        {XsvfCommand, {}, ExitUsage, "Usage: tarvel xsvf"},
-        {XsvfCommand, {"a.xsvf", "b.xsvf", "--simulate-only"}, ExitUsage, "Usage: tarvel xsvf"},
-        {XsvfCommand, {"--fast", "a.xsvf", "--simulate-only"}, ExitUsage, "Usage: tarvel xsvf"},
-        {XsvfCommand, {"--simulate=", "a.xsvf"}, ExitUsage, "Usage: tarvel xsvf"},
-        {XsvfCommand, {"--help"}, ExitOk, "Usage: tarvel xsvf"},
-        {CpldIdCommand, {"--simulate=x", "more"}, ExitUsage, "Usage: tarvel cpld-id"},
-        {CpldIdCommand, {"--help"}, ExitOk, "Usage: tarvel cpld-id"},
-        {FirmwareCommand, {"-h"}, ExitOk, "Usage: tarvel firmware [--simulate=IMAGE]"},
-        {FirmwareCommand, {"x"}, ExitUsage, "Usage: tarvel firmware"},
+        {XsvfCommand, {}, "Usage: tarvel xsvf"},
+        {XsvfCommand, {"a.xsvf", "b.xsvf", "--simulate-only"}, "Usage: tarvel xsvf"},
+        {CpldIdCommand, {"more"}, "Usage: tarvel cpld-id"},
+        {FirmwareCommand, {"x"}, "Usage: tarvel firmware"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.usage + " " + std::to_string(c.args.size()));
         std::ostringstream out, err;
-        EXPECT_EQ(c.command(c.args, out, err), c.status);
-        const std::string& shown = c.status == ExitOk ? out.str() : err.str();
-        EXPECT_EQ(shown.substr(0, c.usage.size()), c.usage);
+        DeviceOptions simulated;
+        simulated.simulateImage = "never-made.img";
+        EXPECT_EQ(c.command(simulated, c.args, out, err), ExitUsage);
+        EXPECT_EQ(err.str().substr(0, c.usage.size()), c.usage);
+        EXPECT_FALSE(fs::exists("never-made.img"));
     }
 }
 
