@@ -554,11 +554,11 @@ void TFrmROMHandler::connectEvents() {
     connect(SRSheet, &SrSheet::contentsClicked, this, &TFrmROMHandler::BtnContentsClick);
     connect(SRSheet, &SrSheet::contentsDoubleClicked, this, &TFrmROMHandler::ContentsDoubleClick);
     connect(SRSheet, &SrSheet::downloadClicked, this,
-            [this] { RunListPopup(&ListPopup::PopDownloadClick); });
+            [this] { RunListPopup(&ListPopup::DownloadSelected); });
     connect(SRSheet, &SrSheet::saveAsClicked, this,
-            [this] { RunListPopup(&ListPopup::PopSaveAsClick); });
+            [this] { RunListPopup(&ListPopup::SaveSelected); });
     connect(SRSheet, &SrSheet::wipeSramClicked, this,
-            [this] { RunListPopup(&ListPopup::PopSRAMWipeClick); });
+            [this] { RunListPopup(&ListPopup::WipeSelected); });
     connect(SRSheet, &SrSheet::appendToModClicked, this, &TFrmROMHandler::PopAppendtoMODfileClick);
     connect(NewMODFile, &QAction::triggered, MODSheet, &ModSheet::BtnNewMODClick);
     connect(MODSheet, &ModSheet::modFileChanged, this, &TFrmROMHandler::ModFileChanged);
@@ -568,17 +568,17 @@ void TFrmROMHandler::connectEvents() {
     connect(GrpBackup, &BackupGroup::backupClicked, this, [this] {
         const bool verifyAfter = GrpBackup->verifyAfter();
         RunBackup([verifyAfter](DeviceBackup& backup, const BackupOptions& options) {
-            backup.BtnBackupClick(options, verifyAfter);
+            backup.BackupToChosenFile(options, verifyAfter);
         });
     });
     connect(GrpBackup, &BackupGroup::restoreClicked, this, [this] {
         RunBackup([](DeviceBackup& backup, const BackupOptions& options) {
-            backup.BtnRestoreClick(options);
+            backup.RestoreChosenFile(options);
         });
     });
     connect(GrpBackup, &BackupGroup::verifyClicked, this, [this] {
         RunBackup([](DeviceBackup& backup, const BackupOptions& options) {
-            backup.BtnBakVerifyClick(options);
+            backup.VerifyChosenFile(options);
         });
     });
 }
@@ -821,13 +821,13 @@ void TFrmROMHandler::DisconnectClick() {
 }
 
 void TFrmROMHandler::EdtROMNumChange() {
-    model_.handler.EdtROMNumChange(FromQt(EdtROMNum->text()));
+    model_.handler.RomNumberTextChanged(FromQt(EdtROMNum->text()));
     render();
 }
 
 void TFrmROMHandler::PageControlChange(int index) {
     const auto page = static_cast<HandlerPage>(index);
-    model_.handler.PageControlChange(page);
+    model_.handler.ShowPage(page);
     render();
     if (page == HandlerPage::Mod) MODSheet->Activated();
     // The list shows the map of the chip that is connected now.
@@ -837,12 +837,12 @@ void TFrmROMHandler::PageControlChange(int index) {
 }
 
 void TFrmROMHandler::RadioSRAMClick() {
-    model_.handler.RadioSRAMClick();
+    model_.handler.ChooseSram();
     AutoFindAfterChange();
 }
 
 void TFrmROMHandler::RadioFLASHClick() {
-    model_.handler.RadioFLASHClick();
+    model_.handler.ChooseFlash();
     AutoFindAfterChange();
 }
 
@@ -877,15 +877,15 @@ void TFrmROMHandler::FindFreeRomWhenAuto() {
 }
 
 void TFrmROMHandler::BtnUploadClick() {
-    runDeviceWork([this] { model_.topBar.BtnUploadClick(*ui_); });
+    runDeviceWork([this] { model_.topBar.Upload(*ui_); });
 }
 
 void TFrmROMHandler::BtnDownloadClick() {
-    runDeviceWork([this] { model_.topBar.BtnDownloadClick(*ui_); });
+    runDeviceWork([this] { model_.topBar.Download(*ui_); });
 }
 
 void TFrmROMHandler::BtnVerifyClick() {
-    runDeviceWork([this] { model_.topBar.BtnVerifyClick(*ui_); });
+    runDeviceWork([this] { model_.topBar.Verify(*ui_); });
 }
 
 void TFrmROMHandler::BtnContentsClick() {
@@ -903,8 +903,8 @@ void TFrmROMHandler::ListTarvKey() {
 void TFrmROMHandler::ContentsDoubleClick() {
     // The double click asks the device whether it still answers.
     runDeviceWork([this] {
-        ContentsClick(model_.contents, model_.handler.Tree,
-                      [this] { return bench_.CheckConnection(*ui_).done(); });
+        AssignRowToBank(model_.contents, model_.handler.Tree,
+                        [this] { return bench_.CheckConnection(*ui_).done(); });
     });
 }
 
@@ -917,7 +917,7 @@ int TFrmROMHandler::OpenModFile(const std::string& name) {
     // A file the editor got as far as opening makes the MOD tab the handler,
     // whatever its contents turned out to be.
     if (MODSheet->editor().ModFileName == name) {
-        model_.handler.PageControlChange(HandlerPage::Mod);
+        model_.handler.ShowPage(HandlerPage::Mod);
         model_.handler.RomFileName = result > 0 ? name : std::string();
     }
     return result;
@@ -987,7 +987,7 @@ void TFrmROMHandler::ReopenDevice() {
 }
 
 void TFrmROMHandler::BtnOpenClick() {
-    model_.handler.BtnOpenClick();
+    model_.handler.OpenChosenFile();
     render();
 }
 
@@ -997,7 +997,7 @@ void TFrmROMHandler::BtnSaveClick() {
         return;
     }
     if (model_.handler.Mode == HandlerMode::FLASH) return;
-    model_.handler.BtnSaveClick();
+    model_.handler.SaveToChosenFile();
     render();
 }
 

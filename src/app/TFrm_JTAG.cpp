@@ -265,7 +265,7 @@ void TFrm_JTAG::BtnOpenClick() {
     runWork(false, [this] {
         // The file open before is closed even when the dialog is cancelled,
         // so the panel no longer names it then.
-        const std::optional<std::string> panel = bench_.jtag.OpenClick(*ui_);
+        const std::optional<std::string> panel = bench_.jtag.OpenChosenFile(*ui_);
         PnlStatus->setText(panel ? FileNameToQt(*panel) : QString());
     });
 }

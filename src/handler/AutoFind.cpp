@@ -19,7 +19,7 @@ void AutoFind::show(const FreeRomSearch::Found& found, MemoryType memory) {
         // In SR mode the field limits the number to a set; the ROM number
         // stays the page found.
         handler_.SelectedRomNumber = *found.page;
-        handler_.EdtROMNumChange(DecStr(*found.page));
+        handler_.RomNumberTextChanged(DecStr(*found.page));
     } else if (found.noneFree) {
         handler_.SelectedRomNumber = (memory == MemoryType::Sram ? MaxSramRom : MaxFlashRom) + 1;
     }

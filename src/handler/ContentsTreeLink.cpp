@@ -16,7 +16,7 @@ void AttachContentsList(SrTree& tree, ContentsList& list) {
     tree.SelectListRow = [&list](std::optional<std::size_t> row) { list.SelectOnly(row); };
 }
 
-void ContentsClick(ContentsList& list, SrTree& tree, const std::function<bool()>& deviceAnswers) {
+void AssignRowToBank(ContentsList& list, SrTree& tree, const std::function<bool()>& deviceAnswers) {
     TSetReg* reg = tree.SelectedBank();
     if (reg == nullptr || !deviceAnswers()) return;
     const auto selected = list.SelectedRows();
@@ -42,7 +42,7 @@ void ContentsClick(ContentsList& list, SrTree& tree, const std::function<bool()>
     // The number goes into the register directly as well: when the field
     // already shows it, its change handler does not run, yet changing the
     // memory bit has just reinterpreted the register's number bits.
-    tree.EdtROMNumberChange(DecStr(location->number));
+    tree.RomNumberTextChanged(DecStr(location->number));
     tree.SetRomNumberMaximum(flash ? 255 : MaxSramRom);
     tree.UpdateTreeView();
 }

@@ -17,4 +17,4 @@ void AttachContentsList(SrTree& tree, ContentsList& list);
 // ROM number. Acts only with a bank selected, the device answering (asked
 // through `deviceAnswers` once a bank is selected) and exactly one row
 // selected.
-void ContentsClick(ContentsList& list, SrTree& tree, const std::function<bool()>& deviceAnswers);
+void AssignRowToBank(ContentsList& list, SrTree& tree, const std::function<bool()>& deviceAnswers);

@@ -98,7 +98,7 @@ WorkResult FlashPage::reportErase(UiPort& ui, const std::string& operation) {
     return WorkResult::Failed("ERASE ERROR");
 }
 
-WorkResult FlashPage::BtnEraseSectorClick(UiPort& ui) {
+WorkResult FlashPage::EraseSelectedSector(UiPort& ui) {
     // The unknown chip's "Error" line names no sector, so nothing is offered
     // for erasing.
     const std::optional<SectorRange> range = selectedSector();
@@ -131,11 +131,11 @@ WorkResult FlashPage::CheckSector(UiPort& ui, const SectorRange& range) {
     return found.notErasedAt ? WorkResult::Failed(text) : WorkResult::Done(text);
 }
 
-WorkResult FlashPage::BtnCheckEmptySectorClick(UiPort& ui) {
+WorkResult FlashPage::CheckSelectedSector(UiPort& ui) {
     const std::optional<SectorRange> range = selectedSector();
     if (!range) {
         // The chip is reset all the same, as the button always did.
-        return BtnResetFLASHClick(ui);
+        return ResetFlash(ui);
     }
     return CheckSector(ui, *range);
 }
@@ -192,7 +192,7 @@ WorkResult FlashPage::CheckAll(UiPort& ui) {
     return result;
 }
 
-WorkResult FlashPage::BtnResetFLASHClick(UiPort& ui) {
+WorkResult FlashPage::ResetFlash(UiPort& ui) {
     const DeviceSession session(busy_, link_.transport, ui);
     if (!session) return WorkResult::Refused();
     const DeviceAccess access(link_.protocol);
@@ -200,7 +200,7 @@ WorkResult FlashPage::BtnResetFLASHClick(UiPort& ui) {
     return WorkResult::Done();
 }
 
-WorkResult FlashPage::BtnReadTypeClick(UiPort& ui) {
+WorkResult FlashPage::ReadTypes(UiPort& ui) {
     const DeviceSession session(busy_, link_.transport, ui);
     if (!session) return WorkResult::Refused();
     if (!link_.manager.CheckConnection()) {

@@ -40,18 +40,14 @@ class FlashPage {
     WorkResult CheckAll(UiPort& ui);
 
     // "ERASE SECTOR" with the selected line.
-    WorkResult BtnEraseSectorClick(UiPort& ui);
-    // "ERASE ALL".
-    WorkResult BtnEraseAllClick(UiPort& ui) { return EraseAll(ui); }
+    WorkResult EraseSelectedSector(UiPort& ui);
     // "Chk Sector Empty" with the selected line.
-    WorkResult BtnCheckEmptySectorClick(UiPort& ui);
-    // "Chk All Empty".
-    WorkResult BtnCheckEmptyAllClick(UiPort& ui) { return CheckAll(ui); }
+    WorkResult CheckSelectedSector(UiPort& ui);
     // "Reset FLASH": the chip back to reading array data.
-    WorkResult BtnResetFLASHClick(UiPort& ui);
+    WorkResult ResetFlash(UiPort& ui);
     // "Read FLASH Type": FLASH type and SRAM size again, or the warning
     // "Tarv NOT CONNECTED" when the handle no longer answers.
-    WorkResult BtnReadTypeClick(UiPort& ui);
+    WorkResult ReadTypes(UiPort& ui);
     // The page became the active tab: refreshes type and size when connected.
     void PageActivated(UiPort& ui);
 

@@ -24,13 +24,13 @@ ListPopup::ListPopup(DeviceBusy& busy, SramWipe& wipe, ContentsList& list, RomHa
                      AutoFind& autoFind)
     : busy_(busy), wipe_(wipe), list_(list), handler_(handler), autoFind_(autoFind) {}
 
-WorkResult ListPopup::PopDownloadClick(UiPort& ui) {
+WorkResult ListPopup::DownloadSelected(UiPort& ui) {
     return downloadSelected(ui);
 }
 
-WorkResult ListPopup::PopSaveAsClick(UiPort& ui) {
+WorkResult ListPopup::SaveSelected(UiPort& ui) {
     WorkResult result = downloadSelected(ui);
-    if (result.done()) handler_.BtnSaveClick();
+    if (result.done()) handler_.SaveToChosenFile();
     return result;
 }
 
@@ -48,13 +48,13 @@ WorkResult ListPopup::downloadSelected(UiPort& ui) {
     handler_.SelectedRomNumber = location->number;
     handler_.Top.upDownMaximum =
         location->memory == MemoryType::Sram ? MaxSramRom : kFlashUpDownMaximum;
-    handler_.Tree.EdtROMNumberChange(DecStr(location->number));
-    handler_.PageControlChange(HandlerPage::Rom);
+    handler_.Tree.RomNumberTextChanged(DecStr(location->number));
+    handler_.ShowPage(HandlerPage::Rom);
     if (TargetChosen) TargetChosen();
-    return BtnDownloadClick ? BtnDownloadClick(ui) : WorkResult::Refused();
+    return Download ? Download(ui) : WorkResult::Refused();
 }
 
-WorkResult ListPopup::PopSRAMWipeClick(UiPort& ui) {
+WorkResult ListPopup::WipeSelected(UiPort& ui) {
     std::vector<SramWipe::Page> pages;
     for (std::size_t row : list_.SelectedRows()) {
         const ContentsRow& listed = list_.Row(row);

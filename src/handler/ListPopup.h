@@ -21,17 +21,17 @@ class ListPopup {
     // With exactly one row selected: "Auto" off, the row's memory and ROM
     // number selected in the top bar and in the register editor's number
     // field, the "ROM Handler" tab active, then a ROM download.
-    WorkResult PopDownloadClick(UiPort& ui);
+    WorkResult DownloadSelected(UiPort& ui);
     // The download, then the ROM file save dialog; nothing without exactly
     // one row selected.
-    WorkResult PopSaveAsClick(UiPort& ui);
+    WorkResult SaveSelected(UiPort& ui);
     // Wipes the selected SRAM pages (SramWipe); FLASH rows are skipped. A
     // wipe that wrote marks the list stale: its rows are dropped until the
     // next listing.
-    WorkResult PopSRAMWipeClick(UiPort& ui);
+    WorkResult WipeSelected(UiPort& ui);
 
     // The top bar's "Download" (the ROM download in ROM mode).
-    std::function<WorkResult(UiPort&)> BtnDownloadClick;
+    std::function<WorkResult(UiPort&)> Download;
     // Runs after the target is set and before the download starts, so the
     // window can show the page it is about to read.
     std::function<void()> TargetChosen;

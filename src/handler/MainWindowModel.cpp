@@ -11,7 +11,7 @@ MainWindowModel::MainWindowModel(Workbench& bench)
       listPopup(bench.busy, bench.wipe, contents, handler, autoFind) {
     bench_.transfers.AfterRomUpload = [this](UiPort& ui) { autoFind.StepInside(ui); };
     AttachContentsList(handler.Tree, contents);
-    listPopup.BtnDownloadClick = [this](UiPort& ui) { return topBar.BtnDownloadClick(ui); };
+    listPopup.Download = [this](UiPort& ui) { return topBar.Download(ui); };
 }
 
 MainWindowModel::~MainWindowModel() {

@@ -202,7 +202,7 @@ WorkResult DeviceBackup::BackupDevice(const std::string& name, const BackupOptio
     return WorkResult::Done("BACKUP DONE");
 }
 
-WorkResult DeviceBackup::BtnBackupClick(const BackupOptions& options, bool verifyAfter) {
+WorkResult DeviceBackup::BackupToChosenFile(const BackupOptions& options, bool verifyAfter) {
     editor_.CloseModFile();
     UiPort::FileDialog dialog;
     dialog.filter = "MOD File|*.mod";

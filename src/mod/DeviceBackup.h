@@ -44,11 +44,9 @@ class DeviceBackup {
     // Backup/Restore"); its dialog proposes "backup-YYYY-MM-DD.mod". Each
     // leaves what the file-name panel shows in FileNamePanel (empty:
     // unchanged); a backup names its file only once the file was written.
-    WorkResult BtnBackupClick(const BackupOptions& options, bool verifyAfter);
-    WorkResult BtnRestoreClick(const BackupOptions& options) { return openAndRun(true, options); }
-    WorkResult BtnBakVerifyClick(const BackupOptions& options) {
-        return openAndRun(false, options);
-    }
+    WorkResult BackupToChosenFile(const BackupOptions& options, bool verifyAfter);
+    WorkResult RestoreChosenFile(const BackupOptions& options) { return openAndRun(true, options); }
+    WorkResult VerifyChosenFile(const BackupOptions& options) { return openAndRun(false, options); }
     std::string FileNamePanel;
 
     // "YYYY-MM-DD/HH:MM:SS", local time now; tests set a fixed one.

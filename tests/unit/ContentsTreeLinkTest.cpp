@@ -59,7 +59,7 @@ TEST(ContentsDoubleClick, AssignsTheRowsRomToTheSelectedBank) {
     for (const Case& c : cases) {
         TreeHost s;
         s.select(c.before, c.tag);
-        ContentsClick(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
+        AssignRowToBank(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
         EXPECT_EQ(s.value(), c.after) << c.tag;
         EXPECT_EQ(SrStatusText(s.value()), c.status) << c.tag;
         EXPECT_EQ(s.tree.panel().romNumberText, c.numberText) << c.tag;
@@ -75,24 +75,24 @@ TEST(ContentsDoubleClick, ActsOnlyOnABankWithOneRowAndALiveDevice) {
         TreeHost s;  // a page node selected
         s.select(0x3FF, "SR-005");
         s.tree.Select(SrTree::PageNode(0));
-        ContentsClick(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
+        AssignRowToBank(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
         EXPECT_EQ(s.value(), 0x3FF);
     }
     {
         TreeHost s;  // two rows
         s.select(0x3FF, "SR-005");
         s.list.SetSelected(0, true);
-        ContentsClick(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
+        AssignRowToBank(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
         EXPECT_EQ(s.value(), 0x3FF);
         s.list.SelectOnly(std::nullopt);  // none
-        ContentsClick(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
+        AssignRowToBank(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
         EXPECT_EQ(s.value(), 0x3FF);
     }
     {
         TreeHost s;  // the handle no longer answers
         s.select(0x3FF, "SR-005");
         s.sim.faults().failCall["GetQueueStatus"] = FT_IO_ERROR;
-        ContentsClick(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
+        AssignRowToBank(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
         EXPECT_EQ(s.value(), 0x3FF);
     }
 }

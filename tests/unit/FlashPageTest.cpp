@@ -64,7 +64,7 @@ TEST(FlashPageType, ReadTypeWarnsWhenTheHandleNoLongerAnswers) {
     PageHost s;
     s.page.Lines.clear();
     s.sim.faults().failCall["GetQueueStatus"] = FT_IO_ERROR;
-    s.page.BtnReadTypeClick(s.ui);
+    s.page.ReadTypes(s.ui);
     EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"Tarv NOT CONNECTED"});
     EXPECT_TRUE(s.ui.statuses().empty());
     EXPECT_TRUE(s.page.Lines.empty());
@@ -72,7 +72,7 @@ TEST(FlashPageType, ReadTypeWarnsWhenTheHandleNoLongerAnswers) {
     s.sim.faults().failCall.clear();
     s.page.SramLabel.clear();
     s.link.transport.SetUsbOpen(true);
-    s.page.BtnReadTypeClick(s.ui);
+    s.page.ReadTypes(s.ui);
     EXPECT_EQ(s.page.Lines.size(), kSectorCount);
     EXPECT_FALSE(s.page.SramLabel.empty());
 }
@@ -96,7 +96,7 @@ TEST(FlashPageType, ActivatingThePageRereadsTypeAndSizeOnlyWhenConnected) {
 TEST(FlashPageCheck, CheckAllMarksEveryLineAndReplacesEarlierResults) {
     PageHost s;
     const auto map = FlashSectorLines(s.link.connection.FlashType);
-    s.page.BtnCheckEmptyAllClick(s.ui);
+    s.page.CheckAll(s.ui);
     ASSERT_EQ(s.page.Lines.size(), kSectorCount);
     for (std::size_t i = 0; i < kSectorCount; ++i) {
         EXPECT_EQ(s.page.Lines[i], PageHost::Marked(map[i], "ERASED")) << i;
@@ -107,7 +107,7 @@ TEST(FlashPageCheck, CheckAllMarksEveryLineAndReplacesEarlierResults) {
         std::string text = line;
         s.sim.setFlash(static_cast<std::uint32_t>(ParseHexToken(text)), 0x0000);
     }
-    s.page.BtnCheckEmptyAllClick(s.ui);
+    s.page.CheckAll(s.ui);
     for (std::size_t i = 0; i < kSectorCount; ++i) {
         const std::string first(map[i], 5);
         EXPECT_EQ(s.page.Lines[i], PageHost::Marked(map[i], "NOT ERASED @ $" + first)) << i;
@@ -122,32 +122,32 @@ TEST(FlashPageCheck, AProgrammedWordAtASectorsLastAddressIsFound) {
     s.sim.setFlash(0xFDFFF, 0x0123);  // last word of sector 33
 
     s.page.ItemIndex = 33;
-    s.page.BtnCheckEmptySectorClick(s.ui);
+    s.page.CheckSelectedSector(s.ui);
     s.page.ItemIndex = 32;
-    s.page.BtnCheckEmptySectorClick(s.ui);
+    s.page.CheckSelectedSector(s.ui);
     EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"CHECKING SECTOR", "NOT ERASED @ $FDFFF",
                                                          "CHECKING SECTOR", "SECTOR ERASED"}));
 
     // A line carrying a result still names its sector.
     s.page.Lines[33] = PageHost::Marked(s.page.Lines[33].c_str(), "ERASED");
     s.page.ItemIndex = 33;
-    s.page.BtnCheckEmptySectorClick(s.ui);
+    s.page.CheckSelectedSector(s.ui);
     EXPECT_EQ(s.ui.statuses().back(), "NOT ERASED @ $FDFFF");
 }
 
 TEST(FlashPageCheck, ASilentDeviceIsNeverReportedErased) {
     PageHost s;
     s.page.ItemIndex = 32;
-    s.page.BtnCheckEmptySectorClick(s.ui);  // a good read leaves an erased chunk behind
+    s.page.CheckSelectedSector(s.ui);  // a good read leaves an erased chunk behind
     s.sim.faults().silent = true;
-    s.page.BtnCheckEmptySectorClick(s.ui);
+    s.page.CheckSelectedSector(s.ui);
     // Nor as not erased: the device is named as the cause, once.
     EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"CHECKING SECTOR", "SECTOR ERASED",
                                                          "CHECKING SECTOR", "CHECK FAILED"}));
     EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"The Tarvel stopped answering at $FC000"});
 
     s.ui.events.clear();
-    s.page.BtnCheckEmptyAllClick(s.ui);
+    s.page.CheckAll(s.ui);
     EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"The Tarvel stopped answering at $00000"});
     EXPECT_EQ(s.page.Lines[0].substr(FlashPage::kResultColumn), "NO ANSWER");
     EXPECT_EQ(s.page.Lines[1].size(), FlashPage::kResultColumn);  // not reached: no result
@@ -160,18 +160,18 @@ TEST(FlashPageCheck, ReadsStopAtTheSectorsEnd) {
     s.link.protocol.SetBlocksize(1000);
     s.sim.setFlash(0xFE000, 0x0000);  // first word of sector 34
     s.page.ItemIndex = 33;
-    s.page.BtnCheckEmptySectorClick(s.ui);
+    s.page.CheckSelectedSector(s.ui);
     EXPECT_EQ(s.ui.statuses().back(), "SECTOR ERASED");
 }
 
 TEST(FlashPageCheck, WithoutAUsableLineNothingIsChecked) {
     PageHost s;
     s.page.ItemIndex = -1;
-    s.page.BtnCheckEmptySectorClick(s.ui);
+    s.page.CheckSelectedSector(s.ui);
     s.page.Lines = {"Error"};
     s.page.ItemIndex = 0;
-    s.page.BtnCheckEmptySectorClick(s.ui);
-    const WorkResult all = s.page.BtnCheckEmptyAllClick(s.ui);
+    s.page.CheckSelectedSector(s.ui);
+    const WorkResult all = s.page.CheckAll(s.ui);
     // Check All on an unknown chip checked nothing, and says so.
     EXPECT_EQ(all.outcome, WorkResult::Outcome::Failed);
     EXPECT_EQ(s.ui.statuses(), std::vector<std::string>{"CHECK FAILED"});
@@ -204,7 +204,7 @@ TEST(FlashPageErase, ASectorLineErasesExactlyThatSector) {
         s.sim.setFlash(above, 0x0000);
 
         s.page.ItemIndex = c.line;
-        s.page.BtnEraseSectorClick(s.ui);
+        s.page.EraseSelectedSector(s.ui);
 
         const std::string line = s.page.Lines[static_cast<std::size_t>(c.line)];
         EXPECT_EQ(s.ui.confirmations(), std::vector<std::string>{"Erase " + line + "?"});
@@ -224,12 +224,12 @@ TEST(FlashPageErase, NoAnswerOrNoSectorErasesNothing) {
     s.sim.setFlash(0x00010, 0x0000);
     s.page.ItemIndex = 0;
     s.ui.answers = {false};
-    s.page.BtnEraseSectorClick(s.ui);
+    s.page.EraseSelectedSector(s.ui);
     s.page.ItemIndex = -1;
-    s.page.BtnEraseSectorClick(s.ui);
+    s.page.EraseSelectedSector(s.ui);
     s.page.Lines = {"Error"};
     s.page.ItemIndex = 0;
-    s.page.BtnEraseSectorClick(s.ui);
+    s.page.EraseSelectedSector(s.ui);
 
     EXPECT_EQ(s.ui.confirmations().size(), 1u);
     EXPECT_TRUE(s.ui.statuses().empty());
@@ -243,13 +243,13 @@ TEST(FlashPageErase, EraseAllNeedsTwoYesAnswers) {
         PageHost s;
         s.sim.setFlash(0x12345, 0x0000);
         s.ui.answers = {true, false};
-        s.page.BtnEraseAllClick(s.ui);
+        s.page.EraseAll(s.ui);
         EXPECT_EQ(s.ui.confirmations(), questions);
         EXPECT_TRUE(s.ui.statuses().empty());
         EXPECT_EQ(s.sim.flash(0x12345), 0x0000);
 
         s.ui.answers = {false};
-        s.page.BtnEraseAllClick(s.ui);
+        s.page.EraseAll(s.ui);
         EXPECT_EQ(s.ui.confirmations().size(), 3u);
         EXPECT_EQ(s.sim.flash(0x12345), 0x0000);
     }
@@ -257,7 +257,7 @@ TEST(FlashPageErase, EraseAllNeedsTwoYesAnswers) {
         PageHost s;
         s.sim.setFlash(0x12345, 0x0000);
         s.sim.setFlash(0xFFFFF, 0x0000);
-        s.page.BtnEraseAllClick(s.ui);
+        s.page.EraseAll(s.ui);
         EXPECT_EQ(s.ui.confirmations(), questions);
         EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"ERASING ALL FLASH", "ERASING DONE"}));
         EXPECT_EQ(s.sim.flash(0x12345), ErasedWord);
@@ -272,8 +272,8 @@ TEST(FlashPageErase, ATimeOutShowsEraseErrorAndTheOperationOnce) {
         const char* error;
     };
     const Case cases[] = {
-        {&FlashPage::BtnEraseSectorClick, "ERASING SECTOR", "Erase Sector  - Time Out..."},
-        {&FlashPage::BtnEraseAllClick, "ERASING ALL FLASH", "Erase All  - Time Out..."},
+        {&FlashPage::EraseSelectedSector, "ERASING SECTOR", "Erase Sector  - Time Out..."},
+        {&FlashPage::EraseAll, "ERASING ALL FLASH", "Erase All  - Time Out..."},
     };
     for (const Case& c : cases) {
         PageHost s;
@@ -293,12 +293,12 @@ TEST(FlashPage, ASecondActionWhileOneRunsDoesNothing) {
     s.page.ItemIndex = 0;
     const DeviceBusy::Hold running = s.busy.TryAcquire();
     const int before = s.sim.writeCount();
-    s.page.BtnEraseSectorClick(s.ui);
-    s.page.BtnEraseAllClick(s.ui);
-    s.page.BtnCheckEmptySectorClick(s.ui);
-    s.page.BtnCheckEmptyAllClick(s.ui);
-    s.page.BtnResetFLASHClick(s.ui);
-    s.page.BtnReadTypeClick(s.ui);
+    s.page.EraseSelectedSector(s.ui);
+    s.page.EraseAll(s.ui);
+    s.page.CheckSelectedSector(s.ui);
+    s.page.CheckAll(s.ui);
+    s.page.ResetFlash(s.ui);
+    s.page.ReadTypes(s.ui);
     EXPECT_EQ(s.sim.writeCount(), before);
     EXPECT_TRUE(s.ui.events.empty());
 }

@@ -55,7 +55,7 @@ TEST(FreeRomSearch, AutoWithFlashSelectedFindsThePageAfterTheProgrammedOnes) {
 TEST(FreeRomSearch, NoFreeFlashPageWarnsAndTheNextTabChangeShowsTheLimit) {
     SearchHost s;
     s.handler.SelectMemory(MemoryType::Flash);
-    s.handler.EdtROMNumChange("7");
+    s.handler.RomNumberTextChanged("7");
     s.programHeads(MemoryType::Flash, 0, MaxFlashRom);
 
     s.search.Checked = true;
@@ -64,7 +64,7 @@ TEST(FreeRomSearch, NoFreeFlashPageWarnsAndTheNextTabChangeShowsTheLimit) {
     EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"No empty page found"});
     EXPECT_EQ(s.handler.SelectedRomNumber, MaxFlashRom + 1);
     EXPECT_EQ(s.handler.Top.numberText, "7");
-    s.handler.PageControlChange(HandlerPage::Rom);
+    s.handler.ShowPage(HandlerPage::Rom);
     EXPECT_EQ(s.handler.Top.numberText, "254");
     EXPECT_EQ(s.handler.Top.addressText, "$FE000");
 }
@@ -94,7 +94,7 @@ TEST(FreeRomSearch, SramPagesAreFreeWhenNoHeadWordIsAnHp41Word) {
 TEST(FreeRomSearch, InSrModeTheFoundNumberIsReadAsASetNumber) {
     SearchHost s;
     s.handler.SelectMemory(MemoryType::Flash);
-    s.handler.PageControlChange(HandlerPage::Sr);
+    s.handler.ShowPage(HandlerPage::Sr);
     s.programHeads(MemoryType::Flash, 0, 9);
     s.search.Checked = true;
     s.search.Toggled(s.ui);
@@ -136,7 +136,7 @@ TEST(FreeRomSearch, AnUploadMovesTheTopBarOnThroughTheAutoStep) {
     ASSERT_EQ(s.handler.Top.numberText, "0");
 
     s.handler.CurrentRom.fill(0x001);
-    transfer.BtnUploadClick(s.ui);
+    transfer.Upload(s.ui);
 
     EXPECT_EQ(s.sim.sram(RomAddress(0)), 0x001);
     EXPECT_EQ(s.handler.SelectedRomNumber, 1);

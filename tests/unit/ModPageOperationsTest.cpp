@@ -48,7 +48,7 @@ class ModPageOperationsTest : public ::testing::Test {
         return name;
     }
     void SelectPages(const std::vector<int>& pages) {
-        editor.List.MODUnselectALLClick();
+        editor.List.UnselectAll();
         for (int page : pages) editor.List.SetSelected(*editor.List.RowOfPage(page), true);
     }
     std::string FileBytes() const { return folder.Read("file.mod"); }
@@ -141,8 +141,8 @@ TEST_F(ModPageOperationsTest, InsertsABlankPageBeforeTheSelectedPage) {
     EXPECT_EQ(folder.EntryCount(), 2);
 
     // In a list sorted by name the page goes before the selected row's record.
-    editor.LstMODColumnClick(1);
-    editor.LstMODColumnClick(1);  // descending: PC, PB, PA, ""
+    editor.SortClicked(1);
+    editor.SortClicked(1);  // descending: PC, PB, PA, ""
     editor.List.SelectOnly(0);
     operations.InsertModPage();
     EXPECT_EQ(RecordNames(FileBytes()), (std::vector<std::string>{"", "PA", "PB", "", "PC"}));
@@ -163,7 +163,7 @@ TEST_F(ModPageOperationsTest, AddingPagesIsRefusedWhereItMustNotHappen) {
         editor.CloseModFile();
         if (!c.bytes.empty()) Open(c.bytes);
         ui.events.clear();
-        editor.List.MODSelectALLClick();
+        editor.List.SelectAll();
         operations.InsertModPage();
         EXPECT_FALSE(operations.RomToMod(NamedRom("NEW", 1), false));
         EXPECT_EQ(ui.warnings(), (std::vector<std::string>{c.warning, c.warning}));
@@ -184,7 +184,7 @@ TEST_F(ModPageOperationsTest, AddingPagesIsRefusedWhereItMustNotHappen) {
 
 TEST_F(ModPageOperationsTest, RomToModIntoANewFile) {
     ui.fileNames.push_back(folder.File("file.mod").string());
-    editor.BtnNewMODClick();
+    editor.NewModFileAsked();
     const RomImage rom = NamedRom("MYROM", 5);
     ASSERT_TRUE(operations.RomToMod(rom, false));
 

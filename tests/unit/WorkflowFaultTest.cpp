@@ -252,7 +252,7 @@ const std::vector<Workflow>& Workflows() {
         {"XSVF play",
          [](FaultRig& r) { return r.bench.jtag.Program(r.ui, XsvfRunOptions{}, false); },
          [](FaultRig&) {}},
-        {"FLASH ID", [](FaultRig& r) { return r.bench.flashPage.BtnReadTypeClick(r.ui); },
+        {"FLASH ID", [](FaultRig& r) { return r.bench.flashPage.ReadTypes(r.ui); },
          [](FaultRig& r) { EXPECT_NE(r.bench.flashPage.TypeLabel, "Flash Type: Unknown"); }},
         {"CPLD ID", [](FaultRig& r) { return r.bench.jtag.DeviceId(r.ui); },
          [](FaultRig& r) {

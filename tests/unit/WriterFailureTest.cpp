@@ -136,7 +136,7 @@ TEST(WriterFailures, AWriteThatFailsLeavesTheOldFileWhole) {
          [](WriterRig& r, const std::string&) {
              r.openMod();
              RomImage current{};
-             ModPageExtraction(r.editor, r.ui).Extract2ROMfileClick(current);
+             ModPageExtraction(r.editor, r.ui).ExtractToRomFile(current);
              return Told(r);
          }},
         {"mod-new command", "new.mod",
