@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ContentsSimLink.h"
+#include "handler/AutoFind.h"
 #include "handler/ContentsList.h"
 #include "handler/FreeRomSearch.h"
 #include "handler/ListPopup.h"
@@ -79,7 +80,8 @@ struct PopupHost : SimLink {
     RomHandler handler{ui};
     SrTree& tree = handler.Tree;
     ContentsList list;
-    FreeRomSearch autoFind{link, busy, handler};
+    FreeRomSearch search{link, busy};
+    AutoFind autoFind{search, busy, link.connection, handler};
     SramWipe wipe{link, busy};
     ListPopup popup{busy, wipe, list, handler, autoFind};
     std::vector<State> downloads;

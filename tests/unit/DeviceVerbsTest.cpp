@@ -45,129 +45,126 @@ class DeviceVerbsTest : public ModDeviceTest {
 
 struct Verb {
     const char* name;
-    std::function<WorkResult(DeviceVerbsTest&)> run;
+    std::function<WorkResult()> run;
     // What the device (or the caller's destination) holds after a Done run.
-    std::function<void(DeviceVerbsTest&)> holds;
+    std::function<void()> holds;
 };
 
 TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceIsBusy) {
     const std::string backupFile = folder.File("device.mod").string();
     const Verb verbs[] = {
         {"upload ROM to SRAM",
-         [](DeviceVerbsTest& t) {
-             return t.bench.transfers.UploadRom(t.ui, Pattern(7), MemoryType::Sram, RomAddress(7));
+         [this] {
+             return bench.transfers.UploadRom(ui, Pattern(7), MemoryType::Sram, RomAddress(7));
          },
-         [](DeviceVerbsTest& t) { EXPECT_EQ(t.page(MemoryType::Sram, 7), Pattern(7)); }},
+         [this] { EXPECT_EQ(page(MemoryType::Sram, 7), Pattern(7)); }},
         {"upload ROM to FLASH",
-         [](DeviceVerbsTest& t) {
-             return t.bench.transfers.UploadRom(t.ui, Pattern(9), MemoryType::Flash, RomAddress(9));
+         [this] {
+             return bench.transfers.UploadRom(ui, Pattern(9), MemoryType::Flash, RomAddress(9));
          },
-         [](DeviceVerbsTest& t) { EXPECT_EQ(t.page(MemoryType::Flash, 9), Pattern(9)); }},
+         [this] { EXPECT_EQ(page(MemoryType::Flash, 9), Pattern(9)); }},
         {"upload register set",
-         [](DeviceVerbsTest& t) {
-             return t.bench.transfers.UploadSr(t.ui, t.srWords(5), MemoryType::Sram,
-                                               SrSetAddress(2));
+         [this] {
+             return bench.transfers.UploadSr(ui, srWords(5), MemoryType::Sram, SrSetAddress(2));
          },
-         [](DeviceVerbsTest& t) { EXPECT_EQ(t.word(MemoryType::Sram, SrSetAddress(2)), 5); }},
+         [this] { EXPECT_EQ(word(MemoryType::Sram, SrSetAddress(2)), 5); }},
         {"download ROM",
-         [](DeviceVerbsTest& t) {
-             return t.bench.transfers.DownloadRom(t.ui, MemoryType::Flash, RomAddress(1),
-                                                  t.downloaded);
+         [this] {
+             return bench.transfers.DownloadRom(ui, MemoryType::Flash, RomAddress(1), downloaded);
          },
-         [](DeviceVerbsTest& t) { EXPECT_EQ(t.downloaded, Pattern(1)); }},
+         [this] { EXPECT_EQ(downloaded, Pattern(1)); }},
         {"download register set",
-         [](DeviceVerbsTest& t) {
+         [this] {
              for (std::uint32_t i = 0; i < SrSetWords; ++i)
-                 t.put(MemoryType::Flash, SrSetAddress(3) + i, static_cast<std::uint16_t>(i));
-             return t.bench.transfers.DownloadSr(t.ui, MemoryType::Flash, SrSetAddress(3),
-                                                 t.downloadedSr);
+                 put(MemoryType::Flash, SrSetAddress(3) + i, static_cast<std::uint16_t>(i));
+             return bench.transfers.DownloadSr(ui, MemoryType::Flash, SrSetAddress(3),
+                                               downloadedSr);
          },
-         [](DeviceVerbsTest& t) { EXPECT_EQ(t.downloadedSr[9], 9); }},
+         [this] { EXPECT_EQ(downloadedSr[9], 9); }},
         {"verify ROM",
-         [](DeviceVerbsTest& t) {
-             return t.bench.transfers.VerifyRom(t.ui, Pattern(1), MemoryType::Flash, RomAddress(1));
+         [this] {
+             return bench.transfers.VerifyRom(ui, Pattern(1), MemoryType::Flash, RomAddress(1));
          },
-         [](DeviceVerbsTest&) {}},
-        {"list contents",
-         [](DeviceVerbsTest& t) { return t.bench.listing.ListContents(t.ui, t.contents); },
-         [](DeviceVerbsTest& t) {
-             ASSERT_FALSE(t.contents.Rows().empty());
-             EXPECT_EQ(t.contents.Row(0).location, (RomLocation{MemoryType::Flash, 1}));
+         [] {}},
+        {"list contents", [this] { return bench.listing.ListContents(ui, contents); },
+         [this] {
+             ASSERT_FALSE(contents.Rows().empty());
+             EXPECT_EQ(contents.Row(0).location, (RomLocation{MemoryType::Flash, 1}));
          }},
         {"free search",
-         [](DeviceVerbsTest& t) {
-             const FreeRomSearch::Found found = t.bench.search.NextFreePage(t.ui, MemoryType::Sram);
-             t.freePage = found.page;
+         [this] {
+             const FreeRomSearch::Found found = bench.search.NextFreePage(ui, MemoryType::Sram);
+             freePage = found.page;
              return found.result;
          },
-         [](DeviceVerbsTest& t) { EXPECT_EQ(t.freePage, 0); }},
+         [this] { EXPECT_EQ(freePage, 0); }},
         {"wipe SRAM pages",
-         [](DeviceVerbsTest& t) {
-             t.putPage(MemoryType::Sram, 4, Pattern(4));
+         [this] {
+             putPage(MemoryType::Sram, 4, Pattern(4));
              bool wrote = false;
-             return t.bench.wipe.Wipe(t.ui, {{4, "FOUR"}}, wrote);
+             return bench.wipe.Wipe(ui, {{4, "FOUR"}}, wrote);
          },
-         [](DeviceVerbsTest& t) {
-             EXPECT_EQ(t.word(MemoryType::Sram, RomAddress(4)), ErasedWord);
-             EXPECT_EQ(t.word(MemoryType::Sram, RomAddress(4) + PageHeadWords), Pattern(4)[16]);
+         [this] {
+             EXPECT_EQ(word(MemoryType::Sram, RomAddress(4)), ErasedWord);
+             EXPECT_EQ(word(MemoryType::Sram, RomAddress(4) + PageHeadWords), Pattern(4)[16]);
          }},
         {"erase sector",
-         [](DeviceVerbsTest& t) {
-             t.put(MemoryType::Flash, 0x20010, 0x123);
-             return t.bench.flashPage.EraseSector(t.ui, {0x20000, 0x27FFF}, "SECTOR 04");
+         [this] {
+             put(MemoryType::Flash, 0x20010, 0x123);
+             return bench.flashPage.EraseSector(ui, {0x20000, 0x27FFF}, "SECTOR 04");
          },
-         [](DeviceVerbsTest& t) {
-             EXPECT_EQ(t.word(MemoryType::Flash, 0x20010), ErasedWord);
-             EXPECT_EQ(t.page(MemoryType::Flash, 1), Pattern(1));
+         [this] {
+             EXPECT_EQ(word(MemoryType::Flash, 0x20010), ErasedWord);
+             EXPECT_EQ(page(MemoryType::Flash, 1), Pattern(1));
          }},
         {"check sector",
-         [](DeviceVerbsTest& t) {
-             return t.bench.flashPage.CheckSector(t.ui, {0x20000, 0x27FFF});
+         [this] {
+             return bench.flashPage.CheckSector(ui, {0x20000, 0x27FFF});
          },
-         [](DeviceVerbsTest&) {}},
+         [] {}},
         {"read memory words",
-         [](DeviceVerbsTest& t) {
-             return ReadMemoryWords(t.bench.link, t.bench.busy, t.ui, MemoryType::Flash,
-                                    RomAddress(1), 3, t.words);
+         [this] {
+             return ReadMemoryWords(bench.link, bench.busy, ui, MemoryType::Flash, RomAddress(1), 3,
+                                    words);
          },
-         [](DeviceVerbsTest& t) {
-             EXPECT_EQ(t.words,
+         [this] {
+             EXPECT_EQ(words,
                        (std::vector<std::uint16_t>{Pattern(1)[0], Pattern(1)[1], Pattern(1)[2]}));
          }},
         {"write memory words",
-         [](DeviceVerbsTest& t) {
-             return WriteMemoryWords(t.bench.link, t.bench.busy, t.ui, MemoryType::Sram, 0x12345,
+         [this] {
+             return WriteMemoryWords(bench.link, bench.busy, ui, MemoryType::Sram, 0x12345,
                                      {0x111, 0x222});
          },
-         [](DeviceVerbsTest& t) { EXPECT_EQ(t.word(MemoryType::Sram, 0x12346), 0x222); }},
+         [this] { EXPECT_EQ(word(MemoryType::Sram, 0x12346), 0x222); }},
         {"backup",
-         [&backupFile](DeviceVerbsTest& t) {
+         [this, &backupFile] {
              BackupOptions options;
              options.flashSrs = options.sramSrs = false;
-             return DeviceBackup(t.editor, t.bench.link, t.bench.busy, t.ui)
+             return DeviceBackup(editor, bench.link, bench.busy, ui)
                  .BackupDevice(backupFile, options);
          },
-         [&backupFile](DeviceVerbsTest& t) {
-             EXPECT_TRUE(t.editor.IsOpen());
-             EXPECT_EQ(t.editor.ModFileName, backupFile);
-             EXPECT_GE(t.editor.Header.NumPages, 1);
+         [this, &backupFile] {
+             EXPECT_TRUE(editor.IsOpen());
+             EXPECT_EQ(editor.ModFileName, backupFile);
+             EXPECT_GE(editor.Header.NumPages, 1);
          }},
         {"append device pages to a MOD file",
-         [](DeviceVerbsTest& t) {
-             LinkPageReader reader(t.bench.link, t.bench.busy, t.ui);
-             t.pagesBefore = t.editor.Header.NumPages;
-             return ModPageOperations(t.editor, t.ui)
+         [this] {
+             LinkPageReader reader(bench.link, bench.busy, ui);
+             pagesBefore = editor.Header.NumPages;
+             return ModPageOperations(editor, ui)
                  .AppendDevicePagesToMod({{MemoryType::Flash, 1}}, reader);
          },
-         [](DeviceVerbsTest& t) { EXPECT_EQ(t.editor.Header.NumPages, t.pagesBefore + 1); }},
+         [this] { EXPECT_EQ(editor.Header.NumPages, pagesBefore + 1); }},
     };
     for (const Verb& verb : verbs) {
         SCOPED_TRACE(verb.name);
         ui.events.clear();
         ui.answers.clear();
-        const WorkResult result = verb.run(*this);
+        const WorkResult result = verb.run();
         EXPECT_EQ(result.outcome, Outcome::Done) << result.text;
-        verb.holds(*this);
+        verb.holds();
         EXPECT_FALSE(bench.busy.IsBusy());
 
         // The same call while other device work holds the lock: refused,
@@ -175,7 +172,7 @@ TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceI
         const DeviceBusy::Hold other = bench.busy.TryAcquire();
         const int writes = sim.writeCount();
         ui.events.clear();
-        EXPECT_EQ(verb.run(*this).outcome, Outcome::Refused);
+        EXPECT_EQ(verb.run().outcome, Outcome::Refused);
         EXPECT_EQ(sim.writeCount(), writes);
     }
 }
