@@ -40,7 +40,7 @@ class ModScanRun : public ModDeviceTest {
         bool operator==(const Backup&) const = default;
     };
     Backup backup(const BackupOptions& options) {
-        DeviceBackup run(editor, bench.link, ui);
+        DeviceBackup run(editor, bench.link, bench.busy, ui);
         run.Timestamp = [] { return std::string("2026-01-02/03:04:05"); };
         const std::string name = folder.File("backup.mod").string();
         Backup b;

@@ -91,8 +91,7 @@ Seen Search(const LinkCase& c, bool fast, MemoryType memory, int programmed) {
     SimLink s;
     for (int page = 0; page < programmed; ++page) s.putHead(memory, page, 1, 1, 0, 0);
     s.link.protocol.SetFastTransfers(fast);
-    RomHandler handler(s.ui);
-    FreeRomSearch search(s.link, s.busy, handler);
+    FreeRomSearch search(s.link, s.busy);
     if (c.fault) c.fault(s.sim);
     const FreeRomSearch::Found found = search.NextFreePage(s.ui, memory);
     Seen seen;
@@ -202,8 +201,7 @@ TEST(FastScanTraffic, FreeSearchReadsAheadOnlyAsFarAsItGoes) {
             s.putHead(MemoryType::Flash, page, 1, 1, 0, 0);
         s.link.protocol.SetFastTransfers(true);
         s.link.transport.SetUSBTimeOut(1000);
-        RomHandler handler(s.ui);
-        FreeRomSearch search(s.link, s.busy, handler);
+        FreeRomSearch search(s.link, s.busy);
         const long before = s.sim.memoryFrames();
         const FreeRomSearch::Found found = search.NextFreePage(s.ui, MemoryType::Flash);
         EXPECT_EQ(found.page.value_or(-1), c.programmed);

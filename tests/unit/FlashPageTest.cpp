@@ -20,7 +20,7 @@ struct PageHost : SimLink {
     }
 
     // The map line with a result from character 50 on.
-    static std::string Marked(const char* line, const std::string& result) {
+    static std::string Marked(const std::string& line, const std::string& result) {
         std::string text = line;
         text.resize(FlashPage::kResultColumn, ' ');
         return text + result;
@@ -103,13 +103,12 @@ TEST(FlashPageCheck, CheckAllMarksEveryLineAndReplacesEarlierResults) {
     }
     EXPECT_EQ(s.page.ItemIndex, static_cast<int>(kSectorCount) - 1);
 
-    for (const char* line : map) {
-        std::string text = line;
-        s.sim.setFlash(static_cast<std::uint32_t>(ParseHexToken(text)), 0x0000);
+    for (const FlashSector& sector : FlashSectors(s.link.connection.FlashType)) {
+        s.sim.setFlash(sector.start, 0x0000);
     }
     s.page.CheckAll(s.ui);
     for (std::size_t i = 0; i < kSectorCount; ++i) {
-        const std::string first(map[i], 5);
+        const std::string first = map[i].substr(0, 5);
         EXPECT_EQ(s.page.Lines[i], PageHost::Marked(map[i], "NOT ERASED @ $" + first)) << i;
     }
     // Each run ends on its result, never on the busy text.

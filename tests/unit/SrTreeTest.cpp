@@ -283,7 +283,7 @@ TEST_F(SrTreeTest, ListedRomsAnnotateCaptionsAndSelectTheirRow) {
 }
 
 TEST_F(SrTreeTest, PageWithoutListedRomShowsItsDescriptionAlone) {
-    tree.FindListRow = [](const std::string&) -> std::optional<ListedRom> { return std::nullopt; };
+    tree.FindListRow = [](RomLocation) -> std::optional<ListedRom> { return std::nullopt; };
     tree.RefreshSrTree();
     EXPECT_EQ(node(0).caption, "Page 0 -- Reserved for System ROM 0");
 }
