@@ -17,9 +17,11 @@ struct TreeHost : SimLink {
     TreeHost() {
         tree.BuildSrTree();
         AttachContentsList(tree, list);
-        for (const char* tag : {"FL-012", "SR-005", "FL-005"}) {
-            ContentsRow row;
-            row.cells = {"007", std::string("ROM ") + tag, "AB-1", "010", tag};
+        for (RomLocation at : {RomLocation{MemoryType::Flash, 12}, RomLocation{MemoryType::Sram, 5},
+                               RomLocation{MemoryType::Flash, 5}}) {
+            ContentsRow row = ContentsRow::At(at);
+            const std::string tag = row.Text(ContentsRow::Location);
+            row.cells = {"007", "ROM " + tag, "AB-1", "010", tag};
             list.AddRow(row);
         }
     }
@@ -29,7 +31,7 @@ struct TreeHost : SimLink {
         set.SrValues[0] = value;
         tree.RefreshSrTree();
         tree.Select(SrTree::BankNode(0, 0));
-        list.SelectOnly(list.FindListRow(ContentsRow::Location, tag));
+        list.SelectOnly(list.FindRow(*ParseRomLocationTag(tag)));
     }
 
     SettingsRegister value() { return tree.Nodes()[SrTree::BankNode(0, 0)].reg.Value; }

@@ -48,6 +48,8 @@ struct Verb {
     std::function<WorkResult()> run;
     // What the device (or the caller's destination) holds after a Done run.
     std::function<void()> holds;
+    // What the device holds before the run, put there directly.
+    std::function<void()> prepare = [] {};
 };
 
 TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceIsBusy) {
@@ -75,12 +77,14 @@ TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceI
          [this] { EXPECT_EQ(downloaded, Pattern(1)); }},
         {"download register set",
          [this] {
-             for (std::uint32_t i = 0; i < SrSetWords; ++i)
-                 put(MemoryType::Flash, SrSetAddress(3) + i, static_cast<std::uint16_t>(i));
              return bench.transfers.DownloadSr(ui, MemoryType::Flash, SrSetAddress(3),
                                                downloadedSr);
          },
-         [this] { EXPECT_EQ(downloadedSr[9], 9); }},
+         [this] { EXPECT_EQ(downloadedSr[9], 9); },
+         [this] {
+             for (std::uint32_t i = 0; i < SrSetWords; ++i)
+                 put(MemoryType::Flash, SrSetAddress(3) + i, static_cast<std::uint16_t>(i));
+         }},
         {"verify ROM",
          [this] {
              return bench.transfers.VerifyRom(ui, Pattern(1), MemoryType::Flash, RomAddress(1));
@@ -100,23 +104,24 @@ TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceI
          [this] { EXPECT_EQ(freePage, 0); }},
         {"wipe SRAM pages",
          [this] {
-             putPage(MemoryType::Sram, 4, Pattern(4));
              bool wrote = false;
              return bench.wipe.Wipe(ui, {{4, "FOUR"}}, wrote);
          },
          [this] {
              EXPECT_EQ(word(MemoryType::Sram, RomAddress(4)), ErasedWord);
              EXPECT_EQ(word(MemoryType::Sram, RomAddress(4) + PageHeadWords), Pattern(4)[16]);
-         }},
+         },
+         [this] { putPage(MemoryType::Sram, 4, Pattern(4)); }},
         {"erase sector",
          [this] {
-             put(MemoryType::Flash, 0x20010, 0x123);
+             ui.answers = {true};
              return bench.flashPage.EraseSector(ui, {0x20000, 0x27FFF}, "SECTOR 04");
          },
          [this] {
              EXPECT_EQ(word(MemoryType::Flash, 0x20010), ErasedWord);
              EXPECT_EQ(page(MemoryType::Flash, 1), Pattern(1));
-         }},
+         },
+         [this] { put(MemoryType::Flash, 0x20010, 0x123); }},
         {"check sector",
          [this] {
              return bench.flashPage.CheckSector(ui, {0x20000, 0x27FFF});
@@ -162,6 +167,7 @@ TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceI
         SCOPED_TRACE(verb.name);
         ui.events.clear();
         ui.answers.clear();
+        verb.prepare();
         const WorkResult result = verb.run();
         EXPECT_EQ(result.outcome, Outcome::Done) << result.text;
         verb.holds();

@@ -5,6 +5,7 @@
 
 #include "ContentsSimLink.h"
 #include "device/FlashSectorMap.h"
+#include "device/FlashType.h"
 #include "handler/FlashPage.h"
 #include "model/TextHelpers.h"
 
@@ -167,14 +168,20 @@ TEST(FlashPageCheck, WithoutAUsableLineNothingIsChecked) {
     PageHost s;
     s.page.ItemIndex = -1;
     s.page.CheckSelectedSector(s.ui);
-    s.page.Lines = {"Error"};
-    s.page.ItemIndex = 0;
-    s.page.CheckSelectedSector(s.ui);
+    // A chip of unknown type: its line says so and the earlier lines are
+    // stale, so none of them names a sector any more.
+    s.page.ShowFlashType(MakeFlashTypeReport(0x1234));
+    ASSERT_EQ(s.page.Lines.front(), "Error");
+    const std::vector<std::string> shown = s.page.Lines;
+    for (int line : {0, 1, 34}) {
+        s.page.ItemIndex = line;
+        s.page.CheckSelectedSector(s.ui);
+    }
     const WorkResult all = s.page.CheckAll(s.ui);
     // Check All on an unknown chip checked nothing, and says so.
     EXPECT_EQ(all.outcome, WorkResult::Outcome::Failed);
     EXPECT_EQ(s.ui.statuses(), std::vector<std::string>{"CHECK FAILED"});
-    EXPECT_EQ(s.page.Lines, std::vector<std::string>{"Error"});
+    EXPECT_EQ(s.page.Lines, shown);
 }
 
 // --- Erasing ---------------------------------------------------------------------
@@ -226,9 +233,11 @@ TEST(FlashPageErase, NoAnswerOrNoSectorErasesNothing) {
     s.page.EraseSelectedSector(s.ui);
     s.page.ItemIndex = -1;
     s.page.EraseSelectedSector(s.ui);
-    s.page.Lines = {"Error"};
-    s.page.ItemIndex = 0;
-    s.page.EraseSelectedSector(s.ui);
+    s.page.ShowFlashType(MakeFlashTypeReport(0x1234));
+    for (int line : {0, 1}) {
+        s.page.ItemIndex = line;
+        s.page.EraseSelectedSector(s.ui);
+    }
 
     EXPECT_EQ(s.ui.confirmations().size(), 1u);
     EXPECT_TRUE(s.ui.statuses().empty());

@@ -227,7 +227,9 @@ TEST_F(TransferTest, RomVerifyShowsTheFirstDifferenceEverywhere) {
     EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $0312C");
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not verify"});
     EXPECT_EQ(ui.last(Kind::Warning)->detail, "First difference at $0312C");
-    EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY ERROR at $0312C"), 2);
+    // The read stops in the block holding the difference: only the block
+    // before it counts as progress, and the block at 800 is never read.
+    EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY ERROR at $0312C"), 1);
 }
 
 TEST_F(TransferTest, VerifyButtonFollowsTheHandlerMode) {
