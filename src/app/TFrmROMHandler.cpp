@@ -58,7 +58,7 @@
 #include "disasm/LabelFiles.h"
 #include "handler/ContentsTreeLink.h"
 #include "handler/LinkPageReader.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "mod/ModUpload.h"
 #include "model/TextHelpers.h"
 #include "prefs/DataPath.h"
@@ -155,8 +155,8 @@ constexpr int kSavedShownMs = 15000;
 
 }  // namespace
 
-TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* parent)
-    : QMainWindow(parent), ini_(ini), bench_(bench), model_(bench), settings_(bench.settings) {
+TFrmROMHandler::TFrmROMHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
+    : QMainWindow(parent), ini_(ini), desk_(desk), model_(desk), settings_(desk.settings) {
     setObjectName("FrmROMHandler");
     setWindowTitle("Tarvel Manager");
     // System menu and minimise only: the window is not maximised.
@@ -194,7 +194,7 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, 
     setMinimumSize(kMinimumSize);
     resize(kDesignSize);
 
-    lockListener_ = bench_.busy.Listen([this](bool busy) {
+    lockListener_ = desk_.busy.Listen([this](bool busy) {
         UpdateControlStates();
         // Work of any window may have lost the device: the status bar agrees
         // with the Tarvel menu once it ends.
@@ -212,7 +212,7 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, 
 
 TFrmROMHandler::~TFrmROMHandler() {
     // The widgets go first: their last signals may still reach the handler
-    // objects. The workbench outlives this window and must not call it.
+    // objects. The desk outlives this window and must not call it.
     lockListener_.cancel();
     model_.listPopup.TargetChosen = nullptr;
     model_.handler.OpenModFile = nullptr;
@@ -303,7 +303,7 @@ QWidget* TFrmROMHandler::buildPages(QWidget* romSheet) {
 
     ROMSheet = romSheet;
     SRSheet = new SrSheet(model_.handler.Tree, model_.contents, PageControl);
-    FLASHSheet = new FlashSheet(bench_.flashPage, *ui_, PageControl);
+    FLASHSheet = new FlashSheet(desk_.flashPage, *ui_, PageControl);
     MODSheet = new ModSheet(*ui_, model_.handler, PageControl);
     model_.handler.OpenModFile = [this](const std::string& name) { return OpenModFile(name); };
     model_.topBar.ModUpload = [this](UiPort& ui) { return PlaceModPages(ui); };
@@ -602,14 +602,14 @@ void TFrmROMHandler::paintEvent(QPaintEvent* event) {
 }
 
 void TFrmROMHandler::closeEvent(QCloseEvent* event) {
-    if (bench_.jtag.Programming()) {
+    if (desk_.jtag.Programming()) {
         event->ignore();
         ui_->warning(JtagWorkflows::kProgrammingRunning, JtagWorkflows::kProgrammingRunningDetail);
         return;
     }
     // A debug JTAG mode left on would hold the device lock for ever.
-    bench_.jtag.EndJtagModeWhenIdle();
-    if (bench_.busy.IsBusy()) {
+    desk_.jtag.EndJtagModeWhenIdle();
+    if (desk_.busy.IsBusy()) {
         // Quitting in the middle of an erase or a programming run would leave
         // the device half written: the work stops at its next step first.
         event->ignore();
@@ -624,7 +624,7 @@ void TFrmROMHandler::closeEvent(QCloseEvent* event) {
         // (another window's continuous mode) at once.
         closePending_ = true;
         ui_->requestStop();
-        bench_.busy.RequestStop();
+        desk_.busy.RequestStop();
         return;
     }
     if (!saved_) {
@@ -637,30 +637,30 @@ void TFrmROMHandler::closeEvent(QCloseEvent* event) {
 }
 
 void TFrmROMHandler::CloseWithoutQuestions() {
-    bench_.jtag.EndJtagModeWhenIdle();
-    if (bench_.busy.IsBusy()) {
+    desk_.jtag.EndJtagModeWhenIdle();
+    if (desk_.busy.IsBusy()) {
         closePending_ = true;
         // A CPLD is never left half programmed: the close waits for its end
         // (closeEvent would say so in a box).
-        if (!bench_.jtag.Programming()) ui_->requestStop();
-        bench_.busy.RequestStop();
+        if (!desk_.jtag.Programming()) ui_->requestStop();
+        desk_.busy.RequestStop();
         return;
     }
     close();
 }
 
 void TFrmROMHandler::StopClick() {
-    if (!bench_.busy.IsBusy()) return;
+    if (!desk_.busy.IsBusy()) return;
     ui_->requestStop();
-    bench_.busy.RequestStop();
+    desk_.busy.RequestStop();
 }
 
 template <class Work>
 void TFrmROMHandler::runDeviceWork(Work&& work) {
-    if (!bench_.busy.IsBusy()) ui_->clearStop();
+    if (!desk_.busy.IsBusy()) ui_->clearStop();
     const QPointer<QWidget> focused = QApplication::focusWidget();
     work();
-    if (!bench_.busy.IsBusy()) ShowConnectionTexts();
+    if (!desk_.busy.IsBusy()) ShowConnectionTexts();
     render();
     // The controls disabled while the work ran pushed the focus on to the
     // next field; it goes back to the control the person used.
@@ -675,8 +675,8 @@ void TFrmROMHandler::InitForm() {
     ReportSettingsProblem();
 
     StatusPanels[0]->setText("Tarvel DISCONNECTED");
-    bench_.link.transport.SetShowFtErrors(true);
-    bench_.link.connection.Connected = false;
+    desk_.link.transport.SetShowFtErrors(true);
+    desk_.link.connection.Connected = false;
     model_.handler.InitState();
     MemoROM->clear();
     ChkAuto->setChecked(settings_.AutoFindROM);
@@ -689,13 +689,13 @@ void TFrmROMHandler::StartDevice() {
     if (!isVisible()) return;  // closed before it came to this
     deviceStarted_ = true;
     ConnectAndIdentify();
-    ui_->statusText(bench_.link.connection.Connected
+    ui_->statusText(desk_.link.connection.Connected
                         ? "OK"
-                        : NotConnectedText(bench_.link.manager.LastDiscovery().outcome));
+                        : NotConnectedText(desk_.link.manager.LastDiscovery().outcome));
     ChkAuto->setChecked(settings_.AutoFindROM);
-    ChkAuto->setEnabled(bench_.link.connection.Connected);
+    ChkAuto->setEnabled(desk_.link.connection.Connected);
     model_.autoFind.Checked = ChkAuto->isChecked();
-    if (model_.autoFind.Checked && bench_.link.connection.Connected) {
+    if (model_.autoFind.Checked && desk_.link.connection.Connected) {
         runDeviceWork([this] { model_.autoFind.FindFreeROM(*ui_, model_.handler.SelectedMemory); });
     }
     render();
@@ -751,14 +751,14 @@ void TFrmROMHandler::ReportSettingsProblem() {
 void TFrmROMHandler::ConnectAndIdentify() {
     ui_->clearStop();
     ConnectionManager::Identification found;
-    bench_.Connect(*ui_, found);
+    desk_.Connect(*ui_, found);
     if (found.connected) {
-        bench_.flashPage.ShowFlashType(found.flashType);
-        bench_.flashPage.SramLabel = found.sramLabel;
+        desk_.flashPage.ShowFlashType(found.flashType);
+        desk_.flashPage.SramLabel = found.sramLabel;
     } else {
         // The connection panel says disconnected already; this says why, and
         // a box tells what to do when the person can do something.
-        const Discovery& discovery = bench_.link.manager.LastDiscovery();
+        const Discovery& discovery = desk_.link.manager.LastDiscovery();
         ui_->statusText(NotConnectedText(discovery.outcome));
         const std::string problem = DiscoveryMessage(discovery, kWindowChoice);
         if (!problem.empty()) ui_->warning(problem);
@@ -768,7 +768,7 @@ void TFrmROMHandler::ConnectAndIdentify() {
 }
 
 void TFrmROMHandler::ShowConnectionTexts() {
-    const auto texts = ConnectionStatusTexts(bench_.link.connection);
+    const auto texts = ConnectionStatusTexts(desk_.link.connection);
     for (int i = 0; i < kStatusPanelCount; ++i) StatusPanels[i]->setText(ToQt(texts[i]));
 }
 
@@ -780,8 +780,8 @@ void TFrmROMHandler::UpdateConnectionStatus() {
 }
 
 void TFrmROMHandler::UpdateControlStates() {
-    const bool connected = bench_.link.connection.Connected;
-    const bool idle = !bench_.busy.IsBusy();
+    const bool connected = desk_.link.connection.Connected;
+    const bool idle = !desk_.busy.IsBusy();
     const bool device = connected && idle;
     Connect->setEnabled(!connected && idle);
     Disconnect->setEnabled(connected && idle);
@@ -816,7 +816,7 @@ void TFrmROMHandler::ConnectClick() {
 }
 
 void TFrmROMHandler::DisconnectClick() {
-    bench_.Disconnect(*ui_);
+    desk_.Disconnect(*ui_);
     UpdateConnectionStatus();
 }
 
@@ -832,7 +832,7 @@ void TFrmROMHandler::PageControlChange(int index) {
     if (page == HandlerPage::Mod) MODSheet->Activated();
     // The list shows the map of the chip that is connected now.
     if (page == HandlerPage::Flash) {
-        runDeviceWork([this] { bench_.flashPage.PageActivated(*ui_); });
+        runDeviceWork([this] { desk_.flashPage.PageActivated(*ui_); });
     }
 }
 
@@ -893,7 +893,7 @@ void TFrmROMHandler::BtnContentsClick() {
 }
 
 void TFrmROMHandler::ListTarvKey() {
-    if (!bench_.link.connection.Connected || bench_.busy.IsBusy()) return;
+    if (!desk_.link.connection.Connected || desk_.busy.IsBusy()) return;
     // The list is on the register tab: it comes to the front first, as a
     // click on its tab would bring it, so the listing is seen.
     PageControl->setCurrentWidget(SRSheet);
@@ -904,7 +904,7 @@ void TFrmROMHandler::ContentsDoubleClick() {
     // The double click asks the device whether it still answers.
     runDeviceWork([this] {
         AssignRowToBank(model_.contents, model_.handler.Tree,
-                        [this] { return bench_.CheckConnection(*ui_).done(); });
+                        [this] { return desk_.CheckConnection(*ui_).done(); });
     });
 }
 
@@ -945,9 +945,9 @@ void TFrmROMHandler::PopAppendtoMODfileClick() {
         locations.push_back(model_.contents.Row(row).location);
     }
     runDeviceWork([this, &locations] {
-        if (!MODSheet->editor().RequireOpenFile() || bench_.busy.IsBusy()) return;
+        if (!MODSheet->editor().RequireOpenFile() || desk_.busy.IsBusy()) return;
         if (!locations.empty()) model_.autoFind.Checked = false;
-        LinkPageReader reader(bench_.link, bench_.busy, *ui_);
+        LinkPageReader reader(desk_.link, desk_.busy, *ui_);
         MODSheet->AppendDevicePages(locations, reader);
     });
 }
@@ -955,7 +955,7 @@ void TFrmROMHandler::PopAppendtoMODfileClick() {
 void TFrmROMHandler::RunBackup(
     const std::function<void(DeviceBackup&, const BackupOptions&)>& button) {
     runDeviceWork([this, &button] {
-        DeviceBackup backup(MODSheet->editor(), bench_.link, bench_.busy, *ui_);
+        DeviceBackup backup(MODSheet->editor(), desk_.link, desk_.busy, *ui_);
         button(backup, GrpBackup->options());
         if (!backup.FileNamePanel.empty()) model_.handler.FileNamePanel = backup.FileNamePanel;
     });
@@ -970,7 +970,7 @@ WorkResult TFrmROMHandler::PlaceModPages(UiPort& ui) {
     std::string address = FromQt(EdtROMAddress->text());
     const int parsed = ParseHexToken(address);
     options.address = static_cast<std::uint32_t>(parsed < 0 ? 0 : parsed);
-    ModUpload placement(MODSheet->editor(), bench_.link, ui);
+    ModUpload placement(MODSheet->editor(), desk_.link, ui);
     const WorkResult result =
         placement.UploadModPages(MODSheet->editor().List.SelectedPages(), options);
     MODSheet->render();
@@ -978,12 +978,12 @@ WorkResult TFrmROMHandler::PlaceModPages(UiPort& ui) {
 }
 
 void TFrmROMHandler::ApplySettingsToDevice() {
-    bench_.ApplySettings();
+    desk_.ApplySettings();
 }
 
 void TFrmROMHandler::ReopenDevice() {
-    bench_.ApplySettings();
-    runDeviceWork([this] { bench_.Reopen(*ui_); });
+    desk_.ApplySettings();
+    runDeviceWork([this] { desk_.Reopen(*ui_); });
 }
 
 void TFrmROMHandler::BtnOpenClick() {
@@ -1019,11 +1019,11 @@ bool TFrmROMHandler::CanOpenDropped(const QMimeData* data) {
 }
 
 void TFrmROMHandler::dragEnterEvent(QDragEnterEvent* event) {
-    if (!bench_.busy.IsBusy() && CanOpenDropped(event->mimeData())) event->acceptProposedAction();
+    if (!desk_.busy.IsBusy() && CanOpenDropped(event->mimeData())) event->acceptProposedAction();
 }
 
 void TFrmROMHandler::dropEvent(QDropEvent* event) {
-    if (bench_.busy.IsBusy() || !CanOpenDropped(event->mimeData())) return;
+    if (desk_.busy.IsBusy() || !CanOpenDropped(event->mimeData())) return;
     event->acceptProposedAction();
     OpenDroppedFile(FileNameFromQt(event->mimeData()->urls().first().toLocalFile()));
 }

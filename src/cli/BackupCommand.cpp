@@ -6,7 +6,7 @@
 #include "cli/CliCommand.h"
 #include "cli/ConsoleUi.h"
 #include "cli/HelpText.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "mod/DeviceBackup.h"
 
 namespace {
@@ -15,7 +15,7 @@ const std::string Usage = UsageOf("backup");
 
 }  // namespace
 
-int BackupCommand(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int BackupCommand(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
                   std::ostream& err) {
     BackupOptions options;
     bool verify = true;
@@ -45,12 +45,12 @@ int BackupCommand(Workbench& bench, const std::vector<std::string>& args, std::o
         return ExitUsage;
     }
     ConsoleUi ui(out, err);
-    if (!bench.link.connection.Connected) {
+    if (!desk.link.connection.Connected) {
         err << "tarvel backup: no Tarvel connected\n";
         return ExitFailure;
     }
     ModEditor editor(ui);
-    DeviceBackup backup(editor, bench.link, bench.busy, ui);
+    DeviceBackup backup(editor, desk.link, desk.busy, ui);
     WorkResult result = backup.BackupDevice(name, options);
     if (result.done() && verify) result = backup.RestoreOrVerifyBackup(false, options);
     return ui.exitStatus(result, "backup");

@@ -11,7 +11,7 @@
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
 #include "device/FlashSectorMap.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/Cp1252.h"
 #include "model/TextHelpers.h"
 
@@ -43,17 +43,17 @@ int CheckFlashCommand(const DeviceOptions& options, const std::vector<std::strin
                       std::ostream& out, std::ostream& err) {
     const CommandLine line = SplitCommandLine(args, false);
     if (!line.operands.empty() || !line.unknownOptions.empty()) return UsageError(err, Usage);
-    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
-        const WorkResult result = bench.flashPage.CheckAll(ui);
-        if (bench.link.transport.LinkLost()) return ExitFailure;
+    return RunOnDevice(options, false, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
+        const WorkResult result = desk.flashPage.CheckAll(ui);
+        if (desk.link.transport.LinkLost()) return ExitFailure;
         if (line.json) {
-            PrintJson(out, SectorsJson(bench.flashPage));
+            PrintJson(out, SectorsJson(desk.flashPage));
         } else {
-            for (const std::string& sector : bench.flashPage.Lines) {
+            for (const std::string& sector : desk.flashPage.Lines) {
                 out << TerminalText(Cp1252ToUtf8(sector)) << '\n';
             }
         }
         if (result.outcome == WorkResult::Outcome::Failed) return ExitFailure;
-        return ResultStatus(result, ui, bench);
+        return ResultStatus(result, ui, desk);
     });
 }

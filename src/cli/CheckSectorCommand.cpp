@@ -9,7 +9,7 @@
 #include "cli/JsonOutput.h"
 #include "cli/SectorLookup.h"
 #include "cli/TerminalUi.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/TextHelpers.h"
 
 namespace {
@@ -24,14 +24,14 @@ int CheckSectorCommand(const DeviceOptions& options, const std::vector<std::stri
     const auto address =
         line.operands.size() == 1 ? ParseAddressArgument(line.operands[0]) : std::nullopt;
     if (!address || !line.unknownOptions.empty()) return UsageError(err, Usage);
-    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
-        const auto sector = SectorHolding(bench.flashPage, *address, ui);
+    return RunOnDevice(options, false, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
+        const auto sector = SectorHolding(desk.flashPage, *address, ui);
         if (!sector) return ExitFailure;
-        const WorkResult result = bench.flashPage.CheckSector(ui, {sector->first, sector->last});
+        const WorkResult result = desk.flashPage.CheckSector(ui, {sector->first, sector->last});
         // "SECTOR ERASED" or "NOT ERASED @ $xxxxx" is the result, not a fault.
         const bool checked = result.done() || (result.outcome == WorkResult::Outcome::Failed &&
-                                               !bench.link.transport.LinkLost());
-        if (!checked) return ResultStatus(result, ui, bench);
+                                               !desk.link.transport.LinkLost());
+        if (!checked) return ResultStatus(result, ui, desk);
         if (line.json) {
             PrintJson(out, {{"sector", JsonText(sector->caption)},
                             {"first", "$" + Hex5(sector->first)},

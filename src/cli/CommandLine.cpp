@@ -13,12 +13,12 @@ namespace {
 // themselves.
 constexpr int kLongBase = 256;
 
-std::string Shown(const OptionSpec& spec) {
-    return spec.name.empty() ? std::string("-") + spec.letter : "--" + std::string(spec.name);
+std::string Shown(const OptionSpec& rule) {
+    return rule.name.empty() ? std::string("-") + rule.letter : "--" + std::string(rule.name);
 }
 
 struct Given {
-    const OptionSpec* spec;
+    const OptionSpec* rule;
     std::optional<std::string> value;
 };
 
@@ -28,25 +28,25 @@ struct Reading {
     std::string problem;  // the first thing not understood
 };
 
-// Reads args by specs with getopt_long. With stopAtOperand the first operand
+// Reads args by rules with getopt_long. With stopAtOperand the first operand
 // ends the options (it and all after it are the operands); otherwise options
 // and operands may be mixed until "--".
-Reading ReadOptions(const std::vector<std::string>& args, std::span<const OptionSpec* const> specs,
+Reading ReadOptions(const std::vector<std::string>& args, std::span<const OptionSpec* const> rules,
                     bool stopAtOperand) {
     std::vector<option> longOptions;
     std::string letters = stopAtOperand ? "+:" : "-:";
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const OptionSpec& spec = *specs[i];
-        const int has = spec.value == OptionValue::None       ? no_argument
-                        : spec.value == OptionValue::Required ? required_argument
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const OptionSpec& rule = *rules[i];
+        const int has = rule.value == OptionValue::None       ? no_argument
+                        : rule.value == OptionValue::Required ? required_argument
                                                               : optional_argument;
-        if (!spec.name.empty()) {
+        if (!rule.name.empty()) {
             longOptions.push_back(
-                {spec.name.data(), has, nullptr, kLongBase + static_cast<int>(i)});
+                {rule.name.data(), has, nullptr, kLongBase + static_cast<int>(i)});
         }
-        if (spec.letter) {
-            letters += spec.letter;
-            if (spec.value == OptionValue::Required) letters += ':';
+        if (rule.letter) {
+            letters += rule.letter;
+            if (rule.value == OptionValue::Required) letters += ':';
         }
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
@@ -60,9 +60,9 @@ Reading ReadOptions(const std::vector<std::string>& args, std::span<const Option
     const int argc = static_cast<int>(texts.size());
 
     const auto specOf = [&](int code) -> const OptionSpec* {
-        if (code >= kLongBase) return specs[static_cast<std::size_t>(code - kLongBase)];
-        for (const OptionSpec* spec : specs) {
-            if (spec->letter == code) return spec;
+        if (code >= kLongBase) return rules[static_cast<std::size_t>(code - kLongBase)];
+        for (const OptionSpec* rule : rules) {
+            if (rule->letter == code) return rule;
         }
         return nullptr;
     };
@@ -99,9 +99,9 @@ Reading ReadOptions(const std::vector<std::string>& args, std::span<const Option
     return result;
 }
 
-bool IsDeviceOption(const OptionSpec* spec) {
+bool IsDeviceOption(const OptionSpec* rule) {
     for (const OptionSpec& device : DeviceOptionSpecs()) {
-        if (&device == spec) return true;
+        if (&device == rule) return true;
     }
     return false;
 }
@@ -119,13 +119,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     ParsedCommandLine parsed;
 
     std::vector<const OptionSpec*> toolSpecs;
-    for (const OptionSpec& spec : ToolOptionSpecs()) toolSpecs.push_back(&spec);
-    for (const OptionSpec& spec : DeviceOptionSpecs()) toolSpecs.push_back(&spec);
+    for (const OptionSpec& rule : ToolOptionSpecs()) toolSpecs.push_back(&rule);
+    for (const OptionSpec& rule : DeviceOptionSpecs()) toolSpecs.push_back(&rule);
     const Reading before = ReadOptions(args, toolSpecs, true);
     std::vector<Given> deviceOptions;
     for (const Given& given : before.options) {
-        if (given.spec->name == "help") return parsed.action = Action::ToolHelp, parsed;
-        if (given.spec->name == "version") return parsed.action = Action::Version, parsed;
+        if (given.rule->name == "help") return parsed.action = Action::ToolHelp, parsed;
+        if (given.rule->name == "version") return parsed.action = Action::Version, parsed;
         deviceOptions.push_back(given);
     }
     if (!before.problem.empty()) return Problem(parsed, before.problem + "; see tarvel --help");
@@ -146,31 +146,31 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
 
     std::vector<const OptionSpec*> commandSpecs;
-    for (const OptionSpec& spec : command.options) commandSpecs.push_back(&spec);
+    for (const OptionSpec& rule : command.options) commandSpecs.push_back(&rule);
     if (command.device) {
-        for (const OptionSpec& spec : DeviceOptionSpecs()) commandSpecs.push_back(&spec);
+        for (const OptionSpec& rule : DeviceOptionSpecs()) commandSpecs.push_back(&rule);
     }
     const Reading after =
         ReadOptions(std::vector<std::string>(before.operands.begin() + 1, before.operands.end()),
                     commandSpecs, false);
     // Help comes before anything else, a wrong option included.
     for (const Given& given : after.options) {
-        if (given.spec->name == "help") return parsed.action = Action::CommandHelp, parsed;
+        if (given.rule->name == "help") return parsed.action = Action::CommandHelp, parsed;
     }
     const std::string seeHelp = "; see tarvel " + name + " --help";
     if (!after.problem.empty()) return Problem(parsed, after.problem + seeHelp);
 
     for (const Given& given : after.options) {
-        if (IsDeviceOption(given.spec)) {
+        if (IsDeviceOption(given.rule)) {
             deviceOptions.push_back(given);
         } else {
-            parsed.args.push_back("--" + std::string(given.spec->name));
+            parsed.args.push_back("--" + std::string(given.rule->name));
             if (given.value) parsed.args.push_back(*given.value);
         }
     }
     parsed.args.insert(parsed.args.end(), after.operands.begin(), after.operands.end());
     for (const Given& given : deviceOptions) {
-        const std::string problem = SetDeviceOption(*given.spec, given.value, parsed.device);
+        const std::string problem = SetDeviceOption(*given.rule, given.value, parsed.device);
         if (!problem.empty()) return Problem(parsed, problem);
     }
     if (!parsed.device.simFaults.empty() && !parsed.device.simulateImage) {

@@ -8,6 +8,7 @@
 #include "cli/CheckSectorCommand.h"
 #include "cli/CpldIdCommand.h"
 #include "cli/DemoCommand.h"
+#include "cli/DeskCommand.h"
 #include "cli/DevicesCommand.h"
 #include "cli/DisasmCommand.h"
 #include "cli/DownloadCommand.h"
@@ -36,18 +37,10 @@
 #include "cli/VerifyBackupCommand.h"
 #include "cli/VerifyCommand.h"
 #include "cli/WipeSramCommand.h"
-#include "cli/WorkbenchCommand.h"
 #include "cli/XromTableCommand.h"
 #include "cli/XsvfCommand.h"
 
 namespace {
-
-// demo runs on the simulated Tarvel only, which --simulate picks.
-int DemoOnDevice(const DeviceOptions& options, const std::vector<std::string>& args,
-                 std::ostream& out, std::ostream& err) {
-    if (!options.simulateImage || !args.empty()) return UsageError(err, UsageOf("demo"));
-    return DemoCommand({"--simulate=" + *options.simulateImage}, out, err);
-}
 
 constexpr CliCommand kRunners[] = {
     {"rom-info", RomInfoCommand},
@@ -60,7 +53,7 @@ constexpr CliCommand kRunners[] = {
     {"fat", FatCommand},
     {"rom-header", RomHeaderCommand},
     {"xrom-table", XromTableCommand},
-    {"demo", nullptr, DemoOnDevice},
+    {"demo", nullptr, DemoCommand},
     {"devices", nullptr, DevicesCommand},
     {"info", nullptr, InfoCommand},
     {"list", nullptr, ListCommand},

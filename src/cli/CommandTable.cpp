@@ -218,7 +218,7 @@ std::span<const CommandSpec> CommandSpecs() {
 
 const CommandSpec* FindCommandSpec(std::string_view name) {
     const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                    [name](const CommandSpec& spec) { return spec.name == name; });
+                                    [name](const CommandSpec& rule) { return rule.name == name; });
     return found == std::end(kCommands) ? nullptr : &*found;
 }
 

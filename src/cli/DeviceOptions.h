@@ -37,5 +37,5 @@ inline constexpr const char* kDefaultTraceFile = "tarvel-traffic.log";
 // Takes one of the device options (DeviceOptionSpecs) with its value into
 // options. Returns what is wrong with it (a bad fault list, an empty serial
 // number or file name); empty when it is fine.
-std::string SetDeviceOption(const OptionSpec& spec, const std::optional<std::string>& value,
+std::string SetDeviceOption(const OptionSpec& rule, const std::optional<std::string>& value,
                             DeviceOptions& options);

@@ -11,7 +11,7 @@
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
 #include "cli/TransferTarget.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/RomFile.h"
 #include "model/SrFile.h"
 
@@ -31,14 +31,14 @@ int DownloadCommand(const DeviceOptions& options, const std::vector<std::string>
         kind ? ParseTransferTarget(*kind, line.operands[0], line.operands[1], false) : std::nullopt;
     if (!target) return UsageError(err, Usage);
 
-    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
+    return RunOnDevice(options, false, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
         RomImage image{};
         TransferWorkflows::SrWords words{};
         const WorkResult result =
             target->registerSet
-                ? bench.transfers.DownloadSr(ui, target->memory, target->address, words)
-                : bench.transfers.DownloadRom(ui, target->memory, target->address, image);
-        if (!result.done()) return ResultStatus(result, ui, bench);
+                ? desk.transfers.DownloadSr(ui, target->memory, target->address, words)
+                : desk.transfers.DownloadRom(ui, target->memory, target->address, image);
+        if (!result.done()) return ResultStatus(result, ui, desk);
         const std::array<std::string, SrSetSize> noComments{};
         if (file == kStandardStream) {
             // The data is the output: no report line joins it.

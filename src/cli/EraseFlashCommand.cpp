@@ -7,7 +7,7 @@
 #include "cli/DeviceRun.h"
 #include "cli/HelpText.h"
 #include "cli/TerminalUi.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ int EraseFlashCommand(const DeviceOptions& options, const std::vector<std::strin
                       std::ostream& out, std::ostream& err) {
     const CommandLine line = SplitCommandLine(args, true);
     if (!line.operands.empty() || !line.unknownOptions.empty()) return UsageError(err, Usage);
-    return RunOnDevice(options, line.yes, out, err, [&](Workbench& bench, TerminalUi& ui) {
-        const WorkResult result = bench.flashPage.EraseAll(ui);
+    return RunOnDevice(options, line.yes, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
+        const WorkResult result = desk.flashPage.EraseAll(ui);
         if (result.done()) out << "FLASH: " << result.text << '\n';
-        return ResultStatus(result, ui, bench);
+        return ResultStatus(result, ui, desk);
     });
 }

@@ -7,7 +7,7 @@ int FirmwareCommand(const DeviceOptions& options, const std::vector<std::string>
     return JtagReadCommand(options, "firmware", &JtagWorkflows::FirmwareVersion, args, out, err);
 }
 
-int RunFirmware(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int RunFirmware(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
                 std::ostream& err) {
-    return RunJtagRead(bench, "firmware", &JtagWorkflows::FirmwareVersion, args, out, err);
+    return RunJtagRead(desk, "firmware", &JtagWorkflows::FirmwareVersion, args, out, err);
 }

@@ -8,7 +8,7 @@
 #include "cli/HelpText.h"
 #include "cli/JsonOutput.h"
 #include "cli/TerminalUi.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ int FreeCommand(const DeviceOptions& options, const std::vector<std::string>& ar
     const auto memory =
         line.operands.size() == 1 ? ParseMemoryArgument(line.operands[0]) : std::nullopt;
     if (!memory || !line.unknownOptions.empty()) return UsageError(err, Usage);
-    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
-        const FreeRomSearch::Found found = bench.search.NextFreePage(ui, *memory);
-        if (!found.page) return ResultStatus(found.result, ui, bench);
+    return RunOnDevice(options, false, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
+        const FreeRomSearch::Found found = desk.search.NextFreePage(ui, *memory);
+        if (!found.page) return ResultStatus(found.result, ui, desk);
         if (line.json) {
             PrintJson(out, {{"memory", *memory == MemoryType::Flash ? "flash" : "sram"},
                             {"page", *found.page}});

@@ -10,7 +10,7 @@
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
 #include "device/ConnectionStatus.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/Cp1252.h"
 
 namespace {
@@ -29,8 +29,8 @@ int InfoCommand(const DeviceOptions& options, const std::vector<std::string>& ar
                 std::ostream& out, std::ostream& err) {
     const CommandLine line = SplitCommandLine(args, false);
     if (!line.operands.empty() || !line.unknownOptions.empty()) return UsageError(err, Usage);
-    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi&) {
-        const DeviceConnection& connection = bench.link.connection;
+    return RunOnDevice(options, false, out, err, [&](DeviceDesk& desk, TerminalUi&) {
+        const DeviceConnection& connection = desk.link.connection;
         const auto panels = ConnectionStatusTexts(connection);
         if (line.json) {
             nlohmann::json facts = {{"description", JsonText(connection.Description)},

@@ -4,24 +4,24 @@
 #include "cli/ConsoleUi.h"
 #include "cli/DeviceRun.h"
 #include "cli/HelpText.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 
 int JtagReadCommand(const DeviceOptions& options, std::string_view name, JtagRead read,
                     const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (!args.empty()) return UsageError(err, UsageOf(name));
-    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi&) {
-        return RunJtagRead(bench, name, read, args, out, err);
+    return RunOnDevice(options, false, out, err, [&](DeviceDesk& desk, TerminalUi&) {
+        return RunJtagRead(desk, name, read, args, out, err);
     });
 }
 
-int RunJtagRead(Workbench& bench, std::string_view name, JtagRead read,
+int RunJtagRead(DeviceDesk& desk, std::string_view name, JtagRead read,
                 const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (!args.empty()) return UsageError(err, UsageOf(name));
     ConsoleUi ui(out, err);
-    const WorkResult result = (bench.jtag.*read)(ui);
+    const WorkResult result = (desk.jtag.*read)(ui);
     if (result.outcome == WorkResult::Outcome::Failed) {
         err << "tarvel " << name << ": "
-            << (bench.link.transport.LinkLost() ? "the Tarvel connection was lost"
+            << (desk.link.transport.LinkLost() ? "the Tarvel connection was lost"
                                                 : "the read found mismatching bits")
             << '\n';
     }

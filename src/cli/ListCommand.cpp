@@ -11,7 +11,7 @@
 #include "cli/JsonOutput.h"
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/Cp1252.h"
 
 namespace {
@@ -68,14 +68,14 @@ int ListCommand(const DeviceOptions& options, const std::vector<std::string>& ar
     }
     if (descending && !sortColumn) return UsageError(err, Usage);
 
-    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
+    return RunOnDevice(options, false, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
         ContentsList contents;
-        const WorkResult listed = bench.listing.ListContents(ui, contents);
+        const WorkResult listed = desk.listing.ListContents(ui, contents);
         if (sortColumn) contents.SortBy(*sortColumn, descending);
         // A scan cut short still lists the rows read before it.
         if (json) {
             PrintJson(out, RowsJson(contents.Rows()));
-            return ResultStatus(listed, ui, bench);
+            return ResultStatus(listed, ui, desk);
         }
         for (const ContentsRow& row : contents.Rows()) {
             for (int column = 0; column < ContentsRow::kColumns; ++column) {
@@ -83,6 +83,6 @@ int ListCommand(const DeviceOptions& options, const std::vector<std::string>& ar
             }
             out << '\n';
         }
-        return ResultStatus(listed, ui, bench);
+        return ResultStatus(listed, ui, desk);
     });
 }

@@ -7,7 +7,7 @@
 #include "cli/HelpText.h"
 #include "cli/TerminalText.h"
 #include "diag/MemoryWords.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/TextHelpers.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr int kWordsPerLine = 16;
 
 }  // namespace
 
-int RunMemRead(Workbench& bench, UiPort& ui, const std::vector<std::string>& args,
+int RunMemRead(DeviceDesk& desk, UiPort& ui, const std::vector<std::string>& args,
                std::ostream& out, std::ostream& err) {
     if (args.size() < 2 || args.size() > 3) {
         err << Usage;
@@ -33,7 +33,7 @@ int RunMemRead(Workbench& bench, UiPort& ui, const std::vector<std::string>& arg
         return ExitUsage;
     }
     std::vector<std::uint16_t> words;
-    const WorkResult result = ReadMemoryWords(bench.link, bench.busy, ui, *memory, *start,
+    const WorkResult result = ReadMemoryWords(desk.link, desk.busy, ui, *memory, *start,
                                               static_cast<int>(*count), words);
     if (!result.done()) {
         err << "tarvel mem-read: " << TerminalText(result.text) << '\n';
@@ -52,8 +52,8 @@ int RunMemRead(Workbench& bench, UiPort& ui, const std::vector<std::string>& arg
 int MemReadCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                    std::ostream& out, std::ostream& err) {
     return RunWithDiagDevice(options, args, out, err,
-                             [&](Workbench& bench, const std::vector<std::string>& rest) {
+                             [&](DeviceDesk& desk, const std::vector<std::string>& rest) {
                                  ConsoleUi ui(out, err);
-                                 return RunMemRead(bench, ui, rest, out, err);
+                                 return RunMemRead(desk, ui, rest, out, err);
                              });
 }

@@ -7,7 +7,7 @@
 #include "cli/HelpText.h"
 #include "cli/TerminalText.h"
 #include "diag/MemoryWords.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/TextHelpers.h"
 
 namespace {
@@ -19,7 +19,7 @@ constexpr std::size_t kMaxWords = 4096;
 
 }  // namespace
 
-int RunMemWrite(Workbench& bench, UiPort& ui, const std::vector<std::string>& args,
+int RunMemWrite(DeviceDesk& desk, UiPort& ui, const std::vector<std::string>& args,
                 std::ostream& out, std::ostream& err) {
     if (args.size() < 3 || args.size() - 2 > kMaxWords) {
         err << Usage;
@@ -41,7 +41,7 @@ int RunMemWrite(Workbench& bench, UiPort& ui, const std::vector<std::string>& ar
         }
         words.push_back(static_cast<std::uint16_t>(*word));
     }
-    const WorkResult result = WriteMemoryWords(bench.link, bench.busy, ui, *memory, *start, words);
+    const WorkResult result = WriteMemoryWords(desk.link, desk.busy, ui, *memory, *start, words);
     if (!result.done()) {
         err << "tarvel mem-write: " << TerminalText(result.text) << '\n';
         return ExitFailure;
@@ -54,8 +54,8 @@ int RunMemWrite(Workbench& bench, UiPort& ui, const std::vector<std::string>& ar
 int MemWriteCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                     std::ostream& out, std::ostream& err) {
     return RunWithDiagDevice(options, args, out, err,
-                             [&](Workbench& bench, const std::vector<std::string>& rest) {
+                             [&](DeviceDesk& desk, const std::vector<std::string>& rest) {
                                  ConsoleUi ui(out, err);
-                                 return RunMemWrite(bench, ui, rest, out, err);
+                                 return RunMemWrite(desk, ui, rest, out, err);
                              });
 }

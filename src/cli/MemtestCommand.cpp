@@ -8,7 +8,7 @@
 #include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
 #include "diag/MemoryTester.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "port/AnsweredUi.h"
 
 namespace {
@@ -17,7 +17,7 @@ const std::string Usage = UsageOf("memtest");
 
 }  // namespace
 
-int RunMemtest(Workbench& bench, UiPort& ui, const std::vector<std::string>& args,
+int RunMemtest(DeviceDesk& desk, UiPort& ui, const std::vector<std::string>& args,
                std::ostream& out, std::ostream& err) {
     std::optional<MemoryType> memory;
     bool quick = false, yes = false, fillOnly = false, testOnly = false;
@@ -47,7 +47,7 @@ int RunMemtest(Workbench& bench, UiPort& ui, const std::vector<std::string>& arg
     options.mode = fillOnly   ? TestMode::FillOnly
                    : testOnly ? TestMode::TestOnly
                               : TestMode::FillAndTest;
-    MemoryTester tester(bench.link, bench.busy);
+    MemoryTester tester(desk.link, desk.busy);
     tester.options = options;
     AnsweredUi answered(ui, yes);
     const WorkResult result = tester.Test(answered, *memory, quick);
@@ -76,8 +76,8 @@ int RunMemtest(Workbench& bench, UiPort& ui, const std::vector<std::string>& arg
 int MemtestCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                    std::ostream& out, std::ostream& err) {
     return RunWithDiagDevice(options, args, out, err,
-                             [&](Workbench& bench, const std::vector<std::string>& rest) {
+                             [&](DeviceDesk& desk, const std::vector<std::string>& rest) {
                                  ConsoleUi ui(out, err);
-                                 return RunMemtest(bench, ui, rest, out, err);
+                                 return RunMemtest(desk, ui, rest, out, err);
                              });
 }

@@ -5,7 +5,7 @@
 #include "cli/HelpText.h"
 #include "cli/ModCliFile.h"
 #include "cli/TerminalText.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "mod/ModUpload.h"
 
 namespace {
@@ -58,7 +58,7 @@ bool Parse(const std::vector<std::string>& args, Request& request) {
 
 }  // namespace
 
-int ModUploadCommand(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int ModUploadCommand(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
                      std::ostream& err) {
     Request request;
     if (!Parse(args, request)) {
@@ -66,7 +66,7 @@ int ModUploadCommand(Workbench& bench, const std::vector<std::string>& args, std
         return ExitUsage;
     }
     AnsweringConsoleUi ui(out, err, request.yes);
-    if (!bench.link.connection.Connected) {
+    if (!desk.link.connection.Connected) {
         err << "tarvel mod-upload: no Tarvel connected\n";
         return ExitFailure;
     }
@@ -79,8 +79,8 @@ int ModUploadCommand(Workbench& bench, const std::vector<std::string>& args, std
             return ExitFailure;
         }
     }
-    ModUpload placement(editor, bench.link, ui);
-    const WorkResult result = bench.transfers.UploadMod(
+    ModUpload placement(editor, desk.link, ui);
+    const WorkResult result = desk.transfers.UploadMod(
         ui, [&](UiPort&) { return placement.UploadModPages(request.pages, request.options); });
     return ui.exitStatus(result, "mod-upload");
 }

@@ -11,7 +11,7 @@ const std::string RestoreUsage = UsageOf("restore");
 
 }  // namespace
 
-int RestoreCommand(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int RestoreCommand(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err) {
     std::string name;
     bool yes = false;
@@ -34,5 +34,5 @@ int RestoreCommand(Workbench& bench, const std::vector<std::string>& args, std::
         err << RestoreUsage;
         return ExitUsage;
     }
-    return RunBackupFile(bench, name, {true, verify, yes, options}, out, err);
+    return RunBackupFile(desk, name, {true, verify, yes, options}, out, err);
 }

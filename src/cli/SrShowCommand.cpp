@@ -10,7 +10,7 @@
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
 #include "handler/SrTree.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/Cp1252.h"
 #include "model/SrFile.h"
 #include "model/TextHelpers.h"
@@ -59,11 +59,11 @@ int SrShowCommand(const DeviceOptions& options, const std::vector<std::string>& 
     const auto number =
         operands.size() == 3 ? ParseNumberArgument(operands[2], SrSetCount - 1) : std::nullopt;
     if (!memory || !number) return UsageError(err, Usage);
-    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
+    return RunOnDevice(options, false, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
         SrSet set;
         const WorkResult result =
-            bench.transfers.DownloadSr(ui, *memory, SrSetAddress(*number), set.SrValues);
-        if (!result.done()) return ResultStatus(result, ui, bench);
+            desk.transfers.DownloadSr(ui, *memory, SrSetAddress(*number), set.SrValues);
+        if (!result.done()) return ResultStatus(result, ui, desk);
         PrintSet(out, set);
         return ExitOk;
     });

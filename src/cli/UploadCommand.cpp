@@ -11,7 +11,7 @@
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
 #include "cli/TransferTarget.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 
 namespace {
 
@@ -37,14 +37,14 @@ int UploadCommand(const DeviceOptions& options, const std::vector<std::string>& 
         err << "tarvel upload: " << TerminalText(problem) << '\n';
         return ExitFailure;
     }
-    return RunOnDevice(options, line.yes, out, err, [&](Workbench& bench, TerminalUi& ui) {
+    return RunOnDevice(options, line.yes, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
         const WorkResult result =
             target->registerSet
-                ? bench.transfers.UploadSr(ui, set.SrValues, target->memory, target->address)
-                : bench.transfers.UploadRom(ui, image, target->memory, target->address);
+                ? desk.transfers.UploadSr(ui, set.SrValues, target->memory, target->address)
+                : desk.transfers.UploadRom(ui, image, target->memory, target->address);
         if (result.done()) {
             out << TerminalText(file) << " -> " << target->Text() << ": " << result.text << '\n';
         }
-        return ResultStatus(result, ui, bench);
+        return ResultStatus(result, ui, desk);
     });
 }

@@ -11,7 +11,7 @@ const std::string VerifyUsage = UsageOf("verify-backup");
 
 }  // namespace
 
-int VerifyBackupCommand(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int VerifyBackupCommand(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
                         std::ostream& err) {
     std::string name;
     BackupOptions options;
@@ -27,5 +27,5 @@ int VerifyBackupCommand(Workbench& bench, const std::vector<std::string>& args, 
         err << VerifyUsage;
         return ExitUsage;
     }
-    return RunBackupFile(bench, name, {false, true, false, options}, out, err);
+    return RunBackupFile(desk, name, {false, true, false, options}, out, err);
 }

@@ -12,7 +12,7 @@
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
 #include "cli/TransferTarget.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 
 namespace {
 
@@ -38,11 +38,11 @@ int VerifyCommand(const DeviceOptions& options, const std::vector<std::string>& 
         err << "tarvel verify: " << TerminalText(problem) << '\n';
         return ExitFailure;
     }
-    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
+    return RunOnDevice(options, false, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
         const WorkResult result =
             target->registerSet
-                ? bench.transfers.VerifySr(ui, set.SrValues, target->memory, target->address)
-                : bench.transfers.VerifyRom(ui, image, target->memory, target->address);
+                ? desk.transfers.VerifySr(ui, set.SrValues, target->memory, target->address)
+                : desk.transfers.VerifyRom(ui, image, target->memory, target->address);
         if (line.json) {
             PrintJson(out, {{"file", file},
                             {"target", target->Text()},
@@ -51,6 +51,6 @@ int VerifyCommand(const DeviceOptions& options, const std::vector<std::string>& 
         } else if (result.done()) {
             out << TerminalText(file) << " = " << target->Text() << ": " << result.text << '\n';
         }
-        return ResultStatus(result, ui, bench);
+        return ResultStatus(result, ui, desk);
     });
 }

@@ -7,7 +7,7 @@
 #include "cli/DeviceRun.h"
 #include "cli/HelpText.h"
 #include "cli/TerminalUi.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int WipeSramCommand(const DeviceOptions& options, const std::vector<std::string>
         if (!page) return UsageError(err, Usage);
         pages.push_back(*page);
     }
-    return RunOnDevice(options, line.yes, out, err, [&](Workbench& bench, TerminalUi& ui) {
+    return RunOnDevice(options, line.yes, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
         std::vector<SramWipe::Page> wiped;
         std::string tags;
         for (int page : pages) {
@@ -33,8 +33,8 @@ int WipeSramCommand(const DeviceOptions& options, const std::vector<std::string>
             tags += (tags.empty() ? "" : " ") + RomLocationTag(MemoryType::Sram, page);
         }
         bool wrote = false;
-        const WorkResult result = bench.wipe.Wipe(ui, wiped, wrote);
+        const WorkResult result = desk.wipe.Wipe(ui, wiped, wrote);
         if (result.done()) out << tags << ": wiped\n";
-        return ResultStatus(result, ui, bench);
+        return ResultStatus(result, ui, desk);
     });
 }

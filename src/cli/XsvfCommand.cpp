@@ -8,10 +8,8 @@
 #include "cli/DeviceRun.h"
 #include "cli/HelpText.h"
 #include "cli/Interrupt.h"
-#include "cli/SimulatedBench.h"
 #include "cli/TerminalText.h"
-#include "device/Clock.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 
 namespace {
 
@@ -52,22 +50,21 @@ int XsvfCommand(const DeviceOptions& options, const std::vector<std::string>& ar
                 std::ostream& out, std::ostream& err) {
     XsvfArgs parsed;
     if (!ParseArgs(args, parsed)) return UsageError(err, UsageOf("xsvf"));
-    const auto play = [&](Workbench& bench) { return RunXsvf(bench, args, out, err); };
+    const auto play = [&](DeviceDesk& desk) { return RunXsvf(desk, args, out, err); };
     if (parsed.simulateOnly && !options.simulateImage) {
         // A simulation needs no Tarvel.
-        SteadyClock clock;
-        return RunOnSimulatedBench("xsvf", std::nullopt, clock, out, err, play);
+        return RunWithoutDevice(play);
     }
     return RunOnDevice(options, false, out, err,
-                       [&](Workbench& bench, TerminalUi&) { return play(bench); });
+                       [&](DeviceDesk& desk, TerminalUi&) { return play(desk); });
 }
 
-int RunXsvf(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int RunXsvf(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
             std::ostream& err) {
     XsvfArgs parsed;
     if (!ParseArgs(args, parsed)) return UsageError(err, UsageOf("xsvf"));
     ConsoleUi ui(out, err);
-    if (bench.jtag.player.OpenXsvf(parsed.file, ui) < 1) return ExitFailure;
+    if (desk.jtag.player.OpenXsvf(parsed.file, ui) < 1) return ExitFailure;
 
     XsvfRunOptions options;
     options.simulate = parsed.simulateOnly;
@@ -78,7 +75,7 @@ int RunXsvf(Workbench& bench, const std::vector<std::string>& args, std::ostream
     }
     const bool trace = parsed.trace;
     options.trace = [trace] { return trace; };
-    const WorkResult result = bench.jtag.Program(ui, options, !options.simulate && !parsed.yes);
+    const WorkResult result = desk.jtag.Program(ui, options, !options.simulate && !parsed.yes);
     switch (result.outcome) {
         case WorkResult::Outcome::Done:
             out << "DONE\n";

@@ -6,7 +6,7 @@
 
 #include "cli/DeviceOptions.h"
 
-class Workbench;
+class DeviceDesk;
 
 // `tarvel xsvf [--yes] [--simulate-only] [--xsvf-trace] [--log] FILE.xsvf`: plays
 // an XSVF file to the CPLD (confirmation needed unless --yes, since it
@@ -16,6 +16,6 @@ class Workbench;
 int XsvfCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                 std::ostream& out, std::ostream& err);
 
-// The same on a given workbench (connected when the device is needed).
-int RunXsvf(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+// The same on a given desk (connected when the device is needed).
+int RunXsvf(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
             std::ostream& err);

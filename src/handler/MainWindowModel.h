@@ -9,16 +9,16 @@
 #include "work/WorkResult.h"
 
 class UiPort;
-class Workbench;
+class DeviceDesk;
 
 // The main window's own state, apart from the device work it starts: the top
 // bar and the file panel (RomHandler), the device contents list and its
 // popup, the "Auto" box and the top bar's transfers. The window creates one
-// over the workbench, which must outlive it; tests create one each.
+// over the desk, which must outlive it; tests create one each.
 // Not copyable or movable: the parts refer to each other.
 class MainWindowModel {
   public:
-    explicit MainWindowModel(Workbench& bench);
+    explicit MainWindowModel(DeviceDesk& desk);
     ~MainWindowModel();
     MainWindowModel(const MainWindowModel&) = delete;
     MainWindowModel& operator=(const MainWindowModel&) = delete;
@@ -30,7 +30,7 @@ class MainWindowModel {
   private:
     // Where the handler reports until the window binds its own port.
     SilentUi idleUi_;
-    Workbench& bench_;
+    DeviceDesk& desk_;
 
   public:
     RomHandler handler;

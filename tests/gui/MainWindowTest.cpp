@@ -532,7 +532,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(text(app.child<QLabel>("PnlStatus")), QString("STOPPED"));
         // What was written before the stop stays written.
         QCOMPARE(app.sim->sram(RomAddress(page)), std::uint16_t{0x155});
-        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(!app.desk->busy.IsBusy());
         QVERIFY(!stop->isEnabled());
         QVERIFY(app.child<QPushButton>("BtnUpload")->isEnabled());
     }

@@ -38,7 +38,7 @@ class ToolWindowStateTest : public QObject {
         app.child<QAction>("MainBitBang")->trigger();
         QTest::mouseClick(bitBang.BtnContIn, Qt::LeftButton);
         QVERIFY(bitBang.TmrIO->isActive());
-        QVERIFY(app.bench->busy.IsBusy());
+        QVERIFY(app.desk->busy.IsBusy());
         QVERIFY(!deviceControlsEnabled(app));
 
         if (byMainStop) {
@@ -46,7 +46,7 @@ class ToolWindowStateTest : public QObject {
         } else {
             bitBang.close();
         }
-        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(!app.desk->busy.IsBusy());
         QVERIFY(deviceControlsEnabled(app));
         QTRY_VERIFY(!bitBang.TmrIO->isActive());
         QCOMPARE(bitBang.BtnContIn->text(), "CONT");
@@ -59,12 +59,12 @@ class ToolWindowStateTest : public QObject {
         app.child<QAction>("MainIOHandler")->trigger();
         bool busyWhileWaiting = false;
         QTimer::singleShot(50, &io, [&] {
-            busyWhileWaiting = app.bench->busy.IsBusy();
+            busyWhileWaiting = app.desk->busy.IsBusy();
             io.close();
         });
         QTest::mouseClick(io.BtnContRead, Qt::LeftButton);  // returns once the loop ended
         QVERIFY(busyWhileWaiting);
-        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(!app.desk->busy.IsBusy());
         QVERIFY(deviceControlsEnabled(app));
     }
 
@@ -79,7 +79,7 @@ class ToolWindowStateTest : public QObject {
         app.window->close();
         QCOMPARE(app.dialogs.confirmations(),
                  std::vector<std::string>{"Tarvel operation running. Stop it and exit?"});
-        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(!app.desk->busy.IsBusy());
         QTRY_VERIFY(!app.window->isVisible());
     }
 
@@ -216,7 +216,7 @@ class ToolWindowStateTest : public QObject {
         if (ending == "done") QCOMPARE(status, "PROGRAMMING DONE");
         if (ending == "stopped") QCOMPARE(status, "STOPPED");
         if (ending == "failed") QVERIFY(!status.contains("DONE"));
-        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(!app.desk->busy.IsBusy());
         QVERIFY(jtag.BtnDevID->isEnabled());
         QVERIFY(jtag.BtnProgram->isEnabled());
         QVERIFY(jtag.GrpDebug->isEnabled());

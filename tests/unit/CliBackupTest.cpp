@@ -13,7 +13,7 @@
 
 namespace {
 
-using Command = int (*)(Workbench&, const std::vector<std::string>&, std::ostream&, std::ostream&);
+using Command = int (*)(DeviceDesk&, const std::vector<std::string>&, std::ostream&, std::ostream&);
 
 class CliBackupTest : public ModDeviceTest {
   protected:
@@ -28,7 +28,7 @@ class CliBackupTest : public ModDeviceTest {
     int run(Command command, std::vector<std::string> args) {
         out.str("");
         err.str("");
-        return command(bench, args, out, err);
+        return command(desk, args, out, err);
     }
     std::string file(const char* name) const { return folder.File(name).string(); }
 

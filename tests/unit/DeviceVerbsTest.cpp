@@ -25,7 +25,7 @@ class DeviceVerbsTest : public ModDeviceTest {
   protected:
     DeviceVerbsTest() {
         settings.ConfirmDownload = false;
-        bench.ApplySettings();
+        desk.ApplySettings();
         putPage(MemoryType::Flash, 1, Pattern(1));
     }
     TransferWorkflows::SrWords srWords(std::uint16_t first) const {
@@ -57,28 +57,27 @@ TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceI
     const Verb verbs[] = {
         {"upload ROM to SRAM",
          [this] {
-             return bench.transfers.UploadRom(ui, Pattern(7), MemoryType::Sram, RomAddress(7));
+             return desk.transfers.UploadRom(ui, Pattern(7), MemoryType::Sram, RomAddress(7));
          },
          [this] { EXPECT_EQ(page(MemoryType::Sram, 7), Pattern(7)); }},
         {"upload ROM to FLASH",
          [this] {
-             return bench.transfers.UploadRom(ui, Pattern(9), MemoryType::Flash, RomAddress(9));
+             return desk.transfers.UploadRom(ui, Pattern(9), MemoryType::Flash, RomAddress(9));
          },
          [this] { EXPECT_EQ(page(MemoryType::Flash, 9), Pattern(9)); }},
         {"upload register set",
          [this] {
-             return bench.transfers.UploadSr(ui, srWords(5), MemoryType::Sram, SrSetAddress(2));
+             return desk.transfers.UploadSr(ui, srWords(5), MemoryType::Sram, SrSetAddress(2));
          },
          [this] { EXPECT_EQ(word(MemoryType::Sram, SrSetAddress(2)), 5); }},
         {"download ROM",
          [this] {
-             return bench.transfers.DownloadRom(ui, MemoryType::Flash, RomAddress(1), downloaded);
+             return desk.transfers.DownloadRom(ui, MemoryType::Flash, RomAddress(1), downloaded);
          },
          [this] { EXPECT_EQ(downloaded, Pattern(1)); }},
         {"download register set",
          [this] {
-             return bench.transfers.DownloadSr(ui, MemoryType::Flash, SrSetAddress(3),
-                                               downloadedSr);
+             return desk.transfers.DownloadSr(ui, MemoryType::Flash, SrSetAddress(3), downloadedSr);
          },
          [this] { EXPECT_EQ(downloadedSr[9], 9); },
          [this] {
@@ -87,17 +86,17 @@ TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceI
          }},
         {"verify ROM",
          [this] {
-             return bench.transfers.VerifyRom(ui, Pattern(1), MemoryType::Flash, RomAddress(1));
+             return desk.transfers.VerifyRom(ui, Pattern(1), MemoryType::Flash, RomAddress(1));
          },
          [] {}},
-        {"list contents", [this] { return bench.listing.ListContents(ui, contents); },
+        {"list contents", [this] { return desk.listing.ListContents(ui, contents); },
          [this] {
              ASSERT_FALSE(contents.Rows().empty());
              EXPECT_EQ(contents.Row(0).location, (RomLocation{MemoryType::Flash, 1}));
          }},
         {"free search",
          [this] {
-             const FreeRomSearch::Found found = bench.search.NextFreePage(ui, MemoryType::Sram);
+             const FreeRomSearch::Found found = desk.search.NextFreePage(ui, MemoryType::Sram);
              freePage = found.page;
              return found.result;
          },
@@ -105,7 +104,7 @@ TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceI
         {"wipe SRAM pages",
          [this] {
              bool wrote = false;
-             return bench.wipe.Wipe(ui, {{4, "FOUR"}}, wrote);
+             return desk.wipe.Wipe(ui, {{4, "FOUR"}}, wrote);
          },
          [this] {
              EXPECT_EQ(word(MemoryType::Sram, RomAddress(4)), ErasedWord);
@@ -115,7 +114,7 @@ TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceI
         {"erase sector",
          [this] {
              ui.answers = {true};
-             return bench.flashPage.EraseSector(ui, {0x20000, 0x27FFF}, "SECTOR 04");
+             return desk.flashPage.EraseSector(ui, {0x20000, 0x27FFF}, "SECTOR 04");
          },
          [this] {
              EXPECT_EQ(word(MemoryType::Flash, 0x20010), ErasedWord);
@@ -124,12 +123,12 @@ TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceI
          [this] { put(MemoryType::Flash, 0x20010, 0x123); }},
         {"check sector",
          [this] {
-             return bench.flashPage.CheckSector(ui, {0x20000, 0x27FFF});
+             return desk.flashPage.CheckSector(ui, {0x20000, 0x27FFF});
          },
          [] {}},
         {"read memory words",
          [this] {
-             return ReadMemoryWords(bench.link, bench.busy, ui, MemoryType::Flash, RomAddress(1), 3,
+             return ReadMemoryWords(desk.link, desk.busy, ui, MemoryType::Flash, RomAddress(1), 3,
                                     words);
          },
          [this] {
@@ -138,7 +137,7 @@ TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceI
          }},
         {"write memory words",
          [this] {
-             return WriteMemoryWords(bench.link, bench.busy, ui, MemoryType::Sram, 0x12345,
+             return WriteMemoryWords(desk.link, desk.busy, ui, MemoryType::Sram, 0x12345,
                                      {0x111, 0x222});
          },
          [this] { EXPECT_EQ(word(MemoryType::Sram, 0x12346), 0x222); }},
@@ -146,7 +145,7 @@ TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceI
          [this, &backupFile] {
              BackupOptions options;
              options.flashSrs = options.sramSrs = false;
-             return DeviceBackup(editor, bench.link, bench.busy, ui)
+             return DeviceBackup(editor, desk.link, desk.busy, ui)
                  .BackupDevice(backupFile, options);
          },
          [this, &backupFile] {
@@ -156,7 +155,7 @@ TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceI
          }},
         {"append device pages to a MOD file",
          [this] {
-             LinkPageReader reader(bench.link, bench.busy, ui);
+             LinkPageReader reader(desk.link, desk.busy, ui);
              pagesBefore = editor.Header.NumPages;
              return ModPageOperations(editor, ui)
                  .AppendDevicePagesToMod({{MemoryType::Flash, 1}}, reader);
@@ -171,11 +170,11 @@ TEST_F(DeviceVerbsTest, EveryVerbRunsWithItsArgumentsAndIsRefusedWhileTheDeviceI
         const WorkResult result = verb.run();
         EXPECT_EQ(result.outcome, Outcome::Done) << result.text;
         verb.holds();
-        EXPECT_FALSE(bench.busy.IsBusy());
+        EXPECT_FALSE(desk.busy.IsBusy());
 
         // The same call while other device work holds the lock: refused,
         // nothing written.
-        const DeviceBusy::Hold other = bench.busy.TryAcquire();
+        const DeviceBusy::Hold other = desk.busy.TryAcquire();
         const int writes = sim.writeCount();
         ui.events.clear();
         EXPECT_EQ(verb.run().outcome, Outcome::Refused);

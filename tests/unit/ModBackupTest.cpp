@@ -39,7 +39,7 @@ class BackupTest : public ModDeviceTest {
     }
 
     BackupOptions options;
-    DeviceBackup backup{editor, bench.link, bench.busy, ui};
+    DeviceBackup backup{editor, desk.link, desk.busy, ui};
 };
 
 TEST_F(BackupTest, DefaultBackupHoldsTheUsedPagesAndBothRegisterAreas) {
@@ -289,7 +289,7 @@ TEST_F(BackupTest, OtherHardwareIsNoBackup) {
 TEST_F(BackupTest, RunsWhileOtherWorkHoldsTheLockAreRefused) {
     ASSERT_TRUE(backup.BackupDevice(file(), options).done());
     const std::string saved = folder.Read("backup.mod");
-    const DeviceBusy::Hold other = bench.busy.TryAcquire();
+    const DeviceBusy::Hold other = desk.busy.TryAcquire();
     ui.answers = {true};
     const int writes = sim.writeCount();
     EXPECT_EQ(backup.BackupDevice(file(), options).outcome, WorkResult::Outcome::Refused);
@@ -339,7 +339,7 @@ TEST_F(BackupTest, UnfinishedBackupWritesNoFile) {
         EXPECT_FALSE(editor.IsOpen());
         sim.faults() = SimFaults{};
         ui.onPendingEvents = nullptr;
-        if (bench.link.transport.LinkLost()) break;  // the last case
+        if (desk.link.transport.LinkLost()) break;  // the last case
     }
 }
 
@@ -356,7 +356,7 @@ TEST_F(BackupTest, UploadingABackupByItsMarksLeavesRegistersAndEmptyPagesAlone) 
     }
     std::vector<int> all(321);
     std::iota(all.begin(), all.end(), 1);
-    ModUpload upload(editor, bench.link, ui);
+    ModUpload upload(editor, desk.link, ui);
     ModUploadOptions byMarks;
     byMarks.option = 2;
     ui.events.clear();

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ScriptedUi.h"
-#include "SimulatedWorkbench.h"
+#include "SimulatedDesk.h"
 #include "handler/MainWindowModel.h"
 #include "model/TextHelpers.h"
 
@@ -32,23 +32,23 @@ RomImage Pattern(int seed) {
     return image;
 }
 
-class TransferTest : public ::testing::Test, protected SimulatedWorkbench {
+class TransferTest : public ::testing::Test, protected SimulatedDesk {
   protected:
     TransferTest() {
         settings.USBTimeOut = 40;
         settings.FLASHTimeout = 20;
-        bench.ApplySettings();
+        desk.ApplySettings();
         handler.BindUi(ui);
         EXPECT_TRUE(link.manager.ConnectAndIdentify().connected);
         handler.InitState();
         tree.BuildSrTree();
-        bench.transfers.AfterRomUpload = [this](UiPort&) { ++autoFinds; };
+        desk.transfers.AfterRomUpload = [this](UiPort&) { ++autoFinds; };
         ui.events.clear();
     }
 
     void setBlocksize(int words) {
         settings.Blocksize = words;
-        bench.ApplySettings();
+        desk.ApplySettings();
     }
     // The ROM tab with memory and ROM number n in the top bar.
     void targetRom(MemoryType memory, int n) {
@@ -112,9 +112,9 @@ class TransferTest : public ::testing::Test, protected SimulatedWorkbench {
     }
 
     ClickingUi ui;
-    MainWindowModel model{bench};
-    DeviceLink& link = bench.link;
-    DeviceBusy& busy = bench.busy;
+    MainWindowModel model{desk};
+    DeviceLink& link = desk.link;
+    DeviceBusy& busy = desk.busy;
     RomHandler& handler = model.handler;
     SrTree& tree = model.handler.Tree;
     TopBarTransfers& transfer = model.topBar;

@@ -26,11 +26,15 @@ struct Settings;
 //
 // The driver, clock and settings belong to the caller and outlive this.
 // Not copyable or movable: the parts refer to each other.
-class Workbench {
+class DeviceDesk {
+    // Where the link reports while no work holds it; made before the link,
+    // which keeps a reference to it.
+    SilentUi idleUi_;
+
   public:
-    Workbench(FtDriver& driver, Clock& clock, Settings& settings);
-    Workbench(const Workbench&) = delete;
-    Workbench& operator=(const Workbench&) = delete;
+    DeviceDesk(FtDriver& driver, Clock& clock, Settings& settings);
+    DeviceDesk(const DeviceDesk&) = delete;
+    DeviceDesk& operator=(const DeviceDesk&) = delete;
 
     // The start-up and "Connect" path: discovery, set-up, identification;
     // the firmware text comes from ReadFirmwareId when it is set. Refused
@@ -53,12 +57,6 @@ class Workbench {
     std::function<std::string(UiPort&)> ReadFirmwareId;
 
     Settings& settings;
-
-  private:
-    // Where the link reports while no work holds it.
-    SilentUi idleUi_;
-
-  public:
     DeviceLink link;
     DeviceBusy busy;
     FreeRomSearch search;

@@ -1,9 +1,9 @@
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 
 #include "handler/LinkSettings.h"
 #include "work/DeviceSession.h"
 
-Workbench::Workbench(FtDriver& driver, Clock& clock, Settings& settings)
+DeviceDesk::DeviceDesk(FtDriver& driver, Clock& clock, Settings& settings)
     : settings(settings),
       link(driver, clock, idleUi_),
       search(link, busy),
@@ -16,7 +16,7 @@ Workbench::Workbench(FtDriver& driver, Clock& clock, Settings& settings)
     ApplySettings();
 }
 
-WorkResult Workbench::Connect(UiPort& ui, ConnectionManager::Identification& found) {
+WorkResult DeviceDesk::Connect(UiPort& ui, ConnectionManager::Identification& found) {
     const DeviceSession session(busy, link.transport, ui);
     if (!session) return WorkResult::Refused();
     std::function<std::string()> firmware;
@@ -42,25 +42,25 @@ WorkResult Workbench::Connect(UiPort& ui, ConnectionManager::Identification& fou
     return WorkResult::Done();
 }
 
-WorkResult Workbench::Disconnect(UiPort& ui) {
+WorkResult DeviceDesk::Disconnect(UiPort& ui) {
     const DeviceSession session(busy, link.transport, ui);
     if (!session) return WorkResult::Refused();
     link.manager.DisconnectAndUpdate();
     return WorkResult::Done();
 }
 
-void Workbench::ApplySettings() {
+void DeviceDesk::ApplySettings() {
     ApplySettingsToLink(settings, link);
 }
 
-WorkResult Workbench::CheckConnection(UiPort& ui) {
+WorkResult DeviceDesk::CheckConnection(UiPort& ui) {
     const DeviceSession session(busy, link.transport, ui);
     if (!session) return WorkResult::Refused();
     return link.manager.CheckConnection() ? WorkResult::Done()
                                           : WorkResult::Failed("The Tarvel does not answer");
 }
 
-WorkResult Workbench::Reopen(UiPort& ui) {
+WorkResult DeviceDesk::Reopen(UiPort& ui) {
     const DeviceSession session(busy, link.transport, ui);
     if (!session) return WorkResult::Refused();
     link.manager.ReopenAfterSettingsChange();
