@@ -322,6 +322,8 @@ void TFrm_JTAG::BtnDbgEnableClick() {
 void TFrm_JTAG::BtnEnableClick() {
     desk_.jtag.ToggleJtag(*ui_, ChkUSBProg->isChecked());
     BtnEnable->setText(desk_.jtag.JtagEnabled() ? "Disable JTAG" : "Enable JTAG");
+    // The lock changed before the mode was known to hold it.
+    updateControls();
     repaint();
 }
 

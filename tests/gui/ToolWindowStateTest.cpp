@@ -195,7 +195,6 @@ class ToolWindowStateTest : public QObject {
         app.window->model().handler.CurrentRom.fill(0x155);
         // Replies come late, so the upload lets events through for a while.
         app.sim->faults().replyDelayMs = 30;
-        if (ending == "failed") app.sim->faults().failAfterWrites = app.sim->writeCount() + 40;
         bool greyed = false;
         int ticks = 0;
         QTimer timer;
@@ -204,7 +203,8 @@ class ToolWindowStateTest : public QObject {
             if (++ticks != 3) return;
             greyed = !jtag.BtnDevID->isEnabled() && !jtag.BtnProgram->isEnabled() &&
                      !jtag.GrpDebug->isEnabled() && jtag.BtnOpen->isEnabled();
-            if (ending == "stopped") QTest::keyClick(app.window.get(), Qt::Key_Escape);
+            if (ending == "stopped") app.window->StopClick();
+            if (ending == "failed") app.sim->faults().silent = true;
         });
         timer.start();
         app.child<QPushButton>("BtnUpload")->click();
