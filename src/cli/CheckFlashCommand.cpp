@@ -1,6 +1,5 @@
 #include "cli/CheckFlashCommand.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "cli/CliCommand.h"
@@ -19,19 +18,34 @@ namespace {
 
 const std::string Usage = UsageOf("check-flash");
 
-// The sector lines as objects: the caption, the range and the check's result
-// ("ERASED", "NOT ERASED @ $xxxxx"; empty when the check did not reach it).
+// The sectors as objects: the caption, the range and the check's result
+// ("ERASED", "NOT ERASED @ $xxxxx", "NO ANSWER"; empty when the check did not
+// reach it).
 nlohmann::json SectorsJson(const FlashPage& page) {
+    using State = FlashPage::SectorResult::State;
     nlohmann::json sectors = nlohmann::json::array();
     const std::span<const FlashSector> map = page.Sectors();
-    for (std::size_t i = 0; i < map.size() && i < page.Lines.size(); ++i) {
-        const std::string& line = page.Lines[i];
-        const std::string head = line.substr(0, std::min(line.size(), FlashPage::kResultColumn));
-        const std::string result = JsonText(line.substr(head.size()));
-        sectors.push_back({{"sector", JsonText(head)},
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        const std::optional<FlashPage::SectorResult>& found =
+            i < page.Results().size() ? page.Results()[i] : std::nullopt;
+        std::string result;
+        if (found) {
+            switch (found->state) {
+                case State::Erased:
+                    result = "ERASED";
+                    break;
+                case State::NotErased:
+                    result = "NOT ERASED @ $" + Hex5(found->address);
+                    break;
+                case State::NoAnswer:
+                    result = "NO ANSWER";
+                    break;
+            }
+        }
+        sectors.push_back({{"sector", JsonText(FlashSectorLine(map, i))},
                            {"first", "$" + Hex5(map[i].start)},
                            {"last", "$" + Hex5(map[i].last())},
-                           {"erased", result == "ERASED"},
+                           {"erased", found && found->state == State::Erased},
                            {"result", result}});
     }
     return {{"sectors", sectors}};

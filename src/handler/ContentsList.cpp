@@ -37,14 +37,6 @@ int ContentsList::Compare(const ContentsRow& row1, const ContentsRow& row2) cons
     return previousSortColumn_ == sortColumn_ ? b.compare(a) : a.compare(b);
 }
 
-std::optional<std::size_t> ContentsList::FindListRow(int column, const std::string& text) const {
-    if (column < 0 || column >= ContentsRow::kColumns) return std::nullopt;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].Text(column) == text) return i;
-    }
-    return std::nullopt;
-}
-
 std::optional<std::size_t> ContentsList::FindRow(RomLocation location) const {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].location == location) return i;

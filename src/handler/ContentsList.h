@@ -66,9 +66,6 @@ class ContentsList {
     int SortColumn() const { return sortColumn_; }
     int PreviousSortColumn() const { return previousSortColumn_; }
 
-    // The first row, in the present order, whose text in `column` equals
-    // `text` exactly; empty when there is none or the column does not exist.
-    std::optional<std::size_t> FindListRow(int column, const std::string& text) const;
     // The row of the page at `location`; empty when it is not listed.
     std::optional<std::size_t> FindRow(RomLocation location) const;
 

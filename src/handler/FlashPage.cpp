@@ -148,6 +148,7 @@ WorkResult FlashPage::CheckAll(UiPort& ui) {
     link_.flash.ResetFlash();
     // A sector the run does not reach shows no result, not the last run's.
     std::vector<std::size_t> sectors;
+    results_.assign(sectors_.size(), std::nullopt);
     for (std::size_t i = 0; i < sectors_.size() && i < Lines.size(); ++i) {
         Lines[i] = PadRight(Lines[i], kPadWidth).substr(0, kResultColumn);
         sectors.push_back(i);
@@ -175,6 +176,7 @@ WorkResult FlashPage::CheckAll(UiPort& ui) {
         }
         if (found.silentAt) {
             Lines[i] = head + "NO ANSWER";
+            results_[i] = SectorResult{SectorResult::State::NoAnswer, *found.silentAt};
             ui.statusText(kNoAnswerStatus);
             return NoAnswer(link_, ui, *found.silentAt,
                             "The check ended there; the sectors after it were not checked.");
@@ -186,6 +188,9 @@ WorkResult FlashPage::CheckAll(UiPort& ui) {
             return WorkResult::Stopped();
         }
         Lines[i] = head + resultText(found.notErasedAt);
+        results_[i] = found.notErasedAt
+                          ? SectorResult{SectorResult::State::NotErased, *found.notErasedAt}
+                          : SectorResult{SectorResult::State::Erased, range.first};
         if (found.notErasedAt) result = WorkResult::Failed("NOT ERASED");
     }
     ui.statusText(result.text);
@@ -240,5 +245,6 @@ void FlashPage::ReadSRAMType() {
 void FlashPage::ShowFlashType(const FlashTypeReport& report) {
     FillSectorList(Lines, report.flashType);
     sectors_ = FlashSectors(report.flashType);
+    results_.clear();
     TypeLabel = report.label;
 }

@@ -63,6 +63,16 @@ class FlashPage {
     // The sector map of the chip shown; empty while the chip is unknown.
     std::span<const FlashSector> Sectors() const { return sectors_; }
 
+    // What the last Check All found in one sector.
+    struct SectorResult {
+        enum class State { Erased, NotErased, NoAnswer };
+        State state;
+        std::uint32_t address;  // the first word other than FFFFh, or that got no reply
+    };
+    // The last Check All's findings, one per sector of Sectors(); none for a
+    // sector it did not reach or did not finish.
+    const std::vector<std::optional<SectorResult>>& Results() const { return results_; }
+
     std::vector<std::string> Lines;  // LstFLASHErase
     int ItemIndex = -1;              // the selected line; -1 for none
     std::string TypeLabel = "Flash Type: Unknown";
@@ -91,4 +101,5 @@ class FlashPage {
     DeviceLink& link_;
     DeviceBusy& busy_;
     std::span<const FlashSector> sectors_;  // the shown chip's map; empty when unknown
+    std::vector<std::optional<SectorResult>> results_;
 };

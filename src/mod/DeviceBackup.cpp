@@ -24,15 +24,6 @@ constexpr int kFullProgress = 100;
 constexpr int kSrAreaWords = 256;
 constexpr std::uint8_t kSrPageCode = 0x8F;
 
-std::string LocalTimestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d/%H:%M:%S", &local);
-    return text;
-}
-
 // The text with every run of blanks made one, for a report line quoted in a message.
 std::string OneSpaced(const std::string& text) {
     std::string out;
@@ -66,7 +57,11 @@ bool Included(const BackupOptions& options, std::uint8_t type) {
 }  // namespace
 
 DeviceBackup::DeviceBackup(ModEditor& editor, DeviceLink& link, DeviceBusy& busy, UiPort& ui)
-    : Timestamp(LocalTimestamp), editor_(editor), link_(link), busy_(busy), ui_(ui) {}
+    : Timestamp([] { return LocalTimeText("%Y-%m-%d/%H:%M:%S"); }),
+      editor_(editor),
+      link_(link),
+      busy_(busy),
+      ui_(ui) {}
 
 WorkResult DeviceBackup::BackupDevice(const std::string& name, const BackupOptions& options) {
     const DeviceSession session(busy_, link_.transport, ui_);

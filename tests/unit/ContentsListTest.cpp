@@ -9,7 +9,7 @@
 namespace {
 
 ContentsRow MakeRow(const std::string& xrom, const std::string& name, const std::string& tag) {
-    ContentsRow row;
+    ContentsRow row = ContentsRow::At(*ParseRomLocationTag(tag));
     row.cells = {xrom, name, "ABCD", "010", tag};
     return row;
 }
@@ -72,24 +72,22 @@ TEST(ContentsListSort, RowsKeepTheirSelectionWhenSorted) {
     EXPECT_EQ(list.Row(1).Text(ContentsRow::Location), "SR-002");
 }
 
-TEST(ContentsListFind, FindsTheFirstRowInThePresentOrder) {
+TEST(ContentsListFind, FindsThePagesRowInThePresentOrder) {
     ContentsList list;
     list.AddRow(MakeRow("001", "ONE", "FL-001"));
     list.AddRow(MakeRow("002", "TWO", "SR-005"));
     list.AddRow(MakeRow("003", "TWO", "SR-006"));
 
-    EXPECT_EQ(list.FindListRow(ContentsRow::Location, "SR-005"), 1u);
-    EXPECT_EQ(list.FindListRow(ContentsRow::Xrom, "003"), 2u);
-    EXPECT_EQ(list.FindListRow(ContentsRow::Name, "TWO"), 1u);
+    EXPECT_EQ(list.FindRow({MemoryType::Sram, 5}), 1u);
+    EXPECT_EQ(list.FindRow({MemoryType::Flash, 1}), 0u);
     list.SortClicked(ContentsRow::Location);
     list.SortClicked(ContentsRow::Location);  // descending: SR-006 first
-    EXPECT_EQ(list.FindListRow(ContentsRow::Name, "TWO"), 0u);
+    EXPECT_EQ(list.FindRow({MemoryType::Sram, 6}), 0u);
+    EXPECT_EQ(list.FindRow({MemoryType::Sram, 5}), 1u);
 
-    // Exact text only, and no row for a column that does not exist.
-    EXPECT_FALSE(list.FindListRow(ContentsRow::Location, "SR-00"));
-    EXPECT_FALSE(list.FindListRow(ContentsRow::Location, "sr-005"));
-    EXPECT_FALSE(list.FindListRow(5, "SR-005"));
-    EXPECT_FALSE(list.FindListRow(-1, "001"));
+    // The page and its memory both count.
+    EXPECT_FALSE(list.FindRow({MemoryType::Flash, 5}));
+    EXPECT_FALSE(list.FindRow({MemoryType::Sram, 1}));
 }
 
 TEST(ContentsListSelection, SelectOnlyLeavesOneRowOrNone) {

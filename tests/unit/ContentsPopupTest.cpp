@@ -50,7 +50,7 @@ struct PopupHost : SimLink {
     void selectTags(std::initializer_list<const char*> tags) {
         list.SelectOnly(std::nullopt);
         for (const char* tag : tags)
-            list.SetSelected(*list.FindListRow(ContentsRow::Location, tag), true);
+            list.SetSelected(*list.FindRow(*ParseRomLocationTag(tag)), true);
     }
 
     // What the download finds when it starts.
