@@ -7,11 +7,11 @@
 #include "device/DeviceLink.h"
 #include "handler/ContentsList.h"
 #include "handler/ContentsListing.h"
-#include "handler/DeviceBusy.h"
 #include "handler/FreeRomSearch.h"
 #include "handler/RomHandler.h"
 #include "port/SilentUi.h"
 #include "sim/SimulatedTarvel.h"
+#include "work/DeviceBusy.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ struct ContentsLink {
 void BM_ContentsListing(benchmark::State& state) {
     ContentsLink b(static_cast<int>(state.range(0)), 4);
     ContentsList list;
-    ContentsListing listing(b.link, b.busy, list);
-    for (auto _ : state) listing.BtnContentsClick(b.ui);
+    ContentsListing listing(b.link, b.busy);
+    for (auto _ : state) listing.ListContents(b.ui, list);
     b.report(state);
     state.counters["rows"] = static_cast<double>(list.Count());
 }
@@ -67,11 +67,11 @@ void BM_ContentsListing(benchmark::State& state) {
 // Argument: programmed FLASH pages before the first free one (255: none free).
 void BM_FreeRomSearchFlash(benchmark::State& state) {
     ContentsLink b(static_cast<int>(state.range(0)), 0);
-    RomHandler handler(b.ui);
-    FreeRomSearch search(b.link, b.busy, handler);
-    for (auto _ : state) search.FindFreeROM(b.ui, MemoryType::Flash);
+    FreeRomSearch search(b.link, b.busy);
+    FreeRomSearch::Found found;
+    for (auto _ : state) found = search.NextFreePage(b.ui, MemoryType::Flash);
     b.report(state);
-    state.counters["found"] = handler.SelectedRomNumber;
+    state.counters["found"] = found.page.value_or(MaxFlashRom + 1);
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include <unistd.h>
 
 #include "device/DeviceAccess.h"
+#include "handler/ContentsList.h"
 #include "handler/ContentsName.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "mod/DeviceBackup.h"
 #include "mod/ModEditor.h"
 #include "model/MemoryMap.h"
@@ -84,13 +85,13 @@ struct Floor {
 // time model's typical time per programmed word, so the fast path's busy
 // samples see what a real chip would show.
 struct LinkRun {
-    LinkRun(bool fast, int commSpeed) : sim(clock, Config()), bench(sim, clock, settings) {
+    LinkRun(bool fast, int commSpeed) : sim(clock, Config()), desk(sim, clock, settings) {
         settings.FastTransfers = fast;
         settings.CommSpeed = commSpeed;
         settings.ConfirmDownload = false;
-        bench.ApplySettings();
+        desk.ApplySettings();
         ConnectionManager::Identification found;
-        bench.Connect(ui, found);
+        desk.Connect(ui, found);
         for (int page = 0; page <= MaxSramRom; ++page) {
             for (std::uint32_t i = 0; i < PageHeadWords; ++i) {
                 sim.setSram(RomAddress(page) + i, ErasedWord);
@@ -116,7 +117,7 @@ struct LinkRun {
     // The access bracket stands before the clock starts, so no workflow pays
     // for it.
     double timeMs(const std::function<void()>& work) {
-        const DeviceAccess access(bench.link.protocol);
+        const DeviceAccess access(desk.link.protocol);
         sim.resetModeledTime();
         work();
         return sim.modeledSeconds() * 1000.0;
@@ -126,7 +127,7 @@ struct LinkRun {
     SimulatedTarvel sim;
     Settings settings;
     SilentUi ui;
-    Workbench bench;
+    DeviceDesk desk;
 };
 
 constexpr std::uint32_t kPageStart = 0x20000;
@@ -172,7 +173,7 @@ std::vector<Workflow> Workflows() {
          },
          [](LinkRun& r) {
              // Block by block, as an upload programs a page.
-             auto& link = r.bench.link;
+             auto& link = r.desk.link;
              link.protocol.BlockBuffer().fill(0x2A5);
              const int size = link.protocol.Blocksize();
              for (int done = 0; done < kPageWords; done += size) {
@@ -190,8 +191,9 @@ std::vector<Workflow> Workflows() {
              for (int page = 0; page < listedRoms; ++page) r.putRomHead(MemoryType::Sram, page);
          },
          [=](LinkRun& r) {
-             return r.bench.listing.BtnContentsClick(r.ui).done() &&
-                    r.bench.contents.Count() == static_cast<std::size_t>(listedRoms);
+             ContentsList contents;
+             return r.desk.listing.ListContents(r.ui, contents).done() &&
+                    contents.Count() == static_cast<std::size_t>(listedRoms);
          }},
         {"free-search-flash-255",
          {.reads = flashPages * headWords},
@@ -201,7 +203,7 @@ std::vector<Workflow> Workflows() {
          },
          [](LinkRun& r) {
              const FreeRomSearch::Found found =
-                 r.bench.autoFind.SearchFreePage(r.ui, MemoryType::Flash);
+                 r.desk.search.SearchFreePage(r.ui, MemoryType::Flash);
              return !found.page && found.result.text == "No empty page found";
          }},
         {"free-search-empty",
@@ -210,7 +212,7 @@ std::vector<Workflow> Workflows() {
          {},
          [](LinkRun& r) {
              const FreeRomSearch::Found found =
-                 r.bench.autoFind.SearchFreePage(r.ui, MemoryType::Flash);
+                 r.desk.search.SearchFreePage(r.ui, MemoryType::Flash);
              return found.page == 0;
          }},
         {"sr-verify",
@@ -224,7 +226,7 @@ std::vector<Workflow> Workflows() {
          [](LinkRun& r) {
              TransferWorkflows::SrWords values;
              values.fill(0x100);
-             return r.bench.transfers.VerifySr(r.ui, values, MemoryType::Sram, SrSetAddress(0))
+             return r.desk.transfers.VerifySr(r.ui, values, MemoryType::Sram, SrSetAddress(0))
                  .done();
          }},
         {"page-read",
@@ -232,16 +234,16 @@ std::vector<Workflow> Workflows() {
          {.reads = kPageWords, .exchanges = 1},
          {},
          [](LinkRun& r) {
-             r.bench.link.protocol.ReadBlock(MemoryType::Sram, kPageStart, kPageWords);
-             return r.bench.link.protocol.BlockStatus() == 0;
+             r.desk.link.protocol.ReadBlock(MemoryType::Sram, kPageStart, kPageWords);
+             return r.desk.link.protocol.BlockStatus() == 0;
          }},
         {"sram-page-write",
          {.writes = kPageWords},
          {.writes = kPageWords},
          {},
          [](LinkRun& r) {
-             r.bench.link.protocol.BlockBuffer().fill(0x2A5);
-             r.bench.link.protocol.WriteSramBlock(kPageStart, kPageWords);
+             r.desk.link.protocol.BlockBuffer().fill(0x2A5);
+             r.desk.link.protocol.WriteSramBlock(kPageStart, kPageWords);
              return r.sim.sram(kPageStart + RomWords - 1) == 0x2A5;
          }},
         {"full-backup",
@@ -255,7 +257,7 @@ std::vector<Workflow> Workflows() {
              const auto file = std::filesystem::temp_directory_path() /
                                ("tarvel-bench-backup-" + std::to_string(::getpid()) + ".mod");
              ModEditor editor(r.ui);
-             DeviceBackup backup(editor, r.bench.link, r.ui);
+             DeviceBackup backup(editor, r.desk.link, r.desk.busy, r.ui);
              BackupOptions options;
              options.onlyValid = false;
              const bool done = backup.BackupDevice(file.string(), options).done();

@@ -50,18 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor.ReReadModFile();
 
     if (steps & LoadPage) editor.LoadModPage(pageNumber);
-    if (steps & Sort) editor.LstMODColumnClick(pageNumber % 5);
+    if (steps & Sort) editor.SortClicked(pageNumber % 5);
     if (steps & Select) {
         for (std::size_t row = 0; row < editor.List.Count() && row < 8; ++row) {
             editor.List.SetSelected(row, (selection >> row) & 1);
         }
-        editor.LstMODDblClick();
+        editor.ShowSelectedPage();
     }
     RomImage currentRom{};
     RomImage upperRom{};
     if (steps & Extract) {
         ModPageExtraction extraction(editor, ui);
-        extraction.ExtracttoROMHandlerClick(currentRom, upperRom);
+        extraction.ExtractToRomHandler(currentRom, upperRom);
         SrSet sr;
         extraction.ExtractSR(pageNumber % 4, sr);
     }

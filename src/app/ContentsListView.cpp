@@ -107,7 +107,7 @@ void ContentsListView::showSortIndicator() {
 }
 
 void ContentsListView::LstContentsColumnClick(int column) {
-    list_.LstContentsColumnClick(column);
+    list_.SortClicked(column);
     render();
     emit sorted();
 }

@@ -26,20 +26,19 @@ struct Command {
 
 constexpr Command kButtons[] = {
     {"BtnEraseSector", "ERASE SECTOR", "Erase selected FLASH sector",
-     &FlashPage::BtnEraseSectorClick},
-    {"BtnEraseAll", "ERASE ALL", "Erase complete FLASH Memory!", &FlashPage::BtnEraseAllClick},
+     &FlashPage::EraseSelectedSector},
+    {"BtnEraseAll", "ERASE ALL", "Erase complete FLASH Memory!", &FlashPage::EraseAll},
     {"BtnCheckEmptySector", "Chk Sector Empty", "Check if selected FLASH sector is empty",
-     &FlashPage::BtnCheckEmptySectorClick},
-    {"BtnCheckEmptyAll", "Chk All Empty", "Check if all FLASH is empty",
-     &FlashPage::BtnCheckEmptyAllClick},
-    {"BtnReadType", "Read FLASH Type", "Read FLASH Memory Type", &FlashPage::BtnReadTypeClick},
-    {"BtnResetFLASH", "Reset FLASH", "Reset FLASH Memory", &FlashPage::BtnResetFLASHClick},
+     &FlashPage::CheckSelectedSector},
+    {"BtnCheckEmptyAll", "Chk All Empty", "Check if all FLASH is empty", &FlashPage::CheckAll},
+    {"BtnReadType", "Read FLASH Type", "Read FLASH Memory Type", &FlashPage::ReadTypes},
+    {"BtnResetFLASH", "Reset FLASH", "Reset FLASH Memory", &FlashPage::ResetFlash},
 };
 
 constexpr Command kPopupItems[] = {
-    {"PopEraseSector", "Erase Sector", "Erase selected Sector", &FlashPage::BtnEraseSectorClick},
+    {"PopEraseSector", "Erase Sector", "Erase selected Sector", &FlashPage::EraseSelectedSector},
     {"PopCheckSector", "Sector Empty Check", "Chreck if selected Sector is empty",
-     &FlashPage::BtnCheckEmptySectorClick},
+     &FlashPage::CheckSelectedSector},
 };
 
 // Room beside the widest caption of the button column.
@@ -115,8 +114,7 @@ QWidget* FlashSheet::buildButtons() {
 void FlashSheet::run(WorkResult (FlashPage::*action)(UiPort&)) {
     const WorkResult result = (page_.*action)(ui_);
     render();
-    const bool erase =
-        action == &FlashPage::BtnEraseSectorClick || action == &FlashPage::BtnEraseAllClick;
+    const bool erase = action == &FlashPage::EraseSelectedSector || action == &FlashPage::EraseAll;
     // A refused erase changed nothing; one that ran, even in part, did.
     if (erase && result.outcome != WorkResult::Outcome::Refused) emit flashErased();
 }

@@ -178,10 +178,10 @@ QWidget* ModSheet::buildList() {
     connect(BtnUploadMOD, &QPushButton::clicked, this, &ModSheet::uploadClicked);
 
     connect(LstMOD->header(), &QHeaderView::sectionClicked, this,
-            [this](int c) { run([this, c] { editor_.LstMODColumnClick(c); }); });
+            [this](int c) { run([this, c] { editor_.SortClicked(c); }); });
     connect(LstMOD, &QTreeWidget::itemSelectionChanged, this, &ModSheet::LstMODSelectionChange);
     connect(LstMOD, &QTreeWidget::itemClicked, this,
-            [this] { run([this] { editor_.LstMODDblClick(); }); });
+            [this] { run([this] { editor_.ShowSelectedPage(); }); });
     return panel;
 }
 
@@ -371,15 +371,14 @@ QWidget* ModSheet::buildButtons() {
 
     changeControls_ = {save, apply, del, ins, rom2mod, ChkOvrMOD};
     connect(save, &QPushButton::clicked, this, &ModSheet::SaveEdits);
-    connect(apply, &QPushButton::clicked, this,
-            [this] { run([this] { editor_.BtnApplyEditClick(); }); });
+    connect(apply, &QPushButton::clicked, this, [this] { run([this] { editor_.ApplyEdits(); }); });
     connect(cancel, &QPushButton::clicked, this,
-            [this] { run([this] { editor_.BtnCancelEditClick(); }); });
+            [this] { run([this] { editor_.CancelEdits(); }); });
     connect(reread, &QPushButton::clicked, this,
-            [this] { run([this] { editor_.BtnReReadClick(); }); });
+            [this] { run([this] { editor_.ReReadAsked(); }); });
     connect(create, &QPushButton::clicked, this, &ModSheet::BtnNewMODClick);
     connect(close, &QPushButton::clicked, this,
-            [this] { run([this] { editor_.BtnCloseMODClick(); }); });
+            [this] { run([this] { editor_.CloseModFileAsked(); }); });
     connect(del, &QPushButton::clicked, this,
             [this] { run([this] { operations_.DeleteModPages(); }); });
     connect(ins, &QPushButton::clicked, this,
@@ -435,9 +434,9 @@ void ModSheet::buildPopup() {
     MODUpload = add(PopMOD, "MODUpload", "Upload to Tarvel",
                     "Upload selected to Tarvel, using Upload Options");
     connect(MODUpload, &QAction::triggered, this, &ModSheet::uploadClicked);
-    onRun(add(PopMOD, "ReReadMODfile", "Re-read MODfile"), [this] { editor_.BtnReReadClick(); });
-    onRun(add(PopMOD, "MODSelectALL", "Select ALL"), [this] { editor_.MODSelectALLClick(); });
-    onRun(add(PopMOD, "MODUnselectALL", "Unselect ALL"), [this] { editor_.MODUnselectALLClick(); });
+    onRun(add(PopMOD, "ReReadMODfile", "Re-read MODfile"), [this] { editor_.ReReadAsked(); });
+    onRun(add(PopMOD, "MODSelectALL", "Select ALL"), [this] { editor_.SelectAll(); });
+    onRun(add(PopMOD, "MODUnselectALL", "Unselect ALL"), [this] { editor_.UnselectAll(); });
     PopMOD->addSeparator();
     QAction* deletePages = add(PopMOD, "DeleteSelectedPages", "Delete Selected Pages");
     onRun(deletePages, [this] { operations_.DeleteModPages(); });
@@ -458,16 +457,15 @@ void ModSheet::buildPopup() {
     connect(add(PopMOD, "Extract2ROMfile", "Extract selected to .ROM file"), &QAction::triggered,
             this, &ModSheet::SaveToRomFiles);
     extract(add(PopMOD, "ExtractSRFile", "Extract to SR file"),
-            [this] { extraction_.ExtractSRFileClick(handler_.Sr.SrComments); });
+            [this] { extraction_.ExtractToSrFile(handler_.Sr.SrComments); });
     QMenu* toRom = PopMOD->addMenu("Extract to ROM Handler");
     toRom->setObjectName("ExtracttoROMHandler");
     toRom->setToolTipsVisible(true);
     toRom->menuAction()->setToolTip("Copy selected ROM image to ROM Handler");
-    extract(add(toRom, "Extract4K", "1st 4K", "Extract page to ROM Handler, 1st 4K page"), [this] {
-        extraction_.ExtracttoROMHandlerClick(handler_.CurrentRom, handler_.UpperRom);
-    });
+    extract(add(toRom, "Extract4K", "1st 4K", "Extract page to ROM Handler, 1st 4K page"),
+            [this] { extraction_.ExtractToRomHandler(handler_.CurrentRom, handler_.UpperRom); });
     extract(add(toRom, "Extract8K", "2nd 4K", "Extract page to ROM Handler, 2nd 4K page"),
-            [this] { extraction_.ExtracttoROMHandler8KClick(handler_.UpperRom); });
+            [this] { extraction_.ExtractToRomHandler8K(handler_.UpperRom); });
     QMenu* toSr = PopMOD->addMenu("Extract to SR Handler");
     toSr->setObjectName("ExtracttoSRHandler");
     toSr->setToolTipsVisible(true);
@@ -490,7 +488,7 @@ void ModSheet::run(Action&& action) {
 }
 
 void ModSheet::SaveEdits() {
-    run([this] { editor_.BtnSaveEditClick(); });
+    run([this] { editor_.SaveEdits(); });
 }
 
 int ModSheet::OpenMODFile(const std::string& name) {
@@ -506,18 +504,18 @@ void ModSheet::Activated() {
     });
 }
 
-void ModSheet::AppendDevicePages(const std::vector<std::string>& locationTags,
+void ModSheet::AppendDevicePages(const std::vector<RomLocation>& locations,
                                  DevicePageReader& device) {
-    run([&] { operations_.AppendDevicePagesToMod(locationTags, device); });
+    run([&] { operations_.AppendDevicePagesToMod(locations, device); });
 }
 
 void ModSheet::BtnNewMODClick() {
-    run([this] { editor_.BtnNewMODClick(); });
+    run([this] { editor_.NewModFileAsked(); });
 }
 
 void ModSheet::SaveToRomFiles() {
     std::vector<std::string> written;
-    run([&] { written = extraction_.Extract2ROMfileClick(handler_.CurrentRom); });
+    run([&] { written = extraction_.ExtractToRomFile(handler_.CurrentRom); });
     emit romHandlerChanged();
     if (written.empty()) return;
     QStringList files;
@@ -661,7 +659,7 @@ void ModSheet::LstMODSelectionChange() {
         editor_.List.SetSelected(static_cast<std::size_t>(i),
                                  LstMOD->topLevelItem(i)->isSelected());
     }
-    run([this] { editor_.LstMODDblClick(); });
+    run([this] { editor_.ShowSelectedPage(); });
 }
 
 bool ModSheet::eventFilter(QObject* watched, QEvent* event) {

@@ -46,7 +46,7 @@ class ModSheet : public QWidget {
     void Activated();
     // "Append to MOD file" of the device contents list, for the locations
     // ("FL-017") of the selected contents rows; the caller holds the device.
-    void AppendDevicePages(const std::vector<std::string>& locationTags, DevicePageReader& device);
+    void AppendDevicePages(const std::vector<RomLocation>& locations, DevicePageReader& device);
     // "Save Edits": the page's edits applied and the open file written.
     void SaveEdits();
     // "New MODFile" of the File menu.

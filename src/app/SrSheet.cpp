@@ -208,16 +208,17 @@ QWidget* SrSheet::buildPanel() {
     buildListPopup();
 
     connect(EdtROMNumber, &QLineEdit::textChanged, this, [this](const QString& text) {
-        tree_.EdtROMNumberChange(FromQt(text));
+        tree_.RomNumberTextChanged(FromQt(text));
         render();
     });
     connect(EdtComment, &QLineEdit::textChanged, this, [this](const QString& text) {
-        tree_.EdtCommentChange(FromQt(text));
+        tree_.CommentTextChanged(FromQt(text));
         render();
     });
-    connect(BtnDefault, &QPushButton::clicked, this, [this] { edit(&SrTree::BtnDisable); });
-    connect(BtnNew, &QPushButton::clicked, this, [this] { edit(&SrTree::BtnNewClick); });
-    connect(BtnExpand, &QPushButton::clicked, this, [this] { edit(&SrTree::BtnExpandClick); });
+    connect(BtnDefault, &QPushButton::clicked, this,
+            [this] { edit(&SrTree::DefaultSelectedBank); });
+    connect(BtnNew, &QPushButton::clicked, this, [this] { edit(&SrTree::DefaultAll); });
+    connect(BtnExpand, &QPushButton::clicked, this, [this] { edit(&SrTree::ToggleExpandAll); });
     connect(BtnContents, &QPushButton::clicked, this, &SrSheet::contentsClicked);
     connect(LstContents, &QTreeWidget::itemDoubleClicked, this, &SrSheet::contentsDoubleClicked);
     return PnlRight;
@@ -245,7 +246,7 @@ void SrSheet::edit(void (SrTree::*handler)()) {
 }
 
 void SrSheet::RadioClick(SrTree::CheckBoxId box, bool checked) {
-    tree_.RadioClick(box, checked);
+    tree_.CheckBoxToggled(box, checked);
     render();
 }
 

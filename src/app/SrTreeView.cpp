@@ -29,7 +29,7 @@ SrTreeView::SrTreeView(SrTree& tree, QWidget* parent) : QTreeWidget(parent), tre
     for (std::size_t i = 0; i < SrTree::kPopSRItems.size(); ++i) {
         QAction* item = PopSR->addAction(QString::fromLatin1(SrTree::kPopSRItems[i].caption));
         connect(item, &QAction::triggered, this, [this, i] {
-            tree_.PopSRClick(i);
+            tree_.RunMenuItem(i);
             emit changed();
         });
     }

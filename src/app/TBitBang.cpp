@@ -16,7 +16,7 @@
 #include "QtUiPort.h"
 #include "WidgetStyle.h"
 #include "WindowPlacement.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/TextHelpers.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
@@ -50,10 +50,10 @@ constexpr std::array<const char*, 4> kHighPinLabels{"/X_SPARE0", "/X_SPARE1", "/
 
 }  // namespace
 
-TBitBang::TBitBang(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* parent)
+TBitBang::TBitBang(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
       ini_(ini),
-      bitBang_(bench.link, bench.busy) {
+      bitBang_(desk.link, desk.busy) {
     setObjectName("BitBang");
     setWindowTitle("BitBang");
 

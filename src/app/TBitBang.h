@@ -15,7 +15,7 @@ class QStatusBar;
 class QTimer;
 class QtUiPort;
 class UiPort;
-class Workbench;
+class DeviceDesk;
 
 // The pin test window: the controller's pins shown and toggled, one byte read
 // or written, and the continuous modes on TmrIO (100 ms). The model (BitBang)
@@ -24,7 +24,7 @@ class TBitBang : public QWidget {
     Q_OBJECT
 
   public:
-    TBitBang(IniFile& ini, Workbench& bench, UiPort* dialogs = nullptr, QWidget* parent = nullptr);
+    TBitBang(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr, QWidget* parent = nullptr);
     ~TBitBang() override;
 
     void BtnInitTarvClick();

@@ -17,7 +17,7 @@
 #include "QtText.h"
 #include "QtUiPort.h"
 #include "WindowPlacement.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/TextHelpers.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
@@ -73,12 +73,12 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
-TFrmMemEdit::TFrmMemEdit(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* parent)
+TFrmMemEdit::TFrmMemEdit(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ini_(ini),
-      editor_(bench.link, bench.busy) {
+      editor_(desk.link, desk.busy) {
     setObjectName("FrmMemEdit");
     setWindowTitle("Memory Editor");
 

@@ -13,7 +13,7 @@ class QRadioButton;
 class QTableWidget;
 class QtUiPort;
 class UiPort;
-class Workbench;
+class DeviceDesk;
 
 // The memory editor window: 256 words of SRAM or FLASH as a 16 x 16 hex grid,
 // the address field, navigation by 16, 256 and 4K words, and Write. The model
@@ -23,7 +23,7 @@ class TFrmMemEdit : public QWidget {
 
   public:
     // dialogs, when given, answers message boxes in place of Qt's own (tests).
-    TFrmMemEdit(IniFile& ini, Workbench& bench, UiPort* dialogs = nullptr,
+    TFrmMemEdit(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
                 QWidget* parent = nullptr);
     ~TFrmMemEdit() override;
 

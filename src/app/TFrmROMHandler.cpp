@@ -57,9 +57,8 @@
 #include "disasm/Disassembler.h"
 #include "disasm/LabelFiles.h"
 #include "handler/ContentsTreeLink.h"
-#include "handler/DeviceSession.h"
 #include "handler/LinkPageReader.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "mod/ModUpload.h"
 #include "model/TextHelpers.h"
 #include "prefs/DataPath.h"
@@ -156,8 +155,8 @@ constexpr int kSavedShownMs = 15000;
 
 }  // namespace
 
-TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* parent)
-    : QMainWindow(parent), ini_(ini), bench_(bench), settings_(bench.settings) {
+TFrmROMHandler::TFrmROMHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
+    : QMainWindow(parent), ini_(ini), desk_(desk), model_(desk), settings_(desk.settings) {
     setObjectName("FrmROMHandler");
     setWindowTitle("Tarvel Manager");
     // System menu and minimise only: the window is not maximised.
@@ -178,7 +177,7 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, 
 
     ui_ = std::make_unique<QtUiPort>(this, PnlStatus, GaugeProgress, MemoROM, dialogs);
     ui_->rememberFolders(ini_);
-    bench_.handler.BindUi(*ui_);
+    model_.handler.BindUi(*ui_);
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -195,29 +194,29 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, 
     setMinimumSize(kMinimumSize);
     resize(kDesignSize);
 
-    bench_.busy.OnChange = [this](bool busy) {
+    lockListener_ = desk_.busy.Listen([this](bool busy) {
         UpdateControlStates();
         // Work of any window may have lost the device: the status bar agrees
         // with the Tarvel menu once it ends.
         if (!busy) ShowConnectionTexts();
         // A close that waited for the work to stop goes ahead now.
         if (!busy && closePending_) QTimer::singleShot(0, this, [this] { close(); });
-    };
+    });
     // A long check rewrites the sector lines step by step; they are shown as
     // they change.
     ui_->BeforePendingEvents = [this] { FLASHSheet->render(); };
     // The list's download shows the page it will read before it asks.
-    bench_.listPopup.TargetChosen = [this] { render(); };
+    model_.listPopup.TargetChosen = [this] { render(); };
     connectEvents();
 }
 
 TFrmROMHandler::~TFrmROMHandler() {
     // The widgets go first: their last signals may still reach the handler
-    // objects. The workbench outlives this window and must not call it.
-    bench_.busy.OnChange = nullptr;
-    bench_.listPopup.TargetChosen = nullptr;
-    bench_.handler.OpenModFile = nullptr;
-    bench_.topBar.ModUpload = nullptr;
+    // objects. The desk outlives this window and must not call it.
+    lockListener_.cancel();
+    model_.listPopup.TargetChosen = nullptr;
+    model_.handler.OpenModFile = nullptr;
+    model_.topBar.ModUpload = nullptr;
     delete takeCentralWidget();
 }
 
@@ -303,11 +302,11 @@ QWidget* TFrmROMHandler::buildPages(QWidget* romSheet) {
     PageControl->setObjectName("PageControl");
 
     ROMSheet = romSheet;
-    SRSheet = new SrSheet(bench_.handler.Tree, bench_.contents, PageControl);
-    FLASHSheet = new FlashSheet(bench_.flashPage, *ui_, PageControl);
-    MODSheet = new ModSheet(*ui_, bench_.handler, PageControl);
-    bench_.handler.OpenModFile = [this](const std::string& name) { return OpenModFile(name); };
-    bench_.topBar.ModUpload = [this](UiPort& ui) { return PlaceModPages(ui); };
+    SRSheet = new SrSheet(model_.handler.Tree, model_.contents, PageControl);
+    FLASHSheet = new FlashSheet(desk_.flashPage, *ui_, PageControl);
+    MODSheet = new ModSheet(*ui_, model_.handler, PageControl);
+    model_.handler.OpenModFile = [this](const std::string& name) { return OpenModFile(name); };
+    model_.topBar.ModUpload = [this](UiPort& ui) { return PlaceModPages(ui); };
 
     PageControl->addTab(ROMSheet, "ROM Handler");
     PageControl->addTab(SRSheet, "Settings Registers");
@@ -542,7 +541,7 @@ void TFrmROMHandler::connectEvents() {
     connect(MainSave, &QAction::triggered, this, &TFrmROMHandler::BtnSaveClick);
     connect(ListTarv, &QAction::triggered, this, &TFrmROMHandler::ListTarvKey);
     connect(FLASHSheet, &FlashSheet::flashErased, this, [this] {
-        bench_.contents.MarkStale();
+        model_.contents.MarkStale();
         SRSheet->render();
     });
     connect(BtnStop, &QPushButton::clicked, this, &TFrmROMHandler::StopClick);
@@ -555,11 +554,11 @@ void TFrmROMHandler::connectEvents() {
     connect(SRSheet, &SrSheet::contentsClicked, this, &TFrmROMHandler::BtnContentsClick);
     connect(SRSheet, &SrSheet::contentsDoubleClicked, this, &TFrmROMHandler::ContentsDoubleClick);
     connect(SRSheet, &SrSheet::downloadClicked, this,
-            [this] { RunListPopup(&ListPopup::PopDownloadClick); });
+            [this] { RunListPopup(&ListPopup::DownloadSelected); });
     connect(SRSheet, &SrSheet::saveAsClicked, this,
-            [this] { RunListPopup(&ListPopup::PopSaveAsClick); });
+            [this] { RunListPopup(&ListPopup::SaveSelected); });
     connect(SRSheet, &SrSheet::wipeSramClicked, this,
-            [this] { RunListPopup(&ListPopup::PopSRAMWipeClick); });
+            [this] { RunListPopup(&ListPopup::WipeSelected); });
     connect(SRSheet, &SrSheet::appendToModClicked, this, &TFrmROMHandler::PopAppendtoMODfileClick);
     connect(NewMODFile, &QAction::triggered, MODSheet, &ModSheet::BtnNewMODClick);
     connect(MODSheet, &ModSheet::modFileChanged, this, &TFrmROMHandler::ModFileChanged);
@@ -569,17 +568,17 @@ void TFrmROMHandler::connectEvents() {
     connect(GrpBackup, &BackupGroup::backupClicked, this, [this] {
         const bool verifyAfter = GrpBackup->verifyAfter();
         RunBackup([verifyAfter](DeviceBackup& backup, const BackupOptions& options) {
-            backup.BtnBackupClick(options, verifyAfter);
+            backup.BackupToChosenFile(options, verifyAfter);
         });
     });
     connect(GrpBackup, &BackupGroup::restoreClicked, this, [this] {
         RunBackup([](DeviceBackup& backup, const BackupOptions& options) {
-            backup.BtnRestoreClick(options);
+            backup.RestoreChosenFile(options);
         });
     });
     connect(GrpBackup, &BackupGroup::verifyClicked, this, [this] {
         RunBackup([](DeviceBackup& backup, const BackupOptions& options) {
-            backup.BtnBakVerifyClick(options);
+            backup.VerifyChosenFile(options);
         });
     });
 }
@@ -603,14 +602,14 @@ void TFrmROMHandler::paintEvent(QPaintEvent* event) {
 }
 
 void TFrmROMHandler::closeEvent(QCloseEvent* event) {
-    if (bench_.jtag.Programming()) {
+    if (desk_.jtag.Programming()) {
         event->ignore();
         ui_->warning(JtagWorkflows::kProgrammingRunning, JtagWorkflows::kProgrammingRunningDetail);
         return;
     }
     // A debug JTAG mode left on would hold the device lock for ever.
-    bench_.jtag.EndJtagModeWhenIdle();
-    if (bench_.busy.IsBusy()) {
+    desk_.jtag.EndJtagModeWhenIdle();
+    if (desk_.busy.IsBusy()) {
         // Quitting in the middle of an erase or a programming run would leave
         // the device half written: the work stops at its next step first.
         event->ignore();
@@ -625,7 +624,7 @@ void TFrmROMHandler::closeEvent(QCloseEvent* event) {
         // (another window's continuous mode) at once.
         closePending_ = true;
         ui_->requestStop();
-        bench_.busy.RequestStop();
+        desk_.busy.RequestStop();
         return;
     }
     if (!saved_) {
@@ -638,30 +637,30 @@ void TFrmROMHandler::closeEvent(QCloseEvent* event) {
 }
 
 void TFrmROMHandler::CloseWithoutQuestions() {
-    bench_.jtag.EndJtagModeWhenIdle();
-    if (bench_.busy.IsBusy()) {
+    desk_.jtag.EndJtagModeWhenIdle();
+    if (desk_.busy.IsBusy()) {
         closePending_ = true;
         // A CPLD is never left half programmed: the close waits for its end
         // (closeEvent would say so in a box).
-        if (!bench_.jtag.Programming()) ui_->requestStop();
-        bench_.busy.RequestStop();
+        if (!desk_.jtag.Programming()) ui_->requestStop();
+        desk_.busy.RequestStop();
         return;
     }
     close();
 }
 
 void TFrmROMHandler::StopClick() {
-    if (!bench_.busy.IsBusy()) return;
+    if (!desk_.busy.IsBusy()) return;
     ui_->requestStop();
-    bench_.busy.RequestStop();
+    desk_.busy.RequestStop();
 }
 
 template <class Work>
 void TFrmROMHandler::runDeviceWork(Work&& work) {
-    if (!bench_.busy.IsBusy()) ui_->clearStop();
+    if (!desk_.busy.IsBusy()) ui_->clearStop();
     const QPointer<QWidget> focused = QApplication::focusWidget();
     work();
-    if (!bench_.busy.IsBusy()) ShowConnectionTexts();
+    if (!desk_.busy.IsBusy()) ShowConnectionTexts();
     render();
     // The controls disabled while the work ran pushed the focus on to the
     // next field; it goes back to the control the person used.
@@ -676,9 +675,9 @@ void TFrmROMHandler::InitForm() {
     ReportSettingsProblem();
 
     StatusPanels[0]->setText("Tarvel DISCONNECTED");
-    bench_.link.transport.SetShowFtErrors(true);
-    bench_.link.connection.Connected = false;
-    bench_.handler.InitState();
+    desk_.link.transport.SetShowFtErrors(true);
+    desk_.link.connection.Connected = false;
+    model_.handler.InitState();
     MemoROM->clear();
     ChkAuto->setChecked(settings_.AutoFindROM);
     ChkAuto->setEnabled(false);
@@ -690,17 +689,14 @@ void TFrmROMHandler::StartDevice() {
     if (!isVisible()) return;  // closed before it came to this
     deviceStarted_ = true;
     ConnectAndIdentify();
-    ui_->statusText(bench_.link.connection.Connected
+    ui_->statusText(desk_.link.connection.Connected
                         ? "OK"
-                        : NotConnectedText(bench_.link.manager.LastDiscovery().outcome));
+                        : NotConnectedText(desk_.link.manager.LastDiscovery().outcome));
     ChkAuto->setChecked(settings_.AutoFindROM);
-    ChkAuto->setEnabled(bench_.link.connection.Connected);
-    bench_.autoFind.Checked = ChkAuto->isChecked();
-    if (bench_.autoFind.Checked && bench_.link.connection.Connected) {
-        runDeviceWork([this] {
-            const DeviceSession session(bench_.busy, bench_.link.transport, *ui_);
-            if (session) bench_.autoFind.FindFreeROM(*ui_, bench_.handler.SelectedMemory);
-        });
+    ChkAuto->setEnabled(desk_.link.connection.Connected);
+    model_.autoFind.Checked = ChkAuto->isChecked();
+    if (model_.autoFind.Checked && desk_.link.connection.Connected) {
+        runDeviceWork([this] { model_.autoFind.FindFreeROM(*ui_, model_.handler.SelectedMemory); });
     }
     render();
 }
@@ -755,14 +751,14 @@ void TFrmROMHandler::ReportSettingsProblem() {
 void TFrmROMHandler::ConnectAndIdentify() {
     ui_->clearStop();
     ConnectionManager::Identification found;
-    bench_.Connect(*ui_, found);
+    desk_.Connect(*ui_, found);
     if (found.connected) {
-        bench_.flashPage.ShowFlashType(found.flashType);
-        bench_.flashPage.SramLabel = found.sramLabel;
+        desk_.flashPage.ShowFlashType(found.flashType);
+        desk_.flashPage.SramLabel = found.sramLabel;
     } else {
         // The connection panel says disconnected already; this says why, and
         // a box tells what to do when the person can do something.
-        const Discovery& discovery = bench_.link.manager.LastDiscovery();
+        const Discovery& discovery = desk_.link.manager.LastDiscovery();
         ui_->statusText(NotConnectedText(discovery.outcome));
         const std::string problem = DiscoveryMessage(discovery, kWindowChoice);
         if (!problem.empty()) ui_->warning(problem);
@@ -772,20 +768,20 @@ void TFrmROMHandler::ConnectAndIdentify() {
 }
 
 void TFrmROMHandler::ShowConnectionTexts() {
-    const auto texts = ConnectionStatusTexts(bench_.link.connection);
+    const auto texts = ConnectionStatusTexts(desk_.link.connection);
     for (int i = 0; i < kStatusPanelCount; ++i) StatusPanels[i]->setText(ToQt(texts[i]));
 }
 
 void TFrmROMHandler::UpdateConnectionStatus() {
     ShowConnectionTexts();
     ChkAuto->setChecked(settings_.AutoFindROM);
-    bench_.autoFind.Checked = settings_.AutoFindROM;
+    model_.autoFind.Checked = settings_.AutoFindROM;
     UpdateControlStates();
 }
 
 void TFrmROMHandler::UpdateControlStates() {
-    const bool connected = bench_.link.connection.Connected;
-    const bool idle = !bench_.busy.IsBusy();
+    const bool connected = desk_.link.connection.Connected;
+    const bool idle = !desk_.busy.IsBusy();
     const bool device = connected && idle;
     Connect->setEnabled(!connected && idle);
     Disconnect->setEnabled(connected && idle);
@@ -804,14 +800,14 @@ void TFrmROMHandler::UpdateControlStates() {
     for (QAction* item : {MainOpen, NewMODFile, MainPreferences}) item->setEnabled(idle);
     // Save writes the handler's file: none on the FLASH page, the open MOD
     // file's edits on the MOD page (unless the file is only read).
-    const HandlerMode mode = bench_.handler.Mode;
+    const HandlerMode mode = model_.handler.Mode;
     const bool saveable = mode == HandlerMode::ROM || mode == HandlerMode::SR ||
                           (mode == HandlerMode::MOD && MODSheet->editor().IsOpen() &&
                            !MODSheet->editor().IsReadOnly());
     for (QAction* item : {MainSave, MainSaveAs}) item->setEnabled(idle && saveable);
     BtnSave->setEnabled(idle && saveable);
     if (preferences_ != nullptr) preferences_->setEnabled(idle);
-    UpDnNumber->setEnabled(idle && bench_.autoFind.NumberFieldEnabled);
+    UpDnNumber->setEnabled(idle && model_.autoFind.NumberFieldEnabled);
     BtnStop->setEnabled(!idle);
 }
 
@@ -820,39 +816,39 @@ void TFrmROMHandler::ConnectClick() {
 }
 
 void TFrmROMHandler::DisconnectClick() {
-    bench_.Disconnect(*ui_);
+    desk_.Disconnect(*ui_);
     UpdateConnectionStatus();
 }
 
 void TFrmROMHandler::EdtROMNumChange() {
-    bench_.handler.EdtROMNumChange(FromQt(EdtROMNum->text()));
+    model_.handler.RomNumberTextChanged(FromQt(EdtROMNum->text()));
     render();
 }
 
 void TFrmROMHandler::PageControlChange(int index) {
     const auto page = static_cast<HandlerPage>(index);
-    bench_.handler.PageControlChange(page);
+    model_.handler.ShowPage(page);
     render();
     if (page == HandlerPage::Mod) MODSheet->Activated();
     // The list shows the map of the chip that is connected now.
     if (page == HandlerPage::Flash) {
-        runDeviceWork([this] { bench_.flashPage.PageActivated(*ui_); });
+        runDeviceWork([this] { desk_.flashPage.PageActivated(*ui_); });
     }
 }
 
 void TFrmROMHandler::RadioSRAMClick() {
-    bench_.handler.RadioSRAMClick();
+    model_.handler.ChooseSram();
     AutoFindAfterChange();
 }
 
 void TFrmROMHandler::RadioFLASHClick() {
-    bench_.handler.RadioFLASHClick();
+    model_.handler.ChooseFlash();
     AutoFindAfterChange();
 }
 
 void TFrmROMHandler::SelectMemory(MemoryType memory) {
-    const bool changed = bench_.handler.SelectedMemory != memory;
-    bench_.handler.SelectMemory(memory);
+    const bool changed = model_.handler.SelectedMemory != memory;
+    model_.handler.SelectMemory(memory);
     if (changed) {
         AutoFindAfterChange();
     } else {
@@ -866,8 +862,8 @@ void TFrmROMHandler::AutoFindAfterChange() {
 }
 
 void TFrmROMHandler::ChkAutoClick() {
-    bench_.autoFind.Checked = ChkAuto->isChecked();
-    runDeviceWork([this] { bench_.autoFind.ChkAutoClick(*ui_); });
+    model_.autoFind.Checked = ChkAuto->isChecked();
+    runDeviceWork([this] { model_.autoFind.Toggled(*ui_); });
 }
 
 void TFrmROMHandler::SetAutoFind(bool checked) {
@@ -881,23 +877,23 @@ void TFrmROMHandler::FindFreeRomWhenAuto() {
 }
 
 void TFrmROMHandler::BtnUploadClick() {
-    runDeviceWork([this] { bench_.topBar.BtnUploadClick(*ui_); });
+    runDeviceWork([this] { model_.topBar.Upload(*ui_); });
 }
 
 void TFrmROMHandler::BtnDownloadClick() {
-    runDeviceWork([this] { bench_.topBar.BtnDownloadClick(*ui_); });
+    runDeviceWork([this] { model_.topBar.Download(*ui_); });
 }
 
 void TFrmROMHandler::BtnVerifyClick() {
-    runDeviceWork([this] { bench_.topBar.BtnVerifyClick(*ui_); });
+    runDeviceWork([this] { model_.topBar.Verify(*ui_); });
 }
 
 void TFrmROMHandler::BtnContentsClick() {
-    runDeviceWork([this] { bench_.listing.BtnContentsClick(*ui_); });
+    runDeviceWork([this] { model_.ListContents(*ui_); });
 }
 
 void TFrmROMHandler::ListTarvKey() {
-    if (!bench_.link.connection.Connected || bench_.busy.IsBusy()) return;
+    if (!desk_.link.connection.Connected || desk_.busy.IsBusy()) return;
     // The list is on the register tab: it comes to the front first, as a
     // click on its tab would bring it, so the listing is seen.
     PageControl->setCurrentWidget(SRSheet);
@@ -907,13 +903,13 @@ void TFrmROMHandler::ListTarvKey() {
 void TFrmROMHandler::ContentsDoubleClick() {
     // The double click asks the device whether it still answers.
     runDeviceWork([this] {
-        const DeviceSession session(bench_.busy, bench_.link.transport, *ui_);
-        if (session) ContentsClick(bench_.contents, bench_.handler.Tree, bench_.link.manager);
+        AssignRowToBank(model_.contents, model_.handler.Tree,
+                        [this] { return desk_.CheckConnection(*ui_).done(); });
     });
 }
 
 void TFrmROMHandler::RunListPopup(WorkResult (ListPopup::*item)(UiPort&)) {
-    runDeviceWork([this, item] { (bench_.listPopup.*item)(*ui_); });
+    runDeviceWork([this, item] { (model_.listPopup.*item)(*ui_); });
 }
 
 int TFrmROMHandler::OpenModFile(const std::string& name) {
@@ -921,8 +917,8 @@ int TFrmROMHandler::OpenModFile(const std::string& name) {
     // A file the editor got as far as opening makes the MOD tab the handler,
     // whatever its contents turned out to be.
     if (MODSheet->editor().ModFileName == name) {
-        bench_.handler.PageControlChange(HandlerPage::Mod);
-        bench_.handler.RomFileName = result > 0 ? name : std::string();
+        model_.handler.ShowPage(HandlerPage::Mod);
+        model_.handler.RomFileName = result > 0 ? name : std::string();
     }
     return result;
 }
@@ -935,7 +931,7 @@ void TFrmROMHandler::ShowFilesSaved(const QStringList& files) {
 }
 
 void TFrmROMHandler::ModFileChanged() {
-    RomHandler& h = bench_.handler;
+    RomHandler& h = model_.handler;
     h.ModFileName = MODSheet->editor().ModFileName;
     if (h.Mode == HandlerMode::MOD) {
         h.FileNamePanel = std::filesystem::path(h.ModFileName).filename().string();
@@ -944,16 +940,14 @@ void TFrmROMHandler::ModFileChanged() {
 }
 
 void TFrmROMHandler::PopAppendtoMODfileClick() {
-    std::vector<std::string> locations;
-    for (std::size_t row : bench_.contents.SelectedRows()) {
-        locations.push_back(bench_.contents.Row(row).Text(ContentsRow::Location));
+    std::vector<RomLocation> locations;
+    for (std::size_t row : model_.contents.SelectedRows()) {
+        locations.push_back(model_.contents.Row(row).location);
     }
     runDeviceWork([this, &locations] {
-        if (!MODSheet->editor().RequireOpenFile()) return;
-        const DeviceSession session(bench_.busy, bench_.link.transport, *ui_);
-        if (!session) return;
-        if (!locations.empty()) bench_.autoFind.Checked = false;
-        LinkPageReader reader(bench_.link, *ui_);
+        if (!MODSheet->editor().RequireOpenFile() || desk_.busy.IsBusy()) return;
+        if (!locations.empty()) model_.autoFind.Checked = false;
+        LinkPageReader reader(desk_.link, desk_.busy, *ui_);
         MODSheet->AppendDevicePages(locations, reader);
     });
 }
@@ -961,11 +955,9 @@ void TFrmROMHandler::PopAppendtoMODfileClick() {
 void TFrmROMHandler::RunBackup(
     const std::function<void(DeviceBackup&, const BackupOptions&)>& button) {
     runDeviceWork([this, &button] {
-        const DeviceSession session(bench_.busy, bench_.link.transport, *ui_);
-        if (!session) return;
-        DeviceBackup backup(MODSheet->editor(), bench_.link, *ui_);
+        DeviceBackup backup(MODSheet->editor(), desk_.link, desk_.busy, *ui_);
         button(backup, GrpBackup->options());
-        if (!backup.FileNamePanel.empty()) bench_.handler.FileNamePanel = backup.FileNamePanel;
+        if (!backup.FileNamePanel.empty()) model_.handler.FileNamePanel = backup.FileNamePanel;
     });
     MODSheet->render();
 }
@@ -978,7 +970,7 @@ WorkResult TFrmROMHandler::PlaceModPages(UiPort& ui) {
     std::string address = FromQt(EdtROMAddress->text());
     const int parsed = ParseHexToken(address);
     options.address = static_cast<std::uint32_t>(parsed < 0 ? 0 : parsed);
-    ModUpload placement(MODSheet->editor(), bench_.link, ui);
+    ModUpload placement(MODSheet->editor(), desk_.link, ui);
     const WorkResult result =
         placement.UploadModPages(MODSheet->editor().List.SelectedPages(), options);
     MODSheet->render();
@@ -986,31 +978,31 @@ WorkResult TFrmROMHandler::PlaceModPages(UiPort& ui) {
 }
 
 void TFrmROMHandler::ApplySettingsToDevice() {
-    bench_.ApplySettings();
+    desk_.ApplySettings();
 }
 
 void TFrmROMHandler::ReopenDevice() {
-    bench_.ApplySettings();
-    runDeviceWork([this] { bench_.Reopen(*ui_); });
+    desk_.ApplySettings();
+    runDeviceWork([this] { desk_.Reopen(*ui_); });
 }
 
 void TFrmROMHandler::BtnOpenClick() {
-    bench_.handler.BtnOpenClick();
+    model_.handler.OpenChosenFile();
     render();
 }
 
 void TFrmROMHandler::BtnSaveClick() {
-    if (bench_.handler.Mode == HandlerMode::MOD) {
+    if (model_.handler.Mode == HandlerMode::MOD) {
         if (MODSheet->editor().IsOpen()) MODSheet->SaveEdits();
         return;
     }
-    if (bench_.handler.Mode == HandlerMode::FLASH) return;
-    bench_.handler.BtnSaveClick();
+    if (model_.handler.Mode == HandlerMode::FLASH) return;
+    model_.handler.SaveToChosenFile();
     render();
 }
 
 void TFrmROMHandler::OpenDroppedFile(const std::string& name) {
-    RomHandler& h = bench_.handler;
+    RomHandler& h = model_.handler;
     h.FileNamePanel = h.OpenFileByExtension(name) < 1
                           ? "Error opening file"
                           : std::filesystem::path(name).filename().string();
@@ -1027,11 +1019,11 @@ bool TFrmROMHandler::CanOpenDropped(const QMimeData* data) {
 }
 
 void TFrmROMHandler::dragEnterEvent(QDragEnterEvent* event) {
-    if (!bench_.busy.IsBusy() && CanOpenDropped(event->mimeData())) event->acceptProposedAction();
+    if (!desk_.busy.IsBusy() && CanOpenDropped(event->mimeData())) event->acceptProposedAction();
 }
 
 void TFrmROMHandler::dropEvent(QDropEvent* event) {
-    if (bench_.busy.IsBusy() || !CanOpenDropped(event->mimeData())) return;
+    if (desk_.busy.IsBusy() || !CanOpenDropped(event->mimeData())) return;
     event->acceptProposedAction();
     OpenDroppedFile(FileNameFromQt(event->mimeData()->urls().first().toLocalFile()));
 }
@@ -1090,25 +1082,25 @@ void TFrmROMHandler::BtnDisAsmClick() {
     ui_->clearStop();
     const LabelFiles labels = LoadLabelFiles(
         CurrentDataPathEnvironment(FileNameFromQt(QCoreApplication::applicationFilePath())), *ui_);
-    const RomHandler& h = bench_.handler;
+    const RomHandler& h = model_.handler;
     const std::vector<std::string> lines =
         DisassembleRom(h.CurrentRom, &h.UpperRom, disasmOptions(), labels, *ui_);
     if (lister_ != nullptr) lister_->ShowListing(lines);
 }
 
 void TFrmROMHandler::BtnListFATClick() {
-    const RomHandler& h = bench_.handler;
+    const RomHandler& h = model_.handler;
     ReportLines(*ui_, ListFat(h.CurrentRom, &h.UpperRom, disasmOptions(), *ui_));
 }
 
 void TFrmROMHandler::BtnROMHeaderClick() {
-    const RomHandler& h = bench_.handler;
+    const RomHandler& h = model_.handler;
     ReportLines(*ui_,
                 RomHeaderLines(h.RomFileName, h.CurrentRom, &h.UpperRom, ChkDis8K->isChecked()));
 }
 
 void TFrmROMHandler::BtnMove8KClick() {
-    RomHandler& h = bench_.handler;
+    RomHandler& h = model_.handler;
     ReportLines(*ui_, MoveToSecond4K(h.CurrentRom, h.UpperRom));
 }
 
@@ -1133,7 +1125,7 @@ void TFrmROMHandler::PreferencesClick() {
 }
 
 void TFrmROMHandler::render() {
-    const RomHandler& h = bench_.handler;
+    const RomHandler& h = model_.handler;
     {
         const QSignalBlocker blockTabs(PageControl);
         PageControl->setCurrentIndex(static_cast<int>(h.ActivePage));
@@ -1150,7 +1142,7 @@ void TFrmROMHandler::render() {
     PnlMemType->setText(ToQt(h.MemTypePanel));
     RadioSRAM->setChecked(h.SelectedMemory == MemoryType::Sram);
     RadioFLASH->setChecked(h.SelectedMemory == MemoryType::Flash);
-    ChkAuto->setChecked(bench_.autoFind.Checked);
+    ChkAuto->setChecked(model_.autoFind.Checked);
     SRSheet->render();
     FLASHSheet->render();
     UpdateControlStates();
@@ -1160,7 +1152,7 @@ void TFrmROMHandler::render() {
 QString TFrmROMHandler::WindowTitle() const {
     // The file panel names what the handler holds (an imported HEX file and a
     // download too); its placeholder and error texts name no file.
-    const std::string& panel = bench_.handler.FileNamePanel;
+    const std::string& panel = model_.handler.FileNamePanel;
     if (panel.empty() || panel == RomHandler::kNoOpenFile || panel.starts_with("Error ")) {
         return "Tarvel Manager";
     }

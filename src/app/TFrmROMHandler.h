@@ -7,8 +7,10 @@
 #include <memory>
 
 #include "disasm/DisasmOptions.h"
+#include "handler/MainWindowModel.h"
 #include "mod/DeviceBackup.h"
 #include "model/MemoryMap.h"
+#include "work/DeviceBusy.h"
 
 class BackupGroup;
 class FlashSheet;
@@ -24,7 +26,7 @@ class TFrmPreferences;
 class TFrm_JTAG;
 class UiPort;
 class UpDownEdit;
-class Workbench;
+class DeviceDesk;
 struct WorkResult;
 class QAction;
 class QCheckBox;
@@ -40,7 +42,7 @@ class QTabWidget;
 
 // The main window: top bar, the four handler tabs, the file/memory/status
 // panels with the progress bar and its Stop button, and the connection status
-// bar. It holds the controls and forwards their events to the workbench it
+// bar. It holds the controls and forwards their events to the desk it
 // shares with every other window: the handler state and its rules, the device
 // and the workflows live there. Device work it starts reports to this
 // window's UI port.
@@ -50,7 +52,7 @@ class TFrmROMHandler : public QMainWindow {
   public:
     // dialogs, when given, answers message boxes and file dialogs in place of
     // Qt's own (tests).
-    TFrmROMHandler(IniFile& ini, Workbench& bench, UiPort* dialogs = nullptr,
+    TFrmROMHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
                    QWidget* parent = nullptr);
     ~TFrmROMHandler() override;
 
@@ -73,7 +75,8 @@ class TFrmROMHandler : public QMainWindow {
     // Connects the preferences window's Apply to this window.
     void setPreferences(TFrmPreferences* preferences);
 
-    Workbench& bench() { return bench_; }
+    DeviceDesk& desk() { return desk_; }
+    MainWindowModel& model() { return model_; }
     UiPort& ui();
     // The Stop button and Esc: the running device work ends at its next step.
     void StopClick();
@@ -196,7 +199,8 @@ class TFrmROMHandler : public QMainWindow {
     void render();
 
     IniFile& ini_;
-    Workbench& bench_;
+    DeviceDesk& desk_;
+    MainWindowModel model_;
     Settings& settings_;
     std::unique_ptr<QtUiPort> ui_;
     TAboutBox* about_ = nullptr;
@@ -208,6 +212,8 @@ class TFrmROMHandler : public QMainWindow {
     bool deviceStarted_ = false;
     // Set while a close waits for running device work to stop.
     bool closePending_ = false;
+    // Greys the device controls while work of any window runs.
+    DeviceBusy::Subscription lockListener_;
     // The settings were saved by this close already.
     bool saved_ = false;
 

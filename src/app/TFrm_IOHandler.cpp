@@ -14,7 +14,7 @@
 #include "QtUiPort.h"
 #include "WidgetStyle.h"
 #include "WindowPlacement.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
 
@@ -43,8 +43,8 @@ QString Level(bool high) {
 
 }  // namespace
 
-TFrm_IOHandler::TFrm_IOHandler(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), ini_(ini), io_(bench.link, bench.busy) {
+TFrm_IOHandler::TFrm_IOHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), ini_(ini), io_(desk.link, desk.busy) {
     setObjectName("Frm_IOHandler");
     setWindowTitle("Tarvel I/O Handler");
 

@@ -13,7 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QtUiPort;
 class UiPort;
-class Workbench;
+class DeviceDesk;
 
 // The experimental I/O handler window: words read from the calculator as hex
 // (MemData) or text lines (MemAlpha), bytes typed in EdtHex sent to it.
@@ -21,7 +21,7 @@ class TFrm_IOHandler : public QWidget {
     Q_OBJECT
 
   public:
-    TFrm_IOHandler(IniFile& ini, Workbench& bench, UiPort* dialogs = nullptr,
+    TFrm_IOHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
                    QWidget* parent = nullptr);
     ~TFrm_IOHandler() override;
 

@@ -18,10 +18,10 @@
 #include "QtUiPort.h"
 #include "WidgetStyle.h"
 #include "WindowPlacement.h"
-#include "handler/WorkResult.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
+#include "work/WorkResult.h"
 
 namespace {
 
@@ -89,8 +89,8 @@ QLabel* makePanel(QWidget* parent, const char* name, int width) {
 
 }  // namespace
 
-TFrm_JTAG::TFrm_JTAG(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), ini_(ini), bench_(bench) {
+TFrm_JTAG::TFrm_JTAG(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), ini_(ini), desk_(desk) {
     setObjectName("Frm_JTAG");
     setWindowTitle("JTAG Mode");
 
@@ -122,13 +122,15 @@ TFrm_JTAG::TFrm_JTAG(IniFile& ini, Workbench& bench, UiPort* dialogs, QWidget* p
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::JTAG);
     PlaceWindow(*this, position);
     connectEvents();
+    lockListener_ = desk_.busy.Listen([this](bool) { updateControls(); });
     updateControls();
 }
 
 TFrm_JTAG::~TFrm_JTAG() {
+    lockListener_.cancel();
     // The JTAG mode's session reports to this window's port: it ends first.
-    bench_.jtag.EndJtagModeWhenIdle();
-    bench_.jtag.player.CloseXsvf();
+    desk_.jtag.EndJtagModeWhenIdle();
+    desk_.jtag.player.CloseXsvf();
     if (const auto place = PlaceToStore(*this, false))
         WriteWindowPosition(ini_, AppWindow::JTAG, *place);
     ini_.Save();
@@ -248,9 +250,13 @@ void TFrm_JTAG::runWork(bool stoppable, Work&& work) {
 }
 
 void TFrm_JTAG::updateControls() {
-    for (QWidget* control : std::initializer_list<QWidget*>{BtnOpen, BtnProgram, BtnDevID, BtnFWID,
-                                                            BtnDbgEnable, GrpDebug}) {
-        control->setEnabled(!running_);
+    BtnOpen->setEnabled(!running_);
+    // Device controls also wait for work another window started; the lock
+    // this window's JTAG mode holds is its own.
+    const bool othersBusy = desk_.busy.IsBusy() && !desk_.jtag.JtagEnabled();
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{BtnProgram, BtnDevID, BtnFWID, BtnDbgEnable, GrpDebug}) {
+        control->setEnabled(!running_ && !othersBusy);
     }
     BtnStop->setEnabled(running_ && stoppable_);
 }
@@ -259,7 +265,7 @@ void TFrm_JTAG::BtnOpenClick() {
     runWork(false, [this] {
         // The file open before is closed even when the dialog is cancelled,
         // so the panel no longer names it then.
-        const std::optional<std::string> panel = bench_.jtag.OpenClick(*ui_);
+        const std::optional<std::string> panel = desk_.jtag.OpenChosenFile(*ui_);
         PnlStatus->setText(panel ? FileNameToQt(*panel) : QString());
     });
 }
@@ -271,12 +277,12 @@ void TFrm_JTAG::BtnProgramClick() {
     options.trace = [this] { return ChkTrace->isChecked(); };
     options.step = [this] { return ChkDebug->isChecked(); };
     // A simulation leaves the firmware as it is: only a real run asks first.
-    runWork(options.simulate, [&] { bench_.jtag.Program(*ui_, options, !options.simulate); });
+    runWork(options.simulate, [&] { desk_.jtag.Program(*ui_, options, !options.simulate); });
 }
 
 void TFrm_JTAG::BtnDevIDClick() {
     runWork(true, [this] {
-        if (bench_.jtag.DeviceId(*ui_).outcome == WorkResult::Outcome::Stopped) {
+        if (desk_.jtag.DeviceId(*ui_).outcome == WorkResult::Outcome::Stopped) {
             ui_->statusText("STOPPED");
         }
     });
@@ -284,7 +290,7 @@ void TFrm_JTAG::BtnDevIDClick() {
 
 void TFrm_JTAG::BtnFWIDClick() {
     runWork(true, [this] {
-        if (bench_.jtag.FirmwareVersion(*ui_).outcome == WorkResult::Outcome::Stopped) {
+        if (desk_.jtag.FirmwareVersion(*ui_).outcome == WorkResult::Outcome::Stopped) {
             ui_->statusText("STOPPED");
         }
     });
@@ -305,7 +311,7 @@ void TFrm_JTAG::BtnDbgEnableClick() {
         return;
     }
     // A JTAG mode left on would hold the device, with its switch locked away.
-    if (bench_.jtag.JtagEnabled()) BtnEnableClick();
+    if (desk_.jtag.JtagEnabled()) BtnEnableClick();
     setDebugControlsEnabled(false);
     BtnDbgEnable->setText("Enable Debug");
     debugEnabled_ = false;
@@ -314,8 +320,10 @@ void TFrm_JTAG::BtnDbgEnableClick() {
 }
 
 void TFrm_JTAG::BtnEnableClick() {
-    bench_.jtag.ToggleJtag(*ui_, ChkUSBProg->isChecked());
-    BtnEnable->setText(bench_.jtag.JtagEnabled() ? "Disable JTAG" : "Enable JTAG");
+    desk_.jtag.ToggleJtag(*ui_, ChkUSBProg->isChecked());
+    BtnEnable->setText(desk_.jtag.JtagEnabled() ? "Disable JTAG" : "Enable JTAG");
+    // The lock changed before the mode was known to hold it.
+    updateControls();
     repaint();
 }
 
@@ -324,7 +332,7 @@ void TFrm_JTAG::StopClick() {
 }
 
 void TFrm_JTAG::closeEvent(QCloseEvent* event) {
-    if (bench_.jtag.Programming()) {
+    if (desk_.jtag.Programming()) {
         event->ignore();
         ui_->warning(JtagWorkflows::kProgrammingRunning, JtagWorkflows::kProgrammingRunningDetail);
         return;

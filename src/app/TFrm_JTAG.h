@@ -4,10 +4,12 @@
 
 #include <memory>
 
+#include "work/DeviceBusy.h"
+
 class IniFile;
 class QtUiPort;
 class UiPort;
-class Workbench;
+class DeviceDesk;
 struct WorkResult;
 class QCheckBox;
 class QGroupBox;
@@ -21,7 +23,7 @@ class QPushButton;
 // file, step and trace mode, a JTAG mode switch) locked until "Enable Debug".
 // It exists for the whole run, hidden until the Tools menu shows it, and keeps
 // its place in the INI file from creation to destruction. Its device work
-// reports to its own UI port; the work and its state live in the workbench's
+// reports to its own UI port; the work and its state live in the desk's
 // JTAG workflows.
 class TFrm_JTAG : public QWidget {
     Q_OBJECT
@@ -29,7 +31,7 @@ class TFrm_JTAG : public QWidget {
   public:
     // dialogs, when given, answers message boxes and file dialogs in place of
     // Qt's own (tests).
-    TFrm_JTAG(IniFile& ini, Workbench& bench, UiPort* dialogs = nullptr, QWidget* parent = nullptr);
+    TFrm_JTAG(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr, QWidget* parent = nullptr);
     ~TFrm_JTAG() override;
 
     UiPort& ui();
@@ -88,9 +90,10 @@ class TFrm_JTAG : public QWidget {
     void updateControls();
 
     IniFile& ini_;
-    Workbench& bench_;
+    DeviceDesk& desk_;
     std::unique_ptr<QtUiPort> ui_;
     bool debugEnabled_ = false;
     bool running_ = false;
     bool stoppable_ = false;
+    DeviceBusy::Subscription lockListener_;
 };

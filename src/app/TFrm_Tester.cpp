@@ -18,7 +18,7 @@
 #include "WidgetStyle.h"
 #include "WindowPlacement.h"
 #include "diag/ShippingFolder.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
 
@@ -46,12 +46,12 @@ QLabel* warningNote(QWidget* parent, const char* text) {
 
 }  // namespace
 
-TFrm_Tester::TFrm_Tester(IniFile& ini, Workbench& bench, const DataPathEnvironment& data,
+TFrm_Tester::TFrm_Tester(IniFile& ini, DeviceDesk& desk, const DataPathEnvironment& data,
                          UiPort* dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
       ini_(ini),
-      tester_(bench.link, bench.busy),
-      shipping_(bench.link, bench.busy, tester_),
+      tester_(desk.link, desk.busy),
+      shipping_(desk.link, desk.busy, tester_),
       dialogs_(dialogs) {
     setObjectName("Frm_Tester");
     setWindowTitle("Tarvel Tester");

@@ -17,7 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QtUiPort;
 class UiPort;
-class Workbench;
+class DeviceDesk;
 struct DataPathEnvironment;
 
 // The memory tester window: full and quick pattern tests of SRAM and FLASH,
@@ -27,7 +27,7 @@ class TFrm_Tester : public QWidget {
     Q_OBJECT
 
   public:
-    TFrm_Tester(IniFile& ini, Workbench& bench, const DataPathEnvironment& data,
+    TFrm_Tester(IniFile& ini, DeviceDesk& desk, const DataPathEnvironment& data,
                 UiPort* dialogs = nullptr, QWidget* parent = nullptr);
     ~TFrm_Tester() override;
 

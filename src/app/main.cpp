@@ -1,6 +1,7 @@
 #include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
-#include <QStringList>
 
 #include <pthread.h>
 
@@ -10,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "ManagerOptions.h"
 #include "QtText.h"
 #include "SignalCloser.h"
 #include "TAboutBox.h"
@@ -25,62 +28,16 @@
 #include "device/Clock.h"
 #include "device/TracingFtDriver.h"
 #include "device/TrafficLog.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
+#include "open/OpenedDevice.h"
 #include "prefs/DataPath.h"
 #include "prefs/IniFile.h"
 #include "prefs/IniPath.h"
 #include "prefs/Settings.h"
-#include "sim/DemoImage.h"
-#include "sim/SimFaultList.h"
-#include "sim/SimulatedTarvel.h"
-#ifdef TARVEL_HAVE_LIBFTDI
-#include "ftdi/LibFtdiDriver.h"
-#endif
 
 namespace {
 
 constexpr const char* kTrafficLogName = "tarvel-traffic.log";
-
-constexpr const char* kUsage =
-    "Usage: tarvel-manager [--simulate[=IMAGE] [--sim-fault=FAULTS]]\n"
-    "Tarvel Manager: the desktop manager of the Tarvel.\n\n"
-    "Without options the program looks for a real Tarvel on USB.\n"
-    "  --simulate              run on the simulated Tarvel kept in the data folder\n"
-    "                          (~/.local/share/tarvel-manager/simulated-tarvel.img); a new\n"
-    "                          one holds a demo ROM in FLASH page 10 and SRAM page 3\n"
-    "  --simulate=IMAGE        run on the simulated Tarvel kept in the file IMAGE\n";
-
-// The value of "--name=VALUE", or of "--name" alone (an empty value).
-std::optional<std::string> Option(const QStringList& arguments, const QString& name) {
-    for (const QString& argument : arguments) {
-        if (argument == name) return std::string();
-        if (argument.startsWith(name + "=")) return FileNameFromQt(argument.mid(name.size() + 1));
-    }
-    return std::nullopt;
-}
-
-// The simulator of --simulate: the default image unless one is named. An
-// image that another program holds leaves the window without a Tarvel, as a
-// real one in use elsewhere would; `problem` then says so.
-std::unique_ptr<SimulatedTarvel> MakeSimulator(Clock& clock, const std::string& image,
-                                               std::string& problem) {
-    SimConfig config;
-    config.imagePath = image.empty() ? DefaultSimImagePath() : image;
-    auto simulator = OpenSimulatedTarvel(clock, config);
-    if (simulator->imageInUse()) {
-        problem = simulator->loadError();
-        std::fprintf(stderr, "%s\n", problem.c_str());
-        SimConfig none;
-        none.attached.clear();
-        return std::make_unique<SimulatedTarvel>(clock, none);
-    }
-    if (!simulator->loadError().empty()) {
-        std::fprintf(stderr,
-                     "%s\nThe image file is left as it is; this run's memories are not saved.\n",
-                     simulator->loadError().c_str());
-    }
-    return simulator;
-}
 
 // A message box that does not hold up the program: a close on a signal still
 // goes through while it is open. The text names a file (UTF-8).
@@ -102,54 +59,67 @@ int main(int argc, char* argv[]) {
     sigaddset(&terminating, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &terminating, nullptr);
 
+    // The options first: help, version and mistakes need no display.
+    const ManagerOptions options =
+        ParseManagerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    switch (options.action) {
+        case ManagerOptions::Action::Help:
+            std::printf("%s", ManagerUsage().c_str());
+            return 0;
+        case ManagerOptions::Action::Version:
+            std::printf("tarvel-manager %s\n", TARVEL_VERSION);
+            return 0;
+        case ManagerOptions::Action::Usage:
+            std::fprintf(stderr, "tarvel-manager: %s; see tarvel-manager --help\n",
+                         options.problem.c_str());
+            return 2;
+        case ManagerOptions::Action::Run:
+            break;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName("Tarvel Manager");
+    // Docks and task switchers find the desktop entry and its icon by this name.
+    QGuiApplication::setDesktopFileName("org.tarvel.TarvelManager");
+    QApplication::setWindowIcon(QIcon::fromTheme("org.tarvel.TarvelManager"));
 
     IniFile ini(DefaultIniPath(FileNameFromQt(QCoreApplication::applicationFilePath())));
     Settings settings;
     SteadyClock clock;
 
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.contains("--help") || arguments.contains("-h")) {
-        std::printf("%s%.*s", kUsage, static_cast<int>(SimFaultHelp.size()), SimFaultHelp.data());
-        return 0;
-    }
-
     // The real device through libftdi1 unless the simulated one is asked for.
-    const std::optional<std::string> image = Option(arguments, "--simulate");
-    const std::optional<std::string> faults = Option(arguments, "--sim-fault");
-    if (faults && !image) {
-        std::fprintf(stderr, "--sim-fault goes with --simulate\n%s", kUsage);
-        return 2;
-    }
-    std::unique_ptr<SimulatedTarvel> simulator;
-    std::unique_ptr<FtDriver> usb;
-    std::string simulatorProblem;
-    if (image) {
-        simulator = MakeSimulator(clock, *image, simulatorProblem);
-        if (faults) {
-            const std::string refused = ParseSimFaults(*faults, simulator->faults());
-            if (!refused.empty()) {
-                std::fprintf(stderr, "%s\n", refused.c_str());
-                return 2;
-            }
-        }
-    } else {
-#ifdef TARVEL_HAVE_LIBFTDI
-        usb = std::make_unique<LibFtdiDriver>();
-#else
-        std::fprintf(stderr,
-                     "Built without USB support: no device can be found; "
-                     "--simulate runs on the simulated Tarvel.\n");
-        SimConfig none;
-        none.attached.clear();
-        simulator = std::make_unique<SimulatedTarvel>(clock, none);
-#endif
+    // An image another program holds leaves the window without a Tarvel, as a
+    // real one in use elsewhere would; a damaged one is never saved over.
+    DeviceSource source;
+    source.simulateImage = options.simulateImage;
+    source.simFaults = options.simFaults;
+    OpenedDevice device(source, clock);
+    std::string deviceProblem;
+    switch (device.problem()) {
+        case OpenedDevice::Problem::None:
+            break;
+        case OpenedDevice::Problem::BadFaults:
+            std::fprintf(stderr, "%s\n", device.problemText().c_str());
+            return 2;
+        case OpenedDevice::Problem::ImageInvalid:
+            std::fprintf(
+                stderr, "%s\nThe image file is left as it is; this run's memories are not saved.\n",
+                device.problemText().c_str());
+            break;
+        case OpenedDevice::Problem::ImageInUse:
+            deviceProblem = device.problemText();
+            std::fprintf(stderr, "%s\n", deviceProblem.c_str());
+            break;
+        case OpenedDevice::Problem::NoUsb:
+            std::fprintf(stderr,
+                         "Built without USB support: no device can be found; "
+                         "--simulate runs on the simulated Tarvel.\n");
+            break;
     }
     // The traffic log of the preferences, kept beside the settings file,
     // runs from the first connect on and follows the check box.
     settings = LoadSettings(ini);
-    TracingFtDriver driver(usb ? *usb : static_cast<FtDriver&>(*simulator));
+    TracingFtDriver& driver = device.driver();
     std::unique_ptr<TrafficLog> trafficLog;
     const auto followTrafficLog = [&] {
         if (settings.TrafficLog == (trafficLog != nullptr)) return;
@@ -162,17 +132,17 @@ int main(int argc, char* argv[]) {
     };
     followTrafficLog();
 
-    Workbench bench(driver, clock, settings);
+    DeviceDesk desk(driver, clock, settings);
     const DataPathEnvironment data = CurrentDataPathEnvironment(CurrentProgramPath());
-    TFrmROMHandler mainWindow(ini, bench);
-    TBitBang bitBang(ini, bench);
+    TFrmROMHandler mainWindow(ini, desk);
+    TBitBang bitBang(ini, desk);
     TAboutBox aboutBox;
-    TFrmMemEdit memEdit(ini, bench);
-    TFrm_JTAG jtagWindow(ini, bench);
-    TFrm_Tester tester(ini, bench, data);
+    TFrmMemEdit memEdit(ini, desk);
+    TFrm_JTAG jtagWindow(ini, desk);
+    TFrm_Tester tester(ini, desk, data);
     TFrmLister lister(ini);
     TFrmPreferences preferences(ini, settings);
-    TFrm_IOHandler ioHandler(ini, bench);
+    TFrm_IOHandler ioHandler(ini, desk);
     mainWindow.setAboutBox(&aboutBox);
     mainWindow.setJtagWindow(&jtagWindow);
     mainWindow.setLister(&lister);
@@ -183,14 +153,11 @@ int main(int argc, char* argv[]) {
     const SignalCloser closeOnSignal([&mainWindow] { mainWindow.CloseWithoutQuestions(); });
     pthread_sigmask(SIG_UNBLOCK, &terminating, nullptr);
     mainWindow.show();
-    if (!simulatorProblem.empty()) ShowProblem(mainWindow, simulatorProblem);
+    if (!deviceProblem.empty()) ShowProblem(mainWindow, deviceProblem);
+    for (const std::string& file : options.files) mainWindow.OpenDroppedFile(file);
     const int result = QApplication::exec();
 
-    // An image file that did not load is never overwritten.
     std::string error;
-    if (simulator && !simulator->config().imagePath.empty() && simulator->loadError().empty() &&
-        !simulator->save(&error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-    }
+    if (!device.SaveImage(error)) std::fprintf(stderr, "%s\n", error.c_str());
     return result;
 }

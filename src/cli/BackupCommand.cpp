@@ -5,23 +5,18 @@
 #include "cli/BackupIncludeFlags.h"
 #include "cli/CliCommand.h"
 #include "cli/ConsoleUi.h"
-#include "handler/DeviceSession.h"
-#include "handler/Workbench.h"
+#include "cli/HelpText.h"
+#include "handler/DeviceDesk.h"
 #include "mod/DeviceBackup.h"
 
 namespace {
 
-const std::string Usage = std::string("Usage: tarvel backup OUT.mod [--only-valid|--all] ") +
-                          kBackupIncludeUsage + " [--no-verify]\n";
+const std::string Usage = UsageOf("backup");
 
 }  // namespace
 
-int BackupCommand(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int BackupCommand(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
                   std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
     BackupOptions options;
     bool verify = true;
     std::string name;
@@ -50,13 +45,12 @@ int BackupCommand(Workbench& bench, const std::vector<std::string>& args, std::o
         return ExitUsage;
     }
     ConsoleUi ui(out, err);
-    const DeviceSession session(bench.busy, bench.link.transport, ui);
-    if (!session || !bench.link.connection.Connected) {
+    if (!desk.link.connection.Connected) {
         err << "tarvel backup: no Tarvel connected\n";
         return ExitFailure;
     }
     ModEditor editor(ui);
-    DeviceBackup backup(editor, bench.link, ui);
+    DeviceBackup backup(editor, desk.link, desk.busy, ui);
     WorkResult result = backup.BackupDevice(name, options);
     if (result.done() && verify) result = backup.RestoreOrVerifyBackup(false, options);
     return ui.exitStatus(result, "backup");

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-class Workbench;
+class DeviceDesk;
 
 // `tarvel backup OUT.mod [--only-valid|--all] [--no-flash-roms] [--no-flash-srs]
 // [--no-sram-roms] [--no-sram-srs] [--no-verify]`: the connected Tarvel into
 // one backup MOD file, a line per page, then verified against the device
 // unless --no-verify. No file is written unless every page was read.
-int BackupCommand(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int BackupCommand(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
                   std::ostream& err);

@@ -2,21 +2,19 @@
 
 #include "cli/AnsweringConsoleUi.h"
 #include "cli/CliCommand.h"
-#include "handler/DeviceSession.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "mod/DeviceBackup.h"
 
-int RunBackupFile(Workbench& bench, const std::string& name, const BackupFileRun& run,
+int RunBackupFile(DeviceDesk& desk, const std::string& name, const BackupFileRun& run,
                   std::ostream& out, std::ostream& err) {
     AnsweringConsoleUi ui(out, err, run.yes);
-    const DeviceSession session(bench.busy, bench.link.transport, ui);
-    if (!session || !bench.link.connection.Connected) {
+    if (!desk.link.connection.Connected) {
         err << "tarvel: no Tarvel connected\n";
         return ExitFailure;
     }
     ModEditor editor(ui);
     if (editor.OpenMODFile(name) != 1) return ExitFailure;
-    DeviceBackup backup(editor, bench.link, ui);
+    DeviceBackup backup(editor, desk.link, desk.busy, ui);
     WorkResult result = WorkResult::Done();
     if (run.restore) result = backup.RestoreOrVerifyBackup(true, run.include);
     if (result.done() && run.verify) result = backup.RestoreOrVerifyBackup(false, run.include);

@@ -5,7 +5,7 @@
 
 #include "mod/DeviceBackup.h"
 
-class Workbench;
+class DeviceDesk;
 
 struct BackupFileRun {
     bool restore = false;
@@ -18,5 +18,5 @@ struct BackupFileRun {
 // (reading only) and runs the restore (when asked) and then the verify (when
 // asked) under one device session, on the pages `run.include` names. The exit
 // status: 0 when every run ended Done.
-int RunBackupFile(Workbench& bench, const std::string& name, const BackupFileRun& run,
+int RunBackupFile(DeviceDesk& desk, const std::string& name, const BackupFileRun& run,
                   std::ostream& out, std::ostream& err);

@@ -12,14 +12,13 @@ inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailure = 1;  // the command ran, but something failed
 inline constexpr int ExitUsage = 2;    // the command line was not understood
 
-// One command of the tool: `tarvel <name> <arguments>`. `run` gets the
-// arguments after the command name and writes UTF-8 text to out and err.
-// A device command has `runOnDevice` instead, which also gets the options
-// given before the command name.
+// The code behind one command of the tool (CommandTable.h has its grammar):
+// `run` gets the command's arguments as the parser hands them over (options
+// in their long form first, then the operands) and writes UTF-8 text to out
+// and err. A device command has `runOnDevice` instead, which also gets the
+// device options.
 struct CliCommand {
     std::string_view name;
-    std::string_view arguments;  // as shown in the usage line
-    std::string_view summary;
     int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
     int (*runOnDevice)(const DeviceOptions& options, const std::vector<std::string>& args,
                        std::ostream& out, std::ostream& err) = nullptr;

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "cli/ShownMessages.h"
-#include "handler/WorkResult.h"
 #include "port/UiPort.h"
+#include "work/WorkResult.h"
 
 // The person's side of a workflow on a terminal, without interaction: report
 // lines go to out, warnings and errors to err, questions are answered No and

@@ -2,11 +2,12 @@
 
 #include "cli/JtagReadCommand.h"
 
-int CpldIdCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return JtagReadCommand("cpld-id", &JtagWorkflows::DeviceId, args, out, err);
+int CpldIdCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                  std::ostream& out, std::ostream& err) {
+    return JtagReadCommand(options, "cpld-id", &JtagWorkflows::DeviceId, args, out, err);
 }
 
-int RunCpldId(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int RunCpldId(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
               std::ostream& err) {
-    return RunJtagRead(bench, "cpld-id", &JtagWorkflows::DeviceId, args, out, err);
+    return RunJtagRead(desk, "cpld-id", &JtagWorkflows::DeviceId, args, out, err);
 }

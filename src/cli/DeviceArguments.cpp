@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-
-#include "model/TextHelpers.h"
+#include <string>
 
 namespace {
 
@@ -23,11 +22,14 @@ bool AllOf(const std::string& text, int (*test)(int)) {
 
 CommandLine SplitCommandLine(const std::vector<std::string>& args, bool takesYes) {
     CommandLine line;
-    for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            line.help = true;
-        } else if (takesYes && arg == "--yes") {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (takesYes && arg == "--yes") {
             line.yes = true;
+        } else if (arg == "--json") {
+            line.json = true;
+        } else if (arg == "--format" && i + 1 < args.size()) {
+            line.format = args[++i];
         } else if (arg.size() > 1 && arg[0] == '-' &&
                    !std::isdigit(static_cast<unsigned char>(arg[1]))) {
             line.unknownOptions.push_back(arg);
@@ -52,15 +54,21 @@ std::optional<int> ParseNumberArgument(const std::string& text, int maximum) {
     return value;
 }
 
-std::optional<std::uint32_t> ParseAddressArgument(const std::string& text) {
+std::optional<std::uint32_t> ParseHexArgument(const std::string& text, std::uint32_t maximum) {
     std::string digits = text;
     if (digits.starts_with("$")) {
         digits.erase(0, 1);
     } else if (Lower(digits).starts_with("0x")) {
         digits.erase(0, 2);
     }
-    if (digits.size() > 5 || !AllOf(digits, ::isxdigit)) return std::nullopt;
-    return static_cast<std::uint32_t>(ParseHexToken(digits));
+    if (digits.size() > 8 || !AllOf(digits, ::isxdigit)) return std::nullopt;
+    const std::uint32_t value = static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16));
+    if (value > maximum) return std::nullopt;
+    return value;
+}
+
+std::optional<std::uint32_t> ParseAddressArgument(const std::string& text) {
+    return ParseHexArgument(text, 0xFFFFF);
 }
 
 std::string LowerExtension(const std::string& name) {

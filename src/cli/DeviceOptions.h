@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "cli/OptionSpec.h"
+
 // The options given before a device command, which pick the device, and the
 // facts about the terminal the command runs on.
 struct DeviceOptions {
@@ -20,6 +22,8 @@ struct DeviceOptions {
     // -v or --trace=FILE: every driver call goes to this traffic log file
     // (-v: kDefaultTraceFile in the current folder). Unset: no log.
     std::optional<std::string> trace;
+    // -q: no progress bar and no report lines.
+    bool quiet = false;
 
     // Questions are asked on the terminal only when stdin is one; progress
     // bars are drawn only when stderr is one.
@@ -30,7 +34,8 @@ struct DeviceOptions {
 
 inline constexpr const char* kDefaultTraceFile = "tarvel-traffic.log";
 
-// Reads one global option into options. Returns false when arg is not one;
-// sets problem when it is one but wrong (a bad fault list, an empty serial
-// number or file name).
-bool ParseDeviceOption(const std::string& arg, DeviceOptions& options, std::string& problem);
+// Takes one of the device options (DeviceOptionSpecs) with its value into
+// options. Returns what is wrong with it (a bad fault list, an empty serial
+// number or file name); empty when it is fine.
+std::string SetDeviceOption(const OptionSpec& rule, const std::optional<std::string>& value,
+                            DeviceOptions& options);

@@ -7,17 +7,11 @@
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
 #include "device/Clock.h"
-#include "device/TracingFtDriver.h"
 #include "device/TrafficLog.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/Cp1252.h"
+#include "open/OpenedDevice.h"
 #include "prefs/Settings.h"
-#include "sim/DemoImage.h"
-#include "sim/SimFaultList.h"
-#include "sim/SimulatedTarvel.h"
-#ifdef TARVEL_HAVE_LIBFTDI
-#include "ftdi/LibFtdiDriver.h"
-#endif
 
 namespace {
 
@@ -41,43 +35,36 @@ const ChoiceWords kCommandLineChoice{
 
 int WithDeviceDriver(const DeviceOptions& options, std::ostream& err, const DriverWork& work) {
     SteadyClock clock;
-    std::unique_ptr<SimulatedTarvel> simulator;
-    std::unique_ptr<FtDriver> usb;
-    std::string subject = "Tarvel";
-    if (options.simulateImage) {
-        const std::string& image = *options.simulateImage;
-        subject = "simulated Tarvel (" + TerminalText(image) + ")";
-        SimConfig config;
-        config.imagePath = image;
-        simulator = OpenSimulatedTarvel(clock, config);
-        if (!simulator->loadError().empty()) {
-            err << "tarvel: " << TerminalText(simulator->loadError()) << '\n';
-            if (!simulator->imageInUse()) err << "tarvel: the image file is left as it is\n";
-            return ExitFailure;
-        }
-        const std::string problem = options.simFaults.empty()
-                                        ? std::string()
-                                        : ParseSimFaults(options.simFaults, simulator->faults());
-        if (!problem.empty()) {
-            err << "tarvel: --sim-fault: " << TerminalText(problem) << '\n';
+    DeviceSource source;
+    source.simulateImage = options.simulateImage;
+    if (!options.simFaults.empty()) source.simFaults = options.simFaults;
+    OpenedDevice device(source, clock);
+    switch (device.problem()) {
+        case OpenedDevice::Problem::None:
+            break;
+        case OpenedDevice::Problem::BadFaults:
+            err << "tarvel: --sim-fault: " << TerminalText(device.problemText()) << '\n';
             return ExitUsage;
-        }
-    } else {
-#ifdef TARVEL_HAVE_LIBFTDI
-        usb = std::make_unique<LibFtdiDriver>();
-#else
-        err << "tarvel: built without USB support; --simulate runs on the simulated Tarvel\n";
-        return ExitFailure;
-#endif
+        case OpenedDevice::Problem::ImageInvalid:
+            err << "tarvel: " << TerminalText(device.problemText()) << '\n'
+                << "tarvel: the image file is left as it is\n";
+            return ExitFailure;
+        case OpenedDevice::Problem::ImageInUse:
+        case OpenedDevice::Problem::NoUsb:
+            err << "tarvel: " << TerminalText(device.problemText()) << '\n';
+            return ExitFailure;
     }
-    FtDriver& driver = usb ? *usb : static_cast<FtDriver&>(*simulator);
+    const std::string subject =
+        options.simulateImage ? "simulated Tarvel (" + TerminalText(*options.simulateImage) + ")"
+                              : std::string("Tarvel");
 
     int status = ExitFailure;
     {
         std::unique_ptr<TrafficLog> log;
         if (options.trace) log = std::make_unique<TrafficLog>(clock, *options.trace);
-        TracingFtDriver tracing(driver, log.get());
-        status = work(tracing, clock, subject, simulator != nullptr);
+        device.driver().setLog(log.get());
+        status = work(device.driver(), clock, subject, device.simulated());
+        device.driver().setLog(nullptr);
         if (log && !log->flush().empty()) {
             err << "tarvel: traffic log: " << TerminalText(log->lastError()) << '\n';
             status = ExitFailure;
@@ -85,7 +72,7 @@ int WithDeviceDriver(const DeviceOptions& options, std::ostream& err, const Driv
     }
 
     std::string saveError;
-    if (simulator && !simulator->save(&saveError)) {
+    if (!device.SaveImage(saveError)) {
         err << "tarvel: " << TerminalText(saveError) << '\n';
         return ExitFailure;
     }
@@ -102,33 +89,43 @@ int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::
             settings.ConfirmDownload = false;
             settings.FastTransfers = !options.slow;
             settings.TarvelSerial = options.serial;
-            Workbench bench(driver, clock, settings);
-            TerminalUi ui(
-                out, err,
-                {yes, options.stdinIsTerminal ? options.in : nullptr, options.stderrIsTerminal});
+            DeviceDesk desk(driver, clock, settings);
+            TerminalUi ui(out, err,
+                          {yes, options.stdinIsTerminal ? options.in : nullptr,
+                           options.stderrIsTerminal && !options.quiet, options.quiet});
             ui.setSubject(subject);
 
             int status = ExitFailure;
             ConnectionManager::Identification found;
-            if (bench.Connect(ui, found).done()) {
-                bench.flashPage.ShowFlashType(found.flashType);
-                bench.flashPage.SramLabel = found.sramLabel;
-                ui.setSubject(DeviceName(bench.link.connection, simulated));
-                status = work(bench, ui);
-                bench.Disconnect(ui);
+            if (desk.Connect(ui, found).done()) {
+                desk.flashPage.ShowFlashType(found.flashType);
+                desk.flashPage.SramLabel = found.sramLabel;
+                ui.setSubject(DeviceName(desk.link.connection, simulated));
+                status = work(desk, ui);
+                desk.Disconnect(ui);
             } else if (!found.connected) {
                 const std::string problem =
-                    DiscoveryMessage(bench.link.manager.LastDiscovery(), kCommandLineChoice);
+                    DiscoveryMessage(desk.link.manager.LastDiscovery(), kCommandLineChoice);
                 ui.message(problem.empty() ? "no Tarvel found" : Shown(problem));
-            } else if (!bench.link.transport.LinkLost()) {
+            } else if (!desk.link.transport.LinkLost()) {
                 // Open but not identified (the warning said why): closed again.
-                bench.Disconnect(ui);
+                desk.Disconnect(ui);
             }
             return status;
         });
 }
 
-int ResultStatus(const WorkResult& result, TerminalUi& ui, const Workbench& bench) {
+int RunWithoutDevice(const std::function<int(DeviceDesk& desk)>& work) {
+    SteadyClock clock;
+    DeviceSource none;
+    none.nothingAttached = true;
+    OpenedDevice device(none, clock);
+    Settings settings;
+    DeviceDesk desk(device.driver(), clock, settings);
+    return work(desk);
+}
+
+int ResultStatus(const WorkResult& result, TerminalUi& ui, const DeviceDesk& desk) {
     if (result.done()) return ExitOk;
     if (result.outcome == WorkResult::Outcome::Stopped) {
         if (!ui.shown("STOPPED")) ui.message("STOPPED");
@@ -136,7 +133,7 @@ int ResultStatus(const WorkResult& result, TerminalUi& ui, const Workbench& benc
     }
     // A refusal's reason was its message (or the refused question).
     const bool explained = result.outcome == WorkResult::Outcome::Refused && ui.anyShown();
-    if (!result.text.empty() && !explained && !bench.link.transport.LinkLost() &&
+    if (!result.text.empty() && !explained && !desk.link.transport.LinkLost() &&
         !ui.shown(result.text)) {
         ui.message(Shown(result.text));
     }

@@ -7,12 +7,12 @@
 
 #include "cli/DeviceOptions.h"
 #include "device/DeviceChoice.h"
-#include "handler/WorkResult.h"
+#include "work/WorkResult.h"
 
 class Clock;
 class FtDriver;
 class TerminalUi;
-class Workbench;
+class DeviceDesk;
 
 // How a Tarvel is chosen and tried again on the command line.
 extern const ChoiceWords kCommandLineChoice;
@@ -31,7 +31,7 @@ using DriverWork =
 int WithDeviceDriver(const DeviceOptions& options, std::ostream& err, const DriverWork& work);
 
 // What a device command does once connected; returns the exit status.
-using DeviceWork = std::function<int(Workbench& bench, TerminalUi& ui)>;
+using DeviceWork = std::function<int(DeviceDesk& desk, TerminalUi& ui)>;
 
 // On the driver the options pick (see WithDeviceDriver), connects to the
 // Tarvel as the main window does, runs work, disconnects. When no Tarvel can
@@ -41,8 +41,12 @@ using DeviceWork = std::function<int(Workbench& bench, TerminalUi& ui)>;
 int RunOnDevice(const DeviceOptions& options, bool yes, std::ostream& out, std::ostream& err,
                 const DeviceWork& work);
 
+// Runs work on a desk over a simulated bus with no Tarvel on it: work that
+// needs no device, such as an XSVF simulation. Returns work's exit status.
+int RunWithoutDevice(const std::function<int(DeviceDesk& desk)>& work);
+
 // The exit status for a workflow's result: 0 when done, the stop status when
 // stopped on request (Interrupt.h; err says "STOPPED"), 1 otherwise. The
 // result's text is shown on err unless a message already said it (for a
 // refusal: any message), or the link was lost (its one message was shown).
-int ResultStatus(const WorkResult& result, TerminalUi& ui, const Workbench& bench);
+int ResultStatus(const WorkResult& result, TerminalUi& ui, const DeviceDesk& desk);

@@ -5,6 +5,7 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DeviceRun.h"
+#include "cli/HelpText.h"
 #include "cli/TerminalText.h"
 #include "device/DeviceChoice.h"
 #include "device/FtDriver.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr std::string_view Usage = "Usage: tarvel [DEVICE OPTIONS] devices\n";
+const std::string Usage = UsageOf("devices");
 
 std::string Cell(const std::string& text) {
     return text.empty() ? "(unreadable)" : TerminalText(Cp1252ToUtf8(text));
@@ -29,10 +30,6 @@ std::string Access(const FtDeviceInfo& device) {
 int DevicesCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                    std::ostream& out, std::ostream& err) {
     const CommandLine line = SplitCommandLine(args, false);
-    if (line.help) {
-        out << Usage;
-        return ExitOk;
-    }
     if (!line.operands.empty() || !line.unknownOptions.empty()) return UsageError(err, Usage);
     return WithDeviceDriver(options, err, [&](FtDriver& driver, Clock&, const std::string&, bool) {
         std::vector<FtDeviceInfo> devices;

@@ -5,6 +5,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/ConsoleUi.h"
+#include "cli/HelpText.h"
 #include "cli/ListingOutput.h"
 #include "cli/RomArgument.h"
 #include "cli/TerminalText.h"
@@ -14,12 +15,7 @@
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel disasm FILE.rom [--upper FILE2.rom] [--base 0-F]\n"
-    "                    [--mnemonics jda|hp|zencode|skd41] [--no-fat] [--no-comments]\n"
-    "                    [--no-labels] [--no-skip-nops] [--mainframe-labels] [--no-label-files]\n"
-    "Prints the MCODE listing of FILE.rom (or of FILE.rom and FILE2.rom as an 8K ROM)\n"
-    "listed at base page A unless --base says otherwise.\n";
+const std::string Usage = UsageOf("disasm");
 
 struct Flag {
     std::string_view name;
@@ -118,10 +114,6 @@ int DisasmCommand(const std::vector<std::string>& args, std::ostream& out, std::
 
 int RunDisasm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const DataPathEnvironment& env) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
     std::string problem;
     const std::optional<Request> request = Parse(args, problem);
     if (!request) {

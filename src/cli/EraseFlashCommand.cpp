@@ -5,28 +5,23 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DeviceRun.h"
+#include "cli/HelpText.h"
 #include "cli/TerminalUi.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel [DEVICE OPTIONS] erase-flash [--yes]\n"
-    "Erases the whole FLASH chip; --yes answers both questions.\n";
+const std::string Usage = UsageOf("erase-flash");
 
 }  // namespace
 
 int EraseFlashCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                       std::ostream& out, std::ostream& err) {
     const CommandLine line = SplitCommandLine(args, true);
-    if (line.help) {
-        out << Usage;
-        return ExitOk;
-    }
     if (!line.operands.empty() || !line.unknownOptions.empty()) return UsageError(err, Usage);
-    return RunOnDevice(options, line.yes, out, err, [&](Workbench& bench, TerminalUi& ui) {
-        const WorkResult result = bench.flashPage.EraseAll(ui);
+    return RunOnDevice(options, line.yes, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
+        const WorkResult result = desk.flashPage.EraseAll(ui);
         if (result.done()) out << "FLASH: " << result.text << '\n';
-        return ResultStatus(result, ui, bench);
+        return ResultStatus(result, ui, desk);
     });
 }

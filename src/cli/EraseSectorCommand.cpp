@@ -5,34 +5,29 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DeviceRun.h"
+#include "cli/HelpText.h"
 #include "cli/SectorLookup.h"
 #include "cli/TerminalUi.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 
 namespace {
 
-const std::string Usage =
-    std::string("Usage: tarvel [DEVICE OPTIONS] erase-sector ADDR [--yes]\n") + kSectorAddressHelp +
-    "--yes answers the question.\n";
+const std::string Usage = UsageOf("erase-sector");
 
 }  // namespace
 
 int EraseSectorCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                        std::ostream& out, std::ostream& err) {
     const CommandLine line = SplitCommandLine(args, true);
-    if (line.help) {
-        out << Usage;
-        return ExitOk;
-    }
     const auto address =
         line.operands.size() == 1 ? ParseAddressArgument(line.operands[0]) : std::nullopt;
     if (!address || !line.unknownOptions.empty()) return UsageError(err, Usage);
-    return RunOnDevice(options, line.yes, out, err, [&](Workbench& bench, TerminalUi& ui) {
-        const auto sector = SectorHolding(bench.flashPage, *address, ui);
+    return RunOnDevice(options, line.yes, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
+        const auto sector = SectorHolding(desk.flashPage, *address, ui);
         if (!sector) return ExitFailure;
         const WorkResult result =
-            bench.flashPage.EraseSector(ui, {sector->first, sector->last}, sector->caption);
+            desk.flashPage.EraseSector(ui, {sector->first, sector->last}, sector->caption);
         if (result.done()) out << sector->caption << ": " << result.text << '\n';
-        return ResultStatus(result, ui, bench);
+        return ResultStatus(result, ui, desk);
     });
 }

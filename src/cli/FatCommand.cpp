@@ -4,6 +4,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/ConsoleUi.h"
+#include "cli/HelpText.h"
 #include "cli/ListingOutput.h"
 #include "cli/RomArgument.h"
 #include "cli/TerminalText.h"
@@ -11,15 +12,11 @@
 
 namespace {
 
-constexpr std::string_view Usage = "Usage: tarvel fat FILE.rom\n";
+const std::string Usage = UsageOf("fat");
 
 }  // namespace
 
 int FatCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
     if (args.size() != 1 || args[0].starts_with("-")) {
         err << Usage;
         return ExitUsage;

@@ -2,11 +2,12 @@
 
 #include "cli/JtagReadCommand.h"
 
-int FirmwareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return JtagReadCommand("firmware", &JtagWorkflows::FirmwareVersion, args, out, err);
+int FirmwareCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                    std::ostream& out, std::ostream& err) {
+    return JtagReadCommand(options, "firmware", &JtagWorkflows::FirmwareVersion, args, out, err);
 }
 
-int RunFirmware(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int RunFirmware(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
                 std::ostream& err) {
-    return RunJtagRead(bench, "firmware", &JtagWorkflows::FirmwareVersion, args, out, err);
+    return RunJtagRead(desk, "firmware", &JtagWorkflows::FirmwareVersion, args, out, err);
 }

@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
-class Workbench;
+#include "cli/DeviceOptions.h"
 
-// `tarvel firmware --simulate=IMAGE`: reads the CPLD's device ID and its firmware version text and
+class DeviceDesk;
+
+// `tarvel firmware`: reads the CPLD's device ID and its firmware version text and
 // prints the report lines.
-int FirmwareCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int FirmwareCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                    std::ostream& out, std::ostream& err);
 
-// The same on a given, connected workbench; args are the command's own.
-int RunFirmware(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+// The same on a given, connected desk; args are the command's own.
+int RunFirmware(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
                 std::ostream& err);

@@ -7,16 +7,16 @@
 
 #include "cli/CliCommand.h"
 #include "cli/DeviceRun.h"
+#include "cli/HelpText.h"
+#include "cli/JsonOutput.h"
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/Cp1252.h"
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel [DEVICE OPTIONS] list [--sort COLUMN [--desc]]\n"
-    "COLUMN is a column caption: XROM, \"ROM Name\", RomRev, #Fncs or \"Rom #\" (any case).\n";
+const std::string Usage = UsageOf("list");
 
 bool SameText(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
@@ -33,19 +33,32 @@ std::optional<int> ColumnOf(const std::string& caption) {
     return std::nullopt;
 }
 
+// The rows as objects keyed by the column captions.
+nlohmann::json RowsJson(const std::vector<ContentsRow>& rows) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const ContentsRow& row : rows) {
+        nlohmann::json object = nlohmann::json::object();
+        for (int column = 0; column < ContentsRow::kColumns; ++column) {
+            object[std::string(ContentsRow::kCaptions[static_cast<std::size_t>(column)])] =
+                JsonText(row.Text(column));
+        }
+        list.push_back(object);
+    }
+    return list;
+}
+
 }  // namespace
 
 int ListCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                 std::ostream& out, std::ostream& err) {
     std::optional<int> sortColumn;
     bool descending = false;
+    bool json = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--help" || args[i] == "-h") {
-            out << Usage;
-            return ExitOk;
-        }
         if (args[i] == "--desc") {
             descending = true;
+        } else if (args[i] == "--json") {
+            json = true;
         } else if (args[i] == "--sort" && i + 1 < args.size() && !sortColumn) {
             sortColumn = ColumnOf(args[++i]);
             if (!sortColumn) return UsageError(err, Usage);
@@ -55,19 +68,21 @@ int ListCommand(const DeviceOptions& options, const std::vector<std::string>& ar
     }
     if (descending && !sortColumn) return UsageError(err, Usage);
 
-    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
-        const WorkResult listed = bench.listing.BtnContentsClick(ui);
-        if (sortColumn) {
-            bench.contents.LstContentsColumnClick(*sortColumn);
-            if (descending) bench.contents.LstContentsColumnClick(*sortColumn);
-        }
+    return RunOnDevice(options, false, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
+        ContentsList contents;
+        const WorkResult listed = desk.listing.ListContents(ui, contents);
+        if (sortColumn) contents.SortBy(*sortColumn, descending);
         // A scan cut short still lists the rows read before it.
-        for (const ContentsRow& row : bench.contents.Rows()) {
+        if (json) {
+            PrintJson(out, RowsJson(contents.Rows()));
+            return ResultStatus(listed, ui, desk);
+        }
+        for (const ContentsRow& row : contents.Rows()) {
             for (int column = 0; column < ContentsRow::kColumns; ++column) {
                 out << (column ? "\t" : "") << TerminalText(Cp1252ToUtf8(row.Text(column)));
             }
             out << '\n';
         }
-        return ResultStatus(listed, ui, bench);
+        return ResultStatus(listed, ui, desk);
     });
 }

@@ -4,23 +4,21 @@
 #include "cli/ConsoleUi.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DiagDevice.h"
+#include "cli/HelpText.h"
 #include "cli/TerminalText.h"
 #include "diag/MemoryWords.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/TextHelpers.h"
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel mem-read --simulate=IMAGE sram|flash ADDR [COUNT]\n"
-    "  Prints COUNT words (hex, default 100, at most 100000) from the word address ADDR\n"
-    "  (hex), 16 words a line after the line's address.\n";
+const std::string Usage = UsageOf("mem-read");
 constexpr std::uint32_t kMaxAddress = 0xFFFFF;
 constexpr int kWordsPerLine = 16;
 
 }  // namespace
 
-int RunMemRead(Workbench& bench, UiPort& ui, const std::vector<std::string>& args,
+int RunMemRead(DeviceDesk& desk, UiPort& ui, const std::vector<std::string>& args,
                std::ostream& out, std::ostream& err) {
     if (args.size() < 2 || args.size() > 3) {
         err << Usage;
@@ -35,7 +33,7 @@ int RunMemRead(Workbench& bench, UiPort& ui, const std::vector<std::string>& arg
         return ExitUsage;
     }
     std::vector<std::uint16_t> words;
-    const WorkResult result = ReadMemoryWords(bench.link, bench.busy, ui, *memory, *start,
+    const WorkResult result = ReadMemoryWords(desk.link, desk.busy, ui, *memory, *start,
                                               static_cast<int>(*count), words);
     if (!result.done()) {
         err << "tarvel mem-read: " << TerminalText(result.text) << '\n';
@@ -51,14 +49,11 @@ int RunMemRead(Workbench& bench, UiPort& ui, const std::vector<std::string>& arg
     return ExitOk;
 }
 
-int MemReadCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
-    return RunWithDiagDevice("mem-read", args, out, err,
-                             [&](Workbench& bench, const std::vector<std::string>& rest) {
+int MemReadCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                   std::ostream& out, std::ostream& err) {
+    return RunWithDiagDevice(options, args, out, err,
+                             [&](DeviceDesk& desk, const std::vector<std::string>& rest) {
                                  ConsoleUi ui(out, err);
-                                 return RunMemRead(bench, ui, rest, out, err);
+                                 return RunMemRead(desk, ui, rest, out, err);
                              });
 }

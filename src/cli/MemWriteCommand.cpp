@@ -4,24 +4,22 @@
 #include "cli/ConsoleUi.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DiagDevice.h"
+#include "cli/HelpText.h"
 #include "cli/TerminalText.h"
 #include "diag/MemoryWords.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/TextHelpers.h"
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel mem-write --simulate=IMAGE sram|flash ADDR WORD...\n"
-    "  Writes the words (hex, at most FFFF) from the word address ADDR (hex) on and reads\n"
-    "  them back. FLASH cells can only clear bits: erase them first.\n";
+const std::string Usage = UsageOf("mem-write");
 constexpr std::uint32_t kMaxAddress = 0xFFFFF;
 constexpr std::uint32_t kMaxWord = 0xFFFF;
 constexpr std::size_t kMaxWords = 4096;
 
 }  // namespace
 
-int RunMemWrite(Workbench& bench, UiPort& ui, const std::vector<std::string>& args,
+int RunMemWrite(DeviceDesk& desk, UiPort& ui, const std::vector<std::string>& args,
                 std::ostream& out, std::ostream& err) {
     if (args.size() < 3 || args.size() - 2 > kMaxWords) {
         err << Usage;
@@ -43,7 +41,7 @@ int RunMemWrite(Workbench& bench, UiPort& ui, const std::vector<std::string>& ar
         }
         words.push_back(static_cast<std::uint16_t>(*word));
     }
-    const WorkResult result = WriteMemoryWords(bench.link, bench.busy, ui, *memory, *start, words);
+    const WorkResult result = WriteMemoryWords(desk.link, desk.busy, ui, *memory, *start, words);
     if (!result.done()) {
         err << "tarvel mem-write: " << TerminalText(result.text) << '\n';
         return ExitFailure;
@@ -53,14 +51,11 @@ int RunMemWrite(Workbench& bench, UiPort& ui, const std::vector<std::string>& ar
     return ExitOk;
 }
 
-int MemWriteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
-    return RunWithDiagDevice("mem-write", args, out, err,
-                             [&](Workbench& bench, const std::vector<std::string>& rest) {
+int MemWriteCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                    std::ostream& out, std::ostream& err) {
+    return RunWithDiagDevice(options, args, out, err,
+                             [&](DeviceDesk& desk, const std::vector<std::string>& rest) {
                                  ConsoleUi ui(out, err);
-                                 return RunMemWrite(bench, ui, rest, out, err);
+                                 return RunMemWrite(desk, ui, rest, out, err);
                              });
 }

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/DeviceOptions.h"
+
 class UiPort;
-class Workbench;
+class DeviceDesk;
 
 // tarvel mem-write MEM ADDR WORD...: writes the hex words to SRAM or FLASH
 // from ADDR on and reads them back.
-int MemWriteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int RunMemWrite(Workbench& bench, UiPort& ui, const std::vector<std::string>& args,
+int MemWriteCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                    std::ostream& out, std::ostream& err);
+int RunMemWrite(DeviceDesk& desk, UiPort& ui, const std::vector<std::string>& args,
                 std::ostream& out, std::ostream& err);

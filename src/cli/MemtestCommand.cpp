@@ -4,24 +4,20 @@
 #include "cli/ConsoleUi.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DiagDevice.h"
+#include "cli/HelpText.h"
 #include "cli/Interrupt.h"
 #include "cli/TerminalText.h"
 #include "diag/MemoryTester.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "port/AnsweredUi.h"
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel memtest --simulate=IMAGE sram|flash [--quick] [--fill-only|--test-only]\n"
-    "                      [--detail] [--yes]\n"
-    "  Fills the memory with the tester's pattern and checks it (pages 0 and 1 with\n"
-    "  --quick). A run that fills overwrites the memory (and erases FLASH first) and\n"
-    "  needs --yes. Exit status 1 when errors were found.\n";
+const std::string Usage = UsageOf("memtest");
 
 }  // namespace
 
-int RunMemtest(Workbench& bench, UiPort& ui, const std::vector<std::string>& args,
+int RunMemtest(DeviceDesk& desk, UiPort& ui, const std::vector<std::string>& args,
                std::ostream& out, std::ostream& err) {
     std::optional<MemoryType> memory;
     bool quick = false, yes = false, fillOnly = false, testOnly = false;
@@ -51,7 +47,7 @@ int RunMemtest(Workbench& bench, UiPort& ui, const std::vector<std::string>& arg
     options.mode = fillOnly   ? TestMode::FillOnly
                    : testOnly ? TestMode::TestOnly
                               : TestMode::FillAndTest;
-    MemoryTester tester(bench.link, bench.busy);
+    MemoryTester tester(desk.link, desk.busy);
     tester.options = options;
     AnsweredUi answered(ui, yes);
     const WorkResult result = tester.Test(answered, *memory, quick);
@@ -77,14 +73,11 @@ int RunMemtest(Workbench& bench, UiPort& ui, const std::vector<std::string>& arg
     return ExitFailure;
 }
 
-int MemtestCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
-    return RunWithDiagDevice("memtest", args, out, err,
-                             [&](Workbench& bench, const std::vector<std::string>& rest) {
+int MemtestCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                   std::ostream& out, std::ostream& err) {
+    return RunWithDiagDevice(options, args, out, err,
+                             [&](DeviceDesk& desk, const std::vector<std::string>& rest) {
                                  ConsoleUi ui(out, err);
-                                 return RunMemtest(bench, ui, rest, out, err);
+                                 return RunMemtest(desk, ui, rest, out, err);
                              });
 }

@@ -2,6 +2,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/ConsoleUi.h"
+#include "cli/HelpText.h"
 #include "cli/TerminalText.h"
 #include "mod/ModEditor.h"
 #include "mod/ModPageOperations.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr std::string_view Usage = "Usage: tarvel mod-add FILE.mod ROM...\n";
+const std::string Usage = UsageOf("mod-add");
 
 std::string LoadRom(const std::string& name, RomImage& image) {
     const FileResult read = ReadRomFile(name, image);
@@ -26,10 +27,6 @@ std::string LoadRom(const std::string& name, RomImage& image) {
 }  // namespace
 
 int ModAddCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
     if (args.size() < 2) {
         err << Usage;
         return ExitUsage;

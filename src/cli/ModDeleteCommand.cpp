@@ -2,6 +2,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/ConsoleUi.h"
+#include "cli/HelpText.h"
 #include "cli/ModCliFile.h"
 #include "cli/TerminalText.h"
 #include "mod/ModEditor.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr std::string_view Usage = "Usage: tarvel mod-delete FILE.mod POS...\n";
+const std::string Usage = UsageOf("mod-delete");
 
 // The command line is the request: the deletion's question is answered Yes.
 class ConfirmedConsoleUi : public ConsoleUi {
@@ -21,10 +22,6 @@ class ConfirmedConsoleUi : public ConsoleUi {
 }  // namespace
 
 int ModDeleteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
     std::vector<int> positions;
     for (std::size_t i = 1; i < args.size(); ++i) {
         int position = 0;

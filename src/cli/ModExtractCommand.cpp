@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli/CliCommand.h"
+#include "cli/HelpText.h"
 #include "cli/ModCliFile.h"
 #include "cli/TerminalText.h"
 #include "mod/ExtractFileName.h"
@@ -15,8 +16,7 @@
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel mod-extract [--yes] FILE.mod POS OUT.rom|OUT.sr\n";
+const std::string Usage = UsageOf("mod-extract");
 
 std::string LowerExtension(const std::string& name) {
     std::string extension = std::filesystem::path(name).extension().string();
@@ -49,10 +49,6 @@ std::string WriteTargets(const std::vector<std::string>& targets, bool sr, const
 }  // namespace
 
 int ModExtractCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
     std::vector<std::string> operands;
     bool yes = false;
     for (const std::string& arg : args) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/CliCommand.h"
+#include "cli/HelpText.h"
 #include "cli/ModCliFile.h"
 #include "cli/TerminalText.h"
 #include "mod/ModRecordIo.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr std::string_view Usage = "Usage: tarvel mod-info FILE.mod\n";
+const std::string Usage = UsageOf("mod-info");
 
 std::string Shown(const std::string& cp1252) {
     return TerminalText(Cp1252ToUtf8(cp1252));
@@ -76,10 +77,6 @@ void PrintPage(std::ostream& out, int n, int pageCount, const ModPage& page) {
 }  // namespace
 
 int ModInfoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
     if (args.size() != 1) {
         err << Usage;
         return ExitUsage;

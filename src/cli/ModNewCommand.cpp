@@ -3,21 +3,18 @@
 #include <filesystem>
 
 #include "cli/CliCommand.h"
+#include "cli/HelpText.h"
 #include "cli/TerminalText.h"
 #include "mod/ModFile.h"
 #include "model/FileIo.h"
 
 namespace {
 
-constexpr std::string_view Usage = "Usage: tarvel mod-new [--yes] FILE.mod\n";
+const std::string Usage = UsageOf("mod-new");
 
 }  // namespace
 
-int ModNewCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
+int ModNewCommand(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
     const bool yes = !args.empty() && args[0] == "--yes";
     if (args.size() != (yes ? 2u : 1u)) {
         err << Usage;

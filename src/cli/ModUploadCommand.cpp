@@ -2,15 +2,15 @@
 
 #include "cli/AnsweringConsoleUi.h"
 #include "cli/CliCommand.h"
+#include "cli/HelpText.h"
 #include "cli/ModCliFile.h"
 #include "cli/TerminalText.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "mod/ModUpload.h"
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel mod-upload FILE.mod POS... --option 0|1|2 [sram|flash [PAGE]] [--yes]\n";
+const std::string Usage = UsageOf("mod-upload");
 
 struct Request {
     std::string name;
@@ -58,19 +58,15 @@ bool Parse(const std::vector<std::string>& args, Request& request) {
 
 }  // namespace
 
-int ModUploadCommand(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int ModUploadCommand(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
                      std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
     Request request;
     if (!Parse(args, request)) {
         err << Usage;
         return ExitUsage;
     }
     AnsweringConsoleUi ui(out, err, request.yes);
-    if (!bench.link.connection.Connected) {
+    if (!desk.link.connection.Connected) {
         err << "tarvel mod-upload: no Tarvel connected\n";
         return ExitFailure;
     }
@@ -83,8 +79,8 @@ int ModUploadCommand(Workbench& bench, const std::vector<std::string>& args, std
             return ExitFailure;
         }
     }
-    ModUpload placement(editor, bench.link, ui);
-    const WorkResult result = bench.transfers.UploadMod(
+    ModUpload placement(editor, desk.link, ui);
+    const WorkResult result = desk.transfers.UploadMod(
         ui, [&](UiPort&) { return placement.UploadModPages(request.pages, request.options); });
     return ui.exitStatus(result, "mod-upload");
 }

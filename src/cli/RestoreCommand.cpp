@@ -3,21 +3,16 @@
 #include "cli/BackupFileRun.h"
 #include "cli/BackupIncludeFlags.h"
 #include "cli/CliCommand.h"
+#include "cli/HelpText.h"
 
 namespace {
 
-const std::string RestoreUsage =
-    std::string("Usage: tarvel restore FILE.mod [--yes] [--no-verify] ") + kBackupIncludeUsage +
-    "\n";
+const std::string RestoreUsage = UsageOf("restore");
 
 }  // namespace
 
-int RestoreCommand(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int RestoreCommand(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << RestoreUsage;
-        return ExitOk;
-    }
     std::string name;
     bool yes = false;
     bool verify = true;
@@ -39,5 +34,5 @@ int RestoreCommand(Workbench& bench, const std::vector<std::string>& args, std::
         err << RestoreUsage;
         return ExitUsage;
     }
-    return RunBackupFile(bench, name, {true, verify, yes, options}, out, err);
+    return RunBackupFile(desk, name, {true, verify, yes, options}, out, err);
 }

@@ -7,8 +7,8 @@
 class FlashPage;
 class TerminalUi;
 
-// The FLASH page's sector line whose range holds address, trailing blanks
-// dropped, with its range. Empty, after a message naming the address, when
+// The sector of the connected chip that holds address: its line on the FLASH
+// page and its range. Empty, after a message naming the address, when
 // the connected chip has no such sector (or its type is unknown).
 struct SectorLine {
     std::string caption;
@@ -17,7 +17,3 @@ struct SectorLine {
 };
 std::optional<SectorLine> SectorHolding(const FlashPage& page, std::uint32_t address,
                                         TerminalUi& ui);
-
-// The usage line's words for a sector address.
-inline constexpr const char* kSectorAddressHelp =
-    "ADDR is any word address inside the sector, in hexadecimal (FE000, $FE000, 0xFE000).\n";

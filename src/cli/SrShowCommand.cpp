@@ -6,21 +6,18 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DeviceRun.h"
+#include "cli/HelpText.h"
 #include "cli/TerminalText.h"
 #include "cli/TerminalUi.h"
 #include "handler/SrTree.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "model/Cp1252.h"
 #include "model/SrFile.h"
 #include "model/TextHelpers.h"
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel sr show FILE.sr\n"
-    "       tarvel [DEVICE OPTIONS] sr show sram|flash SET\n"
-    "Prints the 64 registers of a set (SET 0..3), one line each: page, bank, the\n"
-    "word in hexadecimal and the register tree's caption, separated by tabs.\n";
+const std::string Usage = UsageOf("sr");
 
 // The set as the register tree shows it.
 void PrintSet(std::ostream& out, const SrSet& loaded) {
@@ -44,10 +41,6 @@ void PrintSet(std::ostream& out, const SrSet& loaded) {
 int SrShowCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                   std::ostream& out, std::ostream& err) {
     const CommandLine line = SplitCommandLine(args, false);
-    if (line.help) {
-        out << Usage;
-        return ExitOk;
-    }
     const std::vector<std::string>& operands = line.operands;
     if (operands.empty() || operands[0] != "show" || !line.unknownOptions.empty()) {
         return UsageError(err, Usage);
@@ -66,11 +59,11 @@ int SrShowCommand(const DeviceOptions& options, const std::vector<std::string>& 
     const auto number =
         operands.size() == 3 ? ParseNumberArgument(operands[2], SrSetCount - 1) : std::nullopt;
     if (!memory || !number) return UsageError(err, Usage);
-    return RunOnDevice(options, false, out, err, [&](Workbench& bench, TerminalUi& ui) {
+    return RunOnDevice(options, false, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
         SrSet set;
         const WorkResult result =
-            bench.transfers.DownloadSr(ui, *memory, SrSetAddress(*number), set.SrValues);
-        if (!result.done()) return ResultStatus(result, ui, bench);
+            desk.transfers.DownloadSr(ui, *memory, SrSetAddress(*number), set.SrValues);
+        if (!result.done()) return ResultStatus(result, ui, desk);
         PrintSet(out, set);
         return ExitOk;
     });

@@ -102,6 +102,7 @@ void TerminalUi::clearProgress() {
 }
 
 void TerminalUi::reportLine(const std::string& line) {
+    if (terminal_.quiet) return;
     clearProgress();
     out_ << Shown(line) << '\n';
 }

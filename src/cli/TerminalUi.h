@@ -22,6 +22,7 @@ class TerminalUi : public UiPort {
         bool yes = false;            // --yes: every question answered Yes
         std::istream* in = nullptr;  // answers, when stdin is a terminal
         bool progressBar = false;    // err is a terminal
+        bool quiet = false;          // -q: no report lines
     };
 
     TerminalUi(std::ostream& out, std::ostream& err, Terminal terminal);

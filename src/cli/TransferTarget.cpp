@@ -2,6 +2,7 @@
 
 #include "cli/DeviceArguments.h"
 #include "cli/RomArgument.h"
+#include "cli/StandardStream.h"
 #include "model/SrFile.h"
 #include "model/TextHelpers.h"
 
@@ -27,8 +28,12 @@ std::optional<TransferTarget> ParseTransferTarget(const std::string& file,
     return TransferTarget{*type, registerSet, *n, registerSet ? SrSetAddress(*n) : RomAddress(*n)};
 }
 
-std::string LoadTransferFile(const std::string& file, const TransferTarget& target, RomImage& image,
-                             SrSet& set) {
+std::string LoadTransferFile(const std::string& file, const std::string& kindName,
+                             const TransferTarget& target, RomImage& image, SrSet& set,
+                             std::istream& in) {
+    if (file == kStandardStream) {
+        return target.registerSet ? LoadSrStream(in, set) : LoadRomStream(in, kindName, image);
+    }
     if (!target.registerSet) return LoadRomArgument(file, image);
     return ReadSrFile(file, set).message;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <string>
 
@@ -29,7 +30,9 @@ std::optional<TransferTarget> ParseTransferTarget(const std::string& file,
                                                   const std::string& number, bool hexSource);
 
 // What a file holds for the target: the ROM image or the register set. A
-// .rom file must hold the whole page. Returns the problem for the person
-// (naming the file), empty on success.
-std::string LoadTransferFile(const std::string& file, const TransferTarget& target, RomImage& image,
-                             SrSet& set);
+// .rom file must hold the whole page. For "-" the data is read from in, its
+// kind the extension of kindName (StandardStream.h). Returns the problem for
+// the person (naming the file), empty on success.
+std::string LoadTransferFile(const std::string& file, const std::string& kindName,
+                             const TransferTarget& target, RomImage& image, SrSet& set,
+                             std::istream& in);

@@ -3,20 +3,16 @@
 #include "cli/BackupFileRun.h"
 #include "cli/BackupIncludeFlags.h"
 #include "cli/CliCommand.h"
+#include "cli/HelpText.h"
 
 namespace {
 
-const std::string VerifyUsage =
-    std::string("Usage: tarvel verify-backup FILE.mod ") + kBackupIncludeUsage + "\n";
+const std::string VerifyUsage = UsageOf("verify-backup");
 
 }  // namespace
 
-int VerifyBackupCommand(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int VerifyBackupCommand(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
                         std::ostream& err) {
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << VerifyUsage;
-        return ExitOk;
-    }
     std::string name;
     BackupOptions options;
     for (const std::string& arg : args) {
@@ -31,5 +27,5 @@ int VerifyBackupCommand(Workbench& bench, const std::vector<std::string>& args, 
         err << VerifyUsage;
         return ExitUsage;
     }
-    return RunBackupFile(bench, name, {false, true, false, options}, out, err);
+    return RunBackupFile(desk, name, {false, true, false, options}, out, err);
 }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-class Workbench;
+class DeviceDesk;
 
 // `tarvel verify-backup FILE.mod`: compares a backup with the connected
 // Tarvel, a line per page; status 1 on a verify error or a failed page.
-int VerifyBackupCommand(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int VerifyBackupCommand(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
                         std::ostream& err);

@@ -5,25 +5,19 @@
 #include "cli/CliCommand.h"
 #include "cli/DeviceArguments.h"
 #include "cli/DeviceRun.h"
+#include "cli/HelpText.h"
 #include "cli/TerminalUi.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel [DEVICE OPTIONS] wipe-sram PAGE... [--yes]\n"
-    "Makes SRAM pages (ROM numbers 0..254) empty by overwriting their heads with FFFF;\n"
-    "the ROMs they hold are lost. Asks first unless --yes is given.\n";
+const std::string Usage = UsageOf("wipe-sram");
 
 }  // namespace
 
 int WipeSramCommand(const DeviceOptions& options, const std::vector<std::string>& args,
                     std::ostream& out, std::ostream& err) {
     const CommandLine line = SplitCommandLine(args, true);
-    if (line.help) {
-        out << Usage;
-        return ExitOk;
-    }
     if (line.operands.empty() || !line.unknownOptions.empty()) return UsageError(err, Usage);
     std::vector<int> pages;
     for (const std::string& operand : line.operands) {
@@ -31,19 +25,16 @@ int WipeSramCommand(const DeviceOptions& options, const std::vector<std::string>
         if (!page) return UsageError(err, Usage);
         pages.push_back(*page);
     }
-    return RunOnDevice(options, line.yes, out, err, [&](Workbench& bench, TerminalUi& ui) {
-        // The wipe works on the list's selected rows: one row per page named.
-        bench.contents.Clear();
+    return RunOnDevice(options, line.yes, out, err, [&](DeviceDesk& desk, TerminalUi& ui) {
+        std::vector<SramWipe::Page> wiped;
         std::string tags;
         for (int page : pages) {
-            ContentsRow row;
-            row.cells[ContentsRow::Location] = RomLocationTag(MemoryType::Sram, page);
-            row.selected = true;
-            tags += (tags.empty() ? "" : " ") + row.cells[ContentsRow::Location];
-            bench.contents.AddRow(row);
+            wiped.push_back({page, {}});
+            tags += (tags.empty() ? "" : " ") + RomLocationTag(MemoryType::Sram, page);
         }
-        const WorkResult result = bench.listPopup.PopSRAMWipeClick(ui);
+        bool wrote = false;
+        const WorkResult result = desk.wipe.Wipe(ui, wiped, wrote);
         if (result.done()) out << tags << ": wiped\n";
-        return ResultStatus(result, ui, bench);
+        return ResultStatus(result, ui, desk);
     });
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cli/CliCommand.h"
+#include "cli/HelpText.h"
 #include "cli/ListingOutput.h"
 #include "cli/RomArgument.h"
 #include "cli/TerminalText.h"
@@ -10,18 +11,11 @@
 
 namespace {
 
-constexpr std::string_view Usage =
-    "Usage: tarvel xrom-table ROM...\n"
-    "Prints XROM.TXT lines (a module line and one line per named function) from the\n"
-    "function address tables of the ROM images.\n";
+const std::string Usage = UsageOf("xrom-table");
 
 }  // namespace
 
 int XromTableCommand(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
-    if (files.size() == 1 && (files[0] == "--help" || files[0] == "-h")) {
-        out << Usage;
-        return ExitOk;
-    }
     if (files.empty()) {
         err << Usage;
         return ExitUsage;

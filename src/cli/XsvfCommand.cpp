@@ -5,20 +5,13 @@
 
 #include "cli/CliCommand.h"
 #include "cli/ConsoleUi.h"
-#include "cli/DeviceOptions.h"
 #include "cli/DeviceRun.h"
+#include "cli/HelpText.h"
 #include "cli/Interrupt.h"
-#include "cli/SimulatedBench.h"
 #include "cli/TerminalText.h"
-#include "device/Clock.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 
 namespace {
-
-constexpr std::string_view Usage =
-    "Usage: tarvel xsvf [--simulate=IMAGE] [--yes] [--simulate-only] [--trace] [--log] "
-    "FILE.xsvf\n"
-    "       tarvel xsvf --simulate-only [--trace] [--log] FILE.xsvf\n";
 
 struct XsvfArgs {
     std::string file;
@@ -26,7 +19,6 @@ struct XsvfArgs {
     bool simulateOnly = false;
     bool trace = false;
     bool log = false;
-    bool help = false;
 };
 
 // False for an argument the command does not know or a file count other
@@ -34,13 +26,11 @@ struct XsvfArgs {
 bool ParseArgs(const std::vector<std::string>& args, XsvfArgs& parsed) {
     int files = 0;
     for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            parsed.help = true;
-        } else if (arg == "--yes") {
+        if (arg == "--yes") {
             parsed.yes = true;
         } else if (arg == "--simulate-only") {
             parsed.simulateOnly = true;
-        } else if (arg == "--trace") {
+        } else if (arg == "--xsvf-trace") {
             parsed.trace = true;
         } else if (arg == "--log") {
             parsed.log = true;
@@ -51,47 +41,30 @@ bool ParseArgs(const std::vector<std::string>& args, XsvfArgs& parsed) {
             ++files;
         }
     }
-    return parsed.help || files == 1;
+    return files == 1;
 }
 
 }  // namespace
 
-int XsvfCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const SimulateArgs split = SplitSimulateOption(args);
+int XsvfCommand(const DeviceOptions& options, const std::vector<std::string>& args,
+                std::ostream& out, std::ostream& err) {
     XsvfArgs parsed;
-    if (split.bad || !ParseArgs(split.rest, parsed)) {
-        err << Usage;
-        return ExitUsage;
+    if (!ParseArgs(args, parsed)) return UsageError(err, UsageOf("xsvf"));
+    const auto play = [&](DeviceDesk& desk) { return RunXsvf(desk, args, out, err); };
+    if (parsed.simulateOnly && !options.simulateImage) {
+        // A simulation needs no Tarvel.
+        return RunWithoutDevice(play);
     }
-    if (parsed.help) {
-        out << Usage;
-        return ExitOk;
-    }
-    if (!split.image && !parsed.simulateOnly) {
-        // Programming the CPLD of the Tarvel on USB.
-        return RunOnDevice(DeviceOptions{}, false, out, err, [&](Workbench& bench, TerminalUi&) {
-            return RunXsvf(bench, split.rest, out, err);
-        });
-    }
-    SteadyClock clock;
-    return RunOnSimulatedBench("xsvf", split.image, clock, out, err, [&](Workbench& bench) {
-        return RunXsvf(bench, split.rest, out, err);
-    });
+    return RunOnDevice(options, false, out, err,
+                       [&](DeviceDesk& desk, TerminalUi&) { return play(desk); });
 }
 
-int RunXsvf(Workbench& bench, const std::vector<std::string>& args, std::ostream& out,
+int RunXsvf(DeviceDesk& desk, const std::vector<std::string>& args, std::ostream& out,
             std::ostream& err) {
     XsvfArgs parsed;
-    if (!ParseArgs(args, parsed)) {
-        err << Usage;
-        return ExitUsage;
-    }
-    if (parsed.help) {
-        out << Usage;
-        return ExitOk;
-    }
+    if (!ParseArgs(args, parsed)) return UsageError(err, UsageOf("xsvf"));
     ConsoleUi ui(out, err);
-    if (bench.jtag.player.OpenXsvf(parsed.file, ui) < 1) return ExitFailure;
+    if (desk.jtag.player.OpenXsvf(parsed.file, ui) < 1) return ExitFailure;
 
     XsvfRunOptions options;
     options.simulate = parsed.simulateOnly;
@@ -102,7 +75,7 @@ int RunXsvf(Workbench& bench, const std::vector<std::string>& args, std::ostream
     }
     const bool trace = parsed.trace;
     options.trace = [trace] { return trace; };
-    const WorkResult result = bench.jtag.Program(ui, options, !options.simulate && !parsed.yes);
+    const WorkResult result = desk.jtag.Program(ui, options, !options.simulate && !parsed.yes);
     switch (result.outcome) {
         case WorkResult::Outcome::Done:
             out << "DONE\n";

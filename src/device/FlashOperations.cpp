@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/ChunkLoop.h"
+#include "device/CheckedRead.h"
 #include "device/DeviceConnection.h"
 #include "device/MpsseOpcodes.h"
 
@@ -198,32 +198,16 @@ std::optional<std::uint32_t> FlashOperations::EmptyCheckPage(MemoryType memory, 
     // words beyond the page are never judged.
     const int steps = loop.Pieces(kPageWords);
     const std::uint32_t first = static_cast<std::uint32_t>(page) * kPageWords;
-    const auto& words = protocol_.BlockBuffer();
-    std::optional<std::uint32_t> found;
     if (showProgress) ui.progress(0, steps);
-    const ChunkLoop::End end = loop.Run(
-        first, kPageWords,
-        [&](const ChunkLoop::Chunk& chunk) {
-            protocol_.ReadBlock(memory, chunk.address, chunk.words);
-            // A chunk that did not arrive proves nothing: the page counts as
-            // not erased from the chunk's start, so no upload goes ahead on a
-            // dead link.
-            if (protocol_.BlockStatus() != 0) {
-                found = chunk.address & AddressMask;
-                return false;
-            }
-            const auto end = words.begin() + chunk.words;
-            const auto it =
-                std::find_if(words.begin(), end, [](std::uint16_t w) { return w != ErasedWord; });
-            if (it == end) return true;
-            found = (chunk.address + static_cast<std::uint32_t>(it - words.begin())) & AddressMask;
-            return false;
-        },
-        [&](int done, int pieces) {
+    const CheckedRead read =
+        FindNotErased(protocol_, ui, memory, first, kPageWords, [&](int done, int pieces) {
             if (showProgress) ui.progress(done, pieces);
         });
+    // A piece that did not arrive proves nothing: the page counts as not
+    // erased from the piece's start, so no upload goes ahead on a dead link.
+    std::optional<std::uint32_t> found = read.foundAt ? read.foundAt : read.silentAt;
     // A check cut short proves nothing either.
-    if (end == ChunkLoop::End::Stopped || end == ChunkLoop::End::LinkLost) {
+    if (read.end == ChunkLoop::End::Stopped || read.end == ChunkLoop::End::LinkLost) {
         if (!found) found = first & AddressMask;
     }
     if (showProgress) ui.progress(0, 100);
@@ -232,14 +216,12 @@ std::optional<std::uint32_t> FlashOperations::EmptyCheckPage(MemoryType memory, 
 
 std::optional<std::uint32_t> FlashOperations::EmptyCheckSR() {
     protocol_.ReadBlock(MemoryType::Flash, SrAreaAddress, kSrAreaWords);
-    if (protocol_.BlockStatus() != 0) return SrAreaAddress;  // nothing read: not proven erased
-    const auto& words = protocol_.BlockBuffer();
-    for (int i = 0; i < kSrAreaWords; ++i) {
-        if (words[static_cast<std::size_t>(i)] != ErasedWord) {
-            return SrAreaAddress + static_cast<std::uint32_t>(i);
-        }
-    }
-    return std::nullopt;
+    if (protocol_.BlockStatus() != DeviceProtocol::kBlockOk)
+        return SrAreaAddress;  // nothing read: not proven erased
+    const std::optional<int> found = FirstNotErased(
+        std::span(protocol_.BlockBuffer()).first(static_cast<std::size_t>(kSrAreaWords)));
+    if (!found) return std::nullopt;
+    return SrAreaAddress + static_cast<std::uint32_t>(*found);
 }
 
 void FlashOperations::WaitUntilReady(int timeoutMs, Pace pace) {

@@ -5,20 +5,12 @@
 #include <ctime>
 
 #include "model/FileIo.h"
+#include "model/TextHelpers.h"
 
 namespace {
 
 constexpr auto kWriteInterval = std::chrono::seconds(1);
 constexpr const char* kDroppedNote = "(older entries dropped to keep the file small)\n";
-
-std::string LocalTimeNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
 
 }  // namespace
 
@@ -26,7 +18,8 @@ TrafficLog::TrafficLog(Clock& clock, std::filesystem::path file, std::size_t lim
     : clock_(clock),
       file_(std::move(file)),
       limit_(limitBytes),
-      heading_("Tarvel Manager " TARVEL_VERSION " traffic log, started " + LocalTimeNow() +
+      heading_("Tarvel Manager " TARVEL_VERSION " traffic log, started " +
+               LocalTimeText("%Y-%m-%d %H:%M:%S") +
                "; seconds since then, driver call, status, bytes in hex\n"),
       start_(clock.now()),
       lastWrite_(start_) {}

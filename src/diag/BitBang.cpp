@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "device/DeviceLink.h"
-#include "handler/DeviceSession.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
+#include "work/DeviceSession.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "handler/WorkResult.h"
+#include "work/WorkResult.h"
 
 struct DeviceLink;
 class DeviceBusy;

@@ -1,9 +1,9 @@
 #include "diag/IoHandler.h"
 
 #include "device/DeviceLink.h"
-#include "handler/DeviceSession.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
+#include "work/DeviceSession.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "handler/WorkResult.h"
+#include "work/WorkResult.h"
 
 struct DeviceLink;
 class DeviceBusy;

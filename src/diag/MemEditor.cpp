@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "device/CheckedRead.h"
 #include "device/ChunkLoop.h"
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
-#include "handler/DeviceSession.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
+#include "work/DeviceSession.h"
 
 namespace {
 
@@ -66,18 +67,9 @@ WorkResult MemEditor::Navigate(UiPort& ui, MemEditMove move) {
 }
 
 WorkResult MemEditor::readSteps(UiPort& ui) {
-    auto& buffer = link_.protocol.BlockBuffer();
-    bool timedOut = false;
-    ChunkLoop loop(link_.protocol, ui);
-    const ChunkLoop::End end = loop.Run(base_, kWords, [&](const ChunkLoop::Chunk& chunk) {
-        link_.protocol.ReadBlock(memory_, chunk.address, chunk.words);
-        if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
-            timedOut = true;
-            return false;
-        }
-        std::copy_n(buffer.begin(), chunk.words, words_.begin() + chunk.offset);
-        return true;
-    });
+    const CheckedRead read = ReadWords(link_.protocol, ui, memory_, base_, kWords, words_.data());
+    const ChunkLoop::End end = read.end;
+    const bool timedOut = read.silentAt.has_value();
     hasWords_ = end == ChunkLoop::End::Completed;
     if (hasWords_) return WorkResult::Done();
     if (end == ChunkLoop::End::Stopped) return WorkResult::Stopped();

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "diag/MemEditNavigation.h"
-#include "handler/WorkResult.h"
 #include "model/MemoryMap.h"
+#include "work/WorkResult.h"
 
 struct DeviceLink;
 class DeviceBusy;

@@ -7,9 +7,9 @@
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
 #include "diag/PatternGenerator.h"
-#include "handler/DeviceSession.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
+#include "work/DeviceSession.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "handler/WorkResult.h"
 #include "model/MemoryMap.h"
+#include "work/WorkResult.h"
 
 struct DeviceLink;
 class DeviceBusy;

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
-#include "device/ChunkLoop.h"
+#include "device/CheckedRead.h"
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
-#include "handler/DeviceSession.h"
 #include "model/TextHelpers.h"
+#include "work/DeviceSession.h"
 
 namespace {
-
-constexpr std::uint32_t kAddressMask = 0xFFFFF;
 
 WorkResult EndOf(ChunkLoop::End end, const std::string& failure) {
     switch (end) {
@@ -30,18 +28,8 @@ WorkResult EndOf(ChunkLoop::End end, const std::string& failure) {
 WorkResult ReadSteps(DeviceLink& link, UiPort& ui, MemoryType memory, std::uint32_t start,
                      int count, std::vector<std::uint16_t>& words) {
     words.assign(static_cast<std::size_t>(count), 0);
-    std::uint32_t failedAt = 0;
-    ChunkLoop loop(link.protocol, ui);
-    const ChunkLoop::End end = loop.Run(start, count, [&](const ChunkLoop::Chunk& chunk) {
-        link.protocol.ReadBlock(memory, chunk.address & kAddressMask, chunk.words);
-        if (link.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
-            failedAt = chunk.address & kAddressMask;
-            return false;
-        }
-        std::copy_n(link.protocol.BlockBuffer().begin(), chunk.words, words.begin() + chunk.offset);
-        return true;
-    });
-    return EndOf(end, "No answer reading $" + Hex5(failedAt));
+    const CheckedRead read = ReadWords(link.protocol, ui, memory, start, count, words.data());
+    return EndOf(read.end, "No answer reading $" + Hex5(read.silentAt.value_or(0)));
 }
 
 }  // namespace
@@ -64,10 +52,10 @@ WorkResult WriteMemoryWords(DeviceLink& link, DeviceBusy& busy, UiPort& ui, Memo
     ChunkLoop loop(link.protocol, ui);
     const ChunkLoop::End end = loop.Run(start, count, [&](const ChunkLoop::Chunk& chunk) {
         std::copy_n(words.begin() + chunk.offset, chunk.words, link.protocol.BlockBuffer().begin());
-        link.WriteBlock(memory, chunk.address & kAddressMask, chunk.words);
+        link.WriteBlock(memory, chunk.address & AddressMask, chunk.words);
         if (link.flash.FlashStatus() == FlashOperations::kFlashOk) return true;
         link.flash.ClearFlashStatus();
-        failedAt = chunk.address & kAddressMask;
+        failedAt = chunk.address & AddressMask;
         return false;
     });
     const WorkResult written = EndOf(end, "FLASH programming timed out at $" + Hex5(failedAt));

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "handler/WorkResult.h"
 #include "model/MemoryMap.h"
+#include "work/WorkResult.h"
 
 struct DeviceLink;
 class DeviceBusy;

@@ -8,11 +8,11 @@
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
 #include "diag/MemoryTester.h"
-#include "handler/DeviceSession.h"
 #include "model/RomFile.h"
 #include "model/SrFile.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
+#include "work/DeviceSession.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/MemoryMap.h"
+
 // One row of the device contents list: five fixed-width texts, so sorting the
 // texts orders the numeric columns numerically.
 struct ContentsRow {
@@ -16,8 +18,13 @@ struct ContentsRow {
     static constexpr std::array<const char*, kColumns> kCaptions = {"XROM", "ROM Name", "RomRev",
                                                                     "#Fncs", "Rom #"};
 
+    // The page the row lists; the Location cell shows it.
+    RomLocation location{MemoryType::Sram, 0};
     std::array<std::string, kColumns> cells;
     bool selected = false;
+
+    // A row for the page at `location`, its Location cell filled.
+    static ContentsRow At(RomLocation location);
 
     const std::string& Text(int column) const { return cells[static_cast<std::size_t>(column)]; }
 };
@@ -50,15 +57,17 @@ class ContentsList {
 
     // A click on a column header: sorts on that column, ascending unless the
     // previous click sorted the same column ascending.
-    void LstContentsColumnClick(int column);
+    void SortClicked(int column);
+    // Sorts on `column` in the order asked, leaving the state a header click
+    // giving that order would leave.
+    void SortBy(int column, bool descending);
     // Negative when row1 goes before row2 under the current sort state.
-    int LstContentsCompare(const ContentsRow& row1, const ContentsRow& row2) const;
+    int Compare(const ContentsRow& row1, const ContentsRow& row2) const;
     int SortColumn() const { return sortColumn_; }
     int PreviousSortColumn() const { return previousSortColumn_; }
 
-    // The first row, in the present order, whose text in `column` equals
-    // `text` exactly; empty when there is none or the column does not exist.
-    std::optional<std::size_t> FindListRow(int column, const std::string& text) const;
+    // The row of the page at `location`; empty when it is not listed.
+    std::optional<std::size_t> FindRow(RomLocation location) const;
 
     // Selection.
     void SetSelected(std::size_t index, bool selected);

@@ -7,12 +7,12 @@
 #include "device/DeviceLink.h"
 #include "device/ReadAhead.h"
 #include "handler/ContentsName.h"
-#include "handler/DeviceSession.h"
-#include "handler/NoAnswer.h"
 #include "model/HpCharTables.h"
 #include "model/RomAnalysis.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
+#include "work/DeviceSession.h"
+#include "work/NoAnswer.h"
 
 namespace {
 
@@ -55,8 +55,7 @@ std::vector<WordRun> RowRuns(std::uint32_t base, PageHead head) {
 
 }  // namespace
 
-ContentsListing::ContentsListing(DeviceLink& link, DeviceBusy& busy, ContentsList& list)
-    : link_(link), busy_(busy), list_(list) {}
+ContentsListing::ContentsListing(DeviceLink& link, DeviceBusy& busy) : link_(link), busy_(busy) {}
 
 bool ContentsListing::read(MemoryType memory, std::uint32_t start, int count,
                            std::optional<std::uint32_t>& silentAt) {
@@ -66,7 +65,7 @@ bool ContentsListing::read(MemoryType memory, std::uint32_t start, int count,
     return false;
 }
 
-WorkResult ContentsListing::BtnContentsClick(UiPort& ui) {
+WorkResult ContentsListing::ListContents(UiPort& ui, ContentsList& list) {
     const DeviceSession session(busy_, link_.transport, ui);
     if (!session) return WorkResult::Refused();
 
@@ -74,7 +73,7 @@ WorkResult ContentsListing::BtnContentsClick(UiPort& ui) {
     ui.processPendingEvents();
     ui.progress(0, kProgressMaximum);
     const DeviceAccess access(link_.protocol);
-    list_.Clear();
+    list.Clear();
     ReadAhead ahead(link_.protocol);
     ahead_ = &ahead;
 
@@ -97,7 +96,7 @@ WorkResult ContentsListing::BtnContentsClick(UiPort& ui) {
             if (silentAt) {
                 result = NoAnswer(link_, ui, *silentAt, kScanEnded);
             } else {
-                if (row) list_.AddRow(std::move(*row));
+                if (row) list.AddRow(std::move(*row));
                 if (ui.stopRequested() && step < kProgressMaximum + 1)
                     result = WorkResult::Stopped();
             }
@@ -113,7 +112,6 @@ WorkResult ContentsListing::BtnContentsClick(UiPort& ui) {
     }
     ui.progress(0, 100);
     ahead_ = nullptr;
-    if (RefreshSrTree) RefreshSrTree();
     ui.processPendingEvents();
     return result;
 }
@@ -140,7 +138,7 @@ std::optional<ContentsRow> ContentsListing::rowFor(MemoryType memory, int page, 
     if (IsEmptyHead(head) || IsRandomHead(head)) return std::nullopt;
     const std::uint32_t base = RomAddress(page);
 
-    ContentsRow row;
+    ContentsRow row = ContentsRow::At({memory, page});
     row.cells[ContentsRow::Xrom] = Dec3(head[XromWord]);
     row.cells[ContentsRow::Functions] = Dec3(head[FunctionCountWord]);
 
@@ -152,7 +150,6 @@ std::optional<ContentsRow> ContentsListing::rowFor(MemoryType memory, int page, 
     row.cells[ContentsRow::Name] =
         readName(memory, base, head[FatStartWord], head[FatStartWord + 1], silentAt);
     if (silentAt) return std::nullopt;
-    row.cells[ContentsRow::Location] = RomLocationTag(memory, page);
     return row;
 }
 

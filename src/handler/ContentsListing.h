@@ -5,8 +5,8 @@
 #include <string>
 
 #include "handler/ContentsList.h"
-#include "handler/WorkResult.h"
 #include "model/MemoryMap.h"
+#include "work/WorkResult.h"
 
 class DeviceBusy;
 class ReadAhead;
@@ -29,14 +29,11 @@ class ContentsListing {
     static constexpr int kFlashPages = 256;
     static constexpr int kSramPages = 64;
 
-    ContentsListing(DeviceLink& link, DeviceBusy& busy, ContentsList& list);
+    ContentsListing(DeviceLink& link, DeviceBusy& busy);
 
-    // Refills the list in scan order (FLASH, then SRAM). Refused while other
-    // device work runs.
-    WorkResult BtnContentsClick(UiPort& ui);
-
-    // Runs after a listing so the settings register tree shows the listed ROMs.
-    std::function<void()> RefreshSrTree;
+    // Refills `list` in scan order (FLASH, then SRAM). Refused while other
+    // device work runs; the list is then left as it was.
+    WorkResult ListContents(UiPort& ui, ContentsList& list);
 
   private:
     // The row of a page from its head, or none when the head is empty or not
@@ -55,6 +52,5 @@ class ContentsListing {
 
     DeviceLink& link_;
     DeviceBusy& busy_;
-    ContentsList& list_;
     ReadAhead* ahead_ = nullptr;  // the running listing's
 };

@@ -1,14 +1,13 @@
 #include "handler/ContentsTreeLink.h"
 
-#include "device/ConnectionManager.h"
 #include "handler/ContentsList.h"
 #include "handler/SrTree.h"
 #include "model/MemoryMap.h"
 #include "model/TextHelpers.h"
 
 void AttachContentsList(SrTree& tree, ContentsList& list) {
-    tree.FindListRow = [&list](const std::string& tag) -> std::optional<ListedRom> {
-        const auto row = list.FindListRow(ContentsRow::Location, tag);
+    tree.FindListRow = [&list](RomLocation location) -> std::optional<ListedRom> {
+        const auto row = list.FindRow(location);
         if (!row) return std::nullopt;
         const ContentsRow& found = list.Row(*row);
         return ListedRom{*row, found.Text(ContentsRow::Xrom), found.Text(ContentsRow::Name),
@@ -17,13 +16,12 @@ void AttachContentsList(SrTree& tree, ContentsList& list) {
     tree.SelectListRow = [&list](std::optional<std::size_t> row) { list.SelectOnly(row); };
 }
 
-void ContentsClick(ContentsList& list, SrTree& tree, ConnectionManager& manager) {
+void AssignRowToBank(ContentsList& list, SrTree& tree, const std::function<bool()>& deviceAnswers) {
     TSetReg* reg = tree.SelectedBank();
-    if (reg == nullptr || !manager.CheckConnection()) return;
+    if (reg == nullptr || !deviceAnswers()) return;
     const auto selected = list.SelectedRows();
     if (selected.size() != 1) return;
-    const auto location = ParseRomLocationTag(list.Row(selected[0]).Text(ContentsRow::Location));
-    if (!location) return;
+    const RomLocation* location = &list.Row(selected[0]).location;
 
     // The boxes are set by the program, so they do not act on the register
     // themselves.
@@ -44,7 +42,7 @@ void ContentsClick(ContentsList& list, SrTree& tree, ConnectionManager& manager)
     // The number goes into the register directly as well: when the field
     // already shows it, its change handler does not run, yet changing the
     // memory bit has just reinterpreted the register's number bits.
-    tree.EdtROMNumberChange(DecStr(location->number));
+    tree.RomNumberTextChanged(DecStr(location->number));
     tree.SetRomNumberMaximum(flash ? 255 : MaxSramRom);
     tree.UpdateTreeView();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-class ConnectionManager;
+#include <functional>
+
 class ContentsList;
 class SrTree;
 
@@ -13,6 +14,7 @@ void AttachContentsList(SrTree& tree, ContentsList& list);
 
 // A double click on a row assigns its ROM to the bank selected in the tree:
 // enabled, FLASH or write-enabled SRAM as the row's tag says, and the row's
-// ROM number. Acts only with a bank selected, the device answering and
-// exactly one row selected.
-void ContentsClick(ContentsList& list, SrTree& tree, ConnectionManager& manager);
+// ROM number. Acts only with a bank selected, the device answering (asked
+// through `deviceAnswers` once a bank is selected) and exactly one row
+// selected.
+void AssignRowToBank(ContentsList& list, SrTree& tree, const std::function<bool()>& deviceAnswers);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "device/ChunkLoop.h"
+#include "device/CheckedRead.h"
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
-#include "handler/DeviceSession.h"
-#include "handler/NoAnswer.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
+#include "work/DeviceSession.h"
+#include "work/NoAnswer.h"
 
 namespace {
 
@@ -27,36 +27,29 @@ const std::string* FlashPage::selectedLine() const {
     return &Lines[static_cast<std::size_t>(ItemIndex)];
 }
 
+std::optional<SectorRange> FlashPage::selectedSector() const {
+    if (ItemIndex < 0 || static_cast<std::size_t>(ItemIndex) >= sectors_.size() ||
+        !selectedLine()) {
+        return std::nullopt;
+    }
+    const FlashSector& sector = sectors_[static_cast<std::size_t>(ItemIndex)];
+    return SectorRange{sector.start, sector.last()};
+}
+
 FlashPage::SectorCheck FlashPage::checkSector(UiPort& ui, const SectorRange& range) {
     DeviceProtocol& protocol = link_.protocol;
     const std::uint32_t span = range.last - range.first;
     const int words = static_cast<int>(span + 1);
     SectorCheck found;
-    ChunkLoop loop(protocol, ui);
-    loop.Run(
-        range.first, words,
-        [&](const ChunkLoop::Chunk& chunk) {
-            protocol.ReadBlock(MemoryType::Flash, chunk.address, chunk.words);
-            if (protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
-                found.silentAt = chunk.address;
-                return false;
-            }
-            const auto& buffer = protocol.BlockBuffer();
-            const auto last = buffer.begin() + chunk.words;
-            const auto it =
-                std::find_if(buffer.begin(), last, [](std::uint16_t w) { return w != ErasedWord; });
-            if (it != last) {
-                found.notErasedAt = chunk.address + static_cast<std::uint32_t>(it - buffer.begin());
-                return false;
-            }
-            return true;
-        },
-        [&](int done, int) {
+    const CheckedRead read =
+        FindNotErased(protocol, ui, MemoryType::Flash, range.first, words, [&](int done, int) {
             // Percent of the sector's span read so far, as the bar always showed.
             const std::uint32_t at = std::min<std::uint32_t>(
                 static_cast<std::uint32_t>(done - 1) * protocol.Blocksize(), span);
             ui.progress(span == 0 ? 100 : static_cast<int>(at * 100ull / span), 100);
         });
+    found.silentAt = read.silentAt;
+    found.notErasedAt = read.foundAt;
     return found;
 }
 
@@ -105,13 +98,12 @@ WorkResult FlashPage::reportErase(UiPort& ui, const std::string& operation) {
     return WorkResult::Failed("ERASE ERROR");
 }
 
-WorkResult FlashPage::BtnEraseSectorClick(UiPort& ui) {
-    const std::string* line = selectedLine();
-    // A line without an address range (the unknown chip's "Error") names no
-    // sector, so nothing is offered for erasing.
-    const auto range = line ? SectorBounds(*line) : std::nullopt;
+WorkResult FlashPage::EraseSelectedSector(UiPort& ui) {
+    // The unknown chip's "Error" line names no sector, so nothing is offered
+    // for erasing.
+    const std::optional<SectorRange> range = selectedSector();
     if (!range) return WorkResult::Refused();
-    return EraseSector(ui, *range, *line);
+    return EraseSector(ui, *range, *selectedLine());
 }
 
 WorkResult FlashPage::CheckSector(UiPort& ui, const SectorRange& range) {
@@ -139,12 +131,11 @@ WorkResult FlashPage::CheckSector(UiPort& ui, const SectorRange& range) {
     return found.notErasedAt ? WorkResult::Failed(text) : WorkResult::Done(text);
 }
 
-WorkResult FlashPage::BtnCheckEmptySectorClick(UiPort& ui) {
-    const std::string* line = selectedLine();
-    const auto range = line ? SectorBounds(*line) : std::nullopt;
+WorkResult FlashPage::CheckSelectedSector(UiPort& ui) {
+    const std::optional<SectorRange> range = selectedSector();
     if (!range) {
         // The chip is reset all the same, as the button always did.
-        return BtnResetFLASHClick(ui);
+        return ResetFlash(ui);
     }
     return CheckSector(ui, *range);
 }
@@ -157,8 +148,8 @@ WorkResult FlashPage::CheckAll(UiPort& ui) {
     link_.flash.ResetFlash();
     // A sector the run does not reach shows no result, not the last run's.
     std::vector<std::size_t> sectors;
-    for (std::size_t i = 0; i < Lines.size(); ++i) {
-        if (!SectorBounds(Lines[i])) continue;
+    results_.assign(sectors_.size(), std::nullopt);
+    for (std::size_t i = 0; i < sectors_.size() && i < Lines.size(); ++i) {
         Lines[i] = PadRight(Lines[i], kPadWidth).substr(0, kResultColumn);
         sectors.push_back(i);
     }
@@ -172,11 +163,11 @@ WorkResult FlashPage::CheckAll(UiPort& ui) {
     ui.statusText("CHECKING SECTOR");
     WorkResult result = WorkResult::Done("ALL ERASED");
     for (const std::size_t i : sectors) {
-        const auto range = SectorBounds(Lines[i]);
+        const SectorRange range{sectors_[i].start, sectors_[i].last()};
         ItemIndex = static_cast<int>(i);
         const std::string head = Lines[i];
         Lines[i] = head + "CHECKING";
-        const SectorCheck found = checkSector(ui, *range);
+        const SectorCheck found = checkSector(ui, range);
         ui.progress(0, 100);
         if (link_.transport.LinkLost()) {
             Lines[i] = head;
@@ -185,6 +176,7 @@ WorkResult FlashPage::CheckAll(UiPort& ui) {
         }
         if (found.silentAt) {
             Lines[i] = head + "NO ANSWER";
+            results_[i] = SectorResult{SectorResult::State::NoAnswer, *found.silentAt};
             ui.statusText(kNoAnswerStatus);
             return NoAnswer(link_, ui, *found.silentAt,
                             "The check ended there; the sectors after it were not checked.");
@@ -196,13 +188,16 @@ WorkResult FlashPage::CheckAll(UiPort& ui) {
             return WorkResult::Stopped();
         }
         Lines[i] = head + resultText(found.notErasedAt);
+        results_[i] = found.notErasedAt
+                          ? SectorResult{SectorResult::State::NotErased, *found.notErasedAt}
+                          : SectorResult{SectorResult::State::Erased, range.first};
         if (found.notErasedAt) result = WorkResult::Failed("NOT ERASED");
     }
     ui.statusText(result.text);
     return result;
 }
 
-WorkResult FlashPage::BtnResetFLASHClick(UiPort& ui) {
+WorkResult FlashPage::ResetFlash(UiPort& ui) {
     const DeviceSession session(busy_, link_.transport, ui);
     if (!session) return WorkResult::Refused();
     const DeviceAccess access(link_.protocol);
@@ -210,7 +205,7 @@ WorkResult FlashPage::BtnResetFLASHClick(UiPort& ui) {
     return WorkResult::Done();
 }
 
-WorkResult FlashPage::BtnReadTypeClick(UiPort& ui) {
+WorkResult FlashPage::ReadTypes(UiPort& ui) {
     const DeviceSession session(busy_, link_.transport, ui);
     if (!session) return WorkResult::Refused();
     if (!link_.manager.CheckConnection()) {
@@ -249,5 +244,7 @@ void FlashPage::ReadSRAMType() {
 
 void FlashPage::ShowFlashType(const FlashTypeReport& report) {
     FillSectorList(Lines, report.flashType);
+    sectors_ = FlashSectors(report.flashType);
+    results_.clear();
     TypeLabel = report.label;
 }

@@ -7,17 +7,16 @@
 
 #include "device/FlashSectorMap.h"
 #include "device/FlashType.h"
-#include "handler/WorkResult.h"
+#include "work/WorkResult.h"
 
 class DeviceBusy;
 class UiPort;
 struct DeviceLink;
 
 // The "Erase FLASH" page without its widgets: the sector list lines, the
-// selected line and the two labels, and the page's actions. Each sector line
-// starts with the sector's first and last word address ("FE000-FFFFF  ...").
-// The click handlers take those back out of the selected line and run the
-// actions with explicit ranges. The window renders Lines, ItemIndex and the
+// selected line and the two labels, and the page's actions. Line i shows
+// sector i of the chip's sector map; the click handlers run the actions with
+// the selected sector's range. The window renders Lines, ItemIndex and the
 // labels after every call (and between the steps of a long action, when it
 // processes pending events).
 class FlashPage {
@@ -41,18 +40,14 @@ class FlashPage {
     WorkResult CheckAll(UiPort& ui);
 
     // "ERASE SECTOR" with the selected line.
-    WorkResult BtnEraseSectorClick(UiPort& ui);
-    // "ERASE ALL".
-    WorkResult BtnEraseAllClick(UiPort& ui) { return EraseAll(ui); }
+    WorkResult EraseSelectedSector(UiPort& ui);
     // "Chk Sector Empty" with the selected line.
-    WorkResult BtnCheckEmptySectorClick(UiPort& ui);
-    // "Chk All Empty".
-    WorkResult BtnCheckEmptyAllClick(UiPort& ui) { return CheckAll(ui); }
+    WorkResult CheckSelectedSector(UiPort& ui);
     // "Reset FLASH": the chip back to reading array data.
-    WorkResult BtnResetFLASHClick(UiPort& ui);
+    WorkResult ResetFlash(UiPort& ui);
     // "Read FLASH Type": FLASH type and SRAM size again, or the warning
     // "Tarv NOT CONNECTED" when the handle no longer answers.
-    WorkResult BtnReadTypeClick(UiPort& ui);
+    WorkResult ReadTypes(UiPort& ui);
     // The page became the active tab: refreshes type and size when connected.
     void PageActivated(UiPort& ui);
 
@@ -65,6 +60,19 @@ class FlashPage {
     // sector map, replaced in place, and its label.
     void ShowFlashType(const FlashTypeReport& report);
 
+    // The sector map of the chip shown; empty while the chip is unknown.
+    std::span<const FlashSector> Sectors() const { return sectors_; }
+
+    // What the last Check All found in one sector.
+    struct SectorResult {
+        enum class State { Erased, NotErased, NoAnswer };
+        State state;
+        std::uint32_t address;  // the first word other than FFFFh, or that got no reply
+    };
+    // The last Check All's findings, one per sector of Sectors(); none for a
+    // sector it did not reach or did not finish.
+    const std::vector<std::optional<SectorResult>>& Results() const { return results_; }
+
     std::vector<std::string> Lines;  // LstFLASHErase
     int ItemIndex = -1;              // the selected line; -1 for none
     std::string TypeLabel = "Flash Type: Unknown";
@@ -73,6 +81,8 @@ class FlashPage {
   private:
     // The selected line, when there is one.
     const std::string* selectedLine() const;
+    // The range of the sector the selected line shows, when it shows one.
+    std::optional<SectorRange> selectedSector() const;
     // What reading a sector found: the first word other than FFFFh, or the
     // first word of the chunk that got no reply (nothing is concluded about
     // it or the words after it); neither when the sector reads erased or the
@@ -90,4 +100,6 @@ class FlashPage {
 
     DeviceLink& link_;
     DeviceBusy& busy_;
+    std::span<const FlashSector> sectors_;  // the shown chip's map; empty when unknown
+    std::vector<std::optional<SectorResult>> results_;
 };

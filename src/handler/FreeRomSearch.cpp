@@ -5,14 +5,11 @@
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
 #include "device/ReadAhead.h"
-#include "handler/DeviceSession.h"
-#include "handler/NoAnswer.h"
-#include "handler/RomHandler.h"
-#include "model/TextHelpers.h"
 #include "port/UiPort.h"
+#include "work/DeviceSession.h"
+#include "work/NoAnswer.h"
 
-FreeRomSearch::FreeRomSearch(DeviceLink& link, DeviceBusy& busy, RomHandler& handler)
-    : link_(link), busy_(busy), handler_(handler) {}
+FreeRomSearch::FreeRomSearch(DeviceLink& link, DeviceBusy& busy) : link_(link), busy_(busy) {}
 
 FreeRomSearch::Found FreeRomSearch::NextFreePage(UiPort& ui, MemoryType memory) {
     const DeviceSession session(busy_, link_.transport, ui);
@@ -49,45 +46,10 @@ FreeRomSearch::Found FreeRomSearch::SearchFreePage(UiPort& ui, MemoryType memory
         }
     }
     if (!found.page && found.result.done()) {
+        found.noneFree = true;
         ui.warning("No empty page found");
         found.result = WorkResult::Failed("No empty page found");
     }
     ui.progress(0, 100);
     return found;
-}
-
-void FreeRomSearch::FindFreeROM(UiPort& ui, MemoryType memory) {
-    const Found found = SearchFreePage(ui, memory);
-    if (found.page) {
-        // In SR mode the field limits the number to a set; the ROM number
-        // stays the page found.
-        handler_.SelectedRomNumber = *found.page;
-        handler_.EdtROMNumChange(DecStr(*found.page));
-    } else if (found.result.outcome == WorkResult::Outcome::Failed &&
-               found.result.text == "No empty page found") {
-        handler_.SelectedRomNumber = (memory == MemoryType::Sram ? MaxSramRom : MaxFlashRom) + 1;
-    }
-}
-
-void FreeRomSearch::ChkAutoClick(UiPort& ui) {
-    applyAuto(ui, Hold::Take);
-}
-
-void FreeRomSearch::AutoFindStep(UiPort& ui) {
-    applyAuto(ui, Hold::Held);
-}
-
-void FreeRomSearch::applyAuto(UiPort& ui, Hold hold) {
-    if (!link_.connection.Connected) return;
-    NumberFieldEnabled = !Checked;
-    if (!Checked) return;
-    std::optional<DeviceSession> session;
-    if (hold == Hold::Take) {
-        session.emplace(busy_, link_.transport, ui);
-        if (!*session) return;
-    }
-    ui.statusText("CHECKING FREE SPACE");
-    FindFreeROM(ui,
-                handler_.SelectedMemory == MemoryType::Sram ? MemoryType::Sram : MemoryType::Flash);
-    ui.statusText("CHECKING DONE");
 }

@@ -2,8 +2,8 @@
 
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
-#include "handler/DeviceSession.h"
 #include "port/UiPort.h"
+#include "work/DeviceSession.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ WorkResult JtagWorkflows::Program(UiPort& ui, const XsvfRunOptions& options, boo
         };
     }
     const auto play = [&] {
-        if (confirm) return FromOutcome(player.BtnProgramClick(link_.protocol, context, ui, run));
+        if (confirm) return FromOutcome(player.ProgramOpenFile(link_.protocol, context, ui, run));
         return FromOutcome(player.PlayXsvf(link_.protocol, context, ui, run));
     };
     if (options.simulate) {

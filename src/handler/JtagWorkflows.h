@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "handler/WorkResult.h"
 #include "jtag/CpldReads.h"
 #include "jtag/JtagContext.h"
 #include "jtag/XsvfPlayer.h"
+#include "work/WorkResult.h"
 
 class DeviceBusy;
 class DeviceSession;
@@ -36,7 +36,7 @@ class JtagWorkflows {
 
     // "Open": the panel text (file name without folder, "Error opening file"),
     // nothing when the dialog was cancelled.
-    std::optional<std::string> OpenClick(UiPort& ui) { return player.BtnOpenClick(ui); }
+    std::optional<std::string> OpenChosenFile(UiPort& ui) { return player.OpenChosenFile(ui); }
     // "Program": plays the open file. confirm asks "DO YOU REALLY WANT TO
     // CHANGE FIRMWARE?" first (No is Refused). A simulation needs neither the
     // device nor the lock and ends at a stop request; a real play cannot be

@@ -2,38 +2,36 @@
 
 #include <functional>
 
-#include "handler/WorkResult.h"
+#include "work/WorkResult.h"
 
+class AutoFind;
 class ContentsList;
 class DeviceBusy;
-class FreeRomSearch;
 class RomHandler;
+class SramWipe;
 class UiPort;
-struct DeviceLink;
 
 // The contents list's popup menu: download or save a listed ROM, wipe listed
 // SRAM pages. ("Refresh List" is the listing itself.)
 class ListPopup {
   public:
-    ListPopup(DeviceLink& link, DeviceBusy& busy, ContentsList& list, RomHandler& handler,
-              FreeRomSearch& autoFind);
+    ListPopup(DeviceBusy& busy, SramWipe& wipe, ContentsList& list, RomHandler& handler,
+              AutoFind& autoFind);
 
     // With exactly one row selected: "Auto" off, the row's memory and ROM
     // number selected in the top bar and in the register editor's number
     // field, the "ROM Handler" tab active, then a ROM download.
-    WorkResult PopDownloadClick(UiPort& ui);
+    WorkResult DownloadSelected(UiPort& ui);
     // The download, then the ROM file save dialog; nothing without exactly
     // one row selected.
-    WorkResult PopSaveAsClick(UiPort& ui);
-    // Overwrites the head of every selected SRAM page with FFFFh, which makes
-    // it empty and free, and reads the heads back: "DONE" only when every one
-    // reads FFFFh, otherwise a warning naming the pages that did not take it.
-    // FLASH rows are skipped. A wipe that wrote marks the list stale: its rows
-    // are dropped until the next listing.
-    WorkResult PopSRAMWipeClick(UiPort& ui);
+    WorkResult SaveSelected(UiPort& ui);
+    // Wipes the selected SRAM pages (SramWipe); FLASH rows are skipped. A
+    // wipe that wrote marks the list stale: its rows are dropped until the
+    // next listing.
+    WorkResult WipeSelected(UiPort& ui);
 
     // The top bar's "Download" (the ROM download in ROM mode).
-    std::function<WorkResult(UiPort&)> BtnDownloadClick;
+    std::function<WorkResult(UiPort&)> Download;
     // Runs after the target is set and before the download starts, so the
     // window can show the page it is about to read.
     std::function<void()> TargetChosen;
@@ -42,9 +40,9 @@ class ListPopup {
     // The download's part; nothing when it did not run.
     WorkResult downloadSelected(UiPort& ui);
 
-    DeviceLink& link_;
     DeviceBusy& busy_;
+    SramWipe& wipe_;
     ContentsList& list_;
     RomHandler& handler_;
-    FreeRomSearch& autoFind_;
+    AutoFind& autoFind_;
 };

@@ -104,7 +104,7 @@ void RomHandler::InitState() {
     Tree.BuildSrTree();
 }
 
-void RomHandler::EdtROMNumChange(const std::string& text) {
+void RomHandler::RomNumberTextChanged(const std::string& text) {
     if (IsNegative(text)) return;  // Top.numberText still holds the last number
     Top.numberText = text;
     int n = LeadingDigitsValue(text);
@@ -125,7 +125,7 @@ void RomHandler::EdtROMNumChange(const std::string& text) {
     }
 }
 
-void RomHandler::PageControlChange(HandlerPage page) {
+void RomHandler::ShowPage(HandlerPage page) {
     for (const PageRule& rule : kPageRules) {
         if (rule.page != page) continue;
         ActivePage = page;
@@ -142,7 +142,7 @@ void RomHandler::PageControlChange(HandlerPage page) {
     }
 }
 
-void RomHandler::RadioSRAMClick() {
+void RomHandler::ChooseSram() {
     SelectedMemory = MemoryType::Sram;
     MemTypePanel = MemoryTypeName(SelectedMemory);
     if (LeadingDigitsValue(Top.numberText) > MaxSramRom) setNumberText(DecStr(MaxSramRom));
@@ -150,7 +150,7 @@ void RomHandler::RadioSRAMClick() {
     MaxRom = MaxSramRom;
 }
 
-void RomHandler::RadioFLASHClick() {
+void RomHandler::ChooseFlash() {
     SelectedMemory = MemoryType::Flash;
     MemTypePanel = MemoryTypeName(SelectedMemory);
     Top.upDownMaximum = MaxFlashRom;
@@ -159,14 +159,14 @@ void RomHandler::RadioFLASHClick() {
 
 void RomHandler::SelectMemory(MemoryType memory) {
     if (memory == MemoryType::Sram) {
-        RadioSRAMClick();
+        ChooseSram();
     } else {
-        RadioFLASHClick();
+        ChooseFlash();
     }
 }
 
 void RomHandler::setNumberText(const std::string& text) {
-    EdtROMNumChange(text);
+    RomNumberTextChanged(text);
 }
 
 void RomHandler::showRomFields() {
@@ -181,7 +181,7 @@ void RomHandler::showSrFields() {
     Top.addressText = AddressText(SrSetAddress(SrSetNumber));
 }
 
-void RomHandler::BtnOpenClick() {
+void RomHandler::OpenChosenFile() {
     UiPort::FileDialog dialog;
     dialog.title = "Open";
     dialog.filter = kOpenFilter;
@@ -192,7 +192,7 @@ void RomHandler::BtnOpenClick() {
     FileNamePanel = OpenFileByExtension(*name) < 1 ? "Error opening file" : FileNamePart(*name);
 }
 
-void RomHandler::BtnSaveClick() {
+void RomHandler::SaveToChosenFile() {
     if (Mode == HandlerMode::SR) {
         saveDialog_.filter = "SR File|*.sr";
         saveDialog_.defaultExt = "sr";

@@ -43,24 +43,24 @@ class RomHandler {
     // The text is read as its leading decimal digits and limited to 3 in SR
     // mode and 254 otherwise; a limited number is written back to the field.
     // A negative number is refused: the field returns to its last number.
-    void EdtROMNumChange(const std::string& text);
+    void RomNumberTextChanged(const std::string& text);
 
     // The user selected a tab: re-targets the top bar, the file panel, the
     // status panel and the handler mode.
-    void PageControlChange(HandlerPage page);
+    void ShowPage(HandlerPage page);
 
-    void RadioSRAMClick();
-    void RadioFLASHClick();
+    void ChooseSram();
+    void ChooseFlash();
     // The memory radio button's click behaviour for `memory`.
     void SelectMemory(MemoryType memory);
 
     // Open: the open dialog with every file kind, then OpenFileByExtension;
     // the file panel shows the file's name or "Error opening file".
-    void BtnOpenClick();
+    void OpenChosenFile();
     // Save: the save dialog for the handler's file kind (in FLASH and MOD
     // mode as it was last set up), then SaveHandlerFile; the file panel shows
     // the file's name or "Error saving file".
-    void BtnSaveClick();
+    void SaveToChosenFile();
 
     // Opens a file into the handler its extension (any case) names: .rom and
     // .hex into CurrentRom, .sr into the set, .mod and .mdo through OpenModFile.

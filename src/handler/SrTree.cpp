@@ -61,12 +61,12 @@ void SrTree::BuildSrTree() {
     panel_.binaryLabel = kNoRegisterBinary;
     panel_.checks.fill(CheckBox{});
     panel_.romAddressText.clear();
-    EdtROMNumberChange("");
+    RomNumberTextChanged("");
 }
 
 std::optional<ListedRom> SrTree::Lookup(const TSetReg& reg) const {
     if (!FindListRow) return std::nullopt;
-    return FindListRow(SrLocationText(reg.Value));
+    return FindListRow(SrLocation(reg.Value));
 }
 
 std::string SrTree::Location(const TSetReg& reg, const std::optional<ListedRom>& listed) const {
@@ -127,7 +127,7 @@ void SrTree::ShowBank(Node& node) {
     panel_.checks[ChkFlash] = {reg.IsFlash(), true};
     panel_.romNumberEnabled = true;
     panel_.commentEnabled = true;
-    EdtCommentChange(reg.Comment);
+    CommentTextChanged(reg.Comment);
 
     if (reg.IsFlash()) {
         // The two lower boxes keep their marks: bits 6 and 7 are ROM number bits.
@@ -135,13 +135,13 @@ void SrTree::ShowBank(Node& node) {
         panel_.checks[ChkWProtect].enabled = false;
         panel_.writeProtectCaption = kWriteProtect;
         panel_.romAddressText = AddressText(reg.FlashRomAddress());
-        EdtROMNumberChange(DecStr(reg.FlashRomNumber()));
+        RomNumberTextChanged(DecStr(reg.FlashRomNumber()));
     } else {
         panel_.checks[ChkSRAM] = {reg.IsSram(), true};
         panel_.writeProtectCaption = panel_.checks[ChkSRAM].checked ? kWriteProtect : kSramIo;
         panel_.checks[ChkWProtect] = {!reg.IsWriteEnabled(), true};
         panel_.romAddressText = AddressText(reg.SramRomAddress());
-        EdtROMNumberChange(DecStr(reg.SramRomNumber()));
+        RomNumberTextChanged(DecStr(reg.SramRomNumber()));
     }
 }
 
@@ -150,9 +150,9 @@ void SrTree::ShowPage(const TSetReg& reg) {
     panel_.binaryLabel = kNoRegisterBinary;
     panel_.checks.fill(CheckBox{});
     panel_.romAddressText.clear();
-    EdtROMNumberChange("");
+    RomNumberTextChanged("");
     panel_.romNumberEnabled = false;
-    EdtCommentChange(reg.Comment);
+    CommentTextChanged(reg.Comment);
     panel_.commentEnabled = false;
 }
 
@@ -177,7 +177,7 @@ void SrTree::SetChecked(CheckBoxId box, bool checked) {
     panel_.checks[box].checked = checked;
 }
 
-void SrTree::RadioClick(CheckBoxId box, bool checked) {
+void SrTree::CheckBoxToggled(CheckBoxId box, bool checked) {
     // A disabled box cannot be clicked, so a click on it is not the user's.
     if (!panel_.checks[box].enabled) return;
     SetChecked(box, checked);
@@ -195,7 +195,7 @@ void SrTree::RadioClick(CheckBoxId box, bool checked) {
     UpdateTreeView();
 }
 
-void SrTree::EdtROMNumberChange(const std::string& text) {
+void SrTree::RomNumberTextChanged(const std::string& text) {
     if (text == panel_.romNumberText || IsNegative(text)) return;
     panel_.romNumberText = text;
     TSetReg* reg = SelectedBank();
@@ -212,7 +212,7 @@ void SrTree::EdtROMNumberChange(const std::string& text) {
     UpdateTreeView();
 }
 
-void SrTree::EdtCommentChange(const std::string& text) {
+void SrTree::CommentTextChanged(const std::string& text) {
     if (text == panel_.commentText) return;
     panel_.commentText = text;
     if (!selected_) return;
@@ -220,14 +220,14 @@ void SrTree::EdtCommentChange(const std::string& text) {
     UpdateTreeView();
 }
 
-void SrTree::BtnDisable() {
+void SrTree::DefaultSelectedBank() {
     TSetReg* reg = SelectedBank();
     if (reg == nullptr) return;
     reg->SetValue(DefaultSettingsRegister);
     UpdateTreeView();
 }
 
-void SrTree::BtnNewClick() {
+void SrTree::DefaultAll() {
     ResetSrSet(set_);
     RefreshSrTree();
     UpdateTreeView();
@@ -240,13 +240,13 @@ void SrTree::SetExpanded(int firstNode, int lastNode, bool expanded) {
     }
 }
 
-void SrTree::BtnExpandClick() {
+void SrTree::ToggleExpandAll() {
     const bool expand = panel_.expandCaption == kExpandAll;
     SetExpanded(0, kLastNode, expand);
     panel_.expandCaption = expand ? kCollapseAll : kExpandAll;
 }
 
-void SrTree::PopSRClick(std::size_t item) {
+void SrTree::RunMenuItem(std::size_t item) {
     if (item >= kPopSRItems.size()) return;
     const PopSRItem& it = kPopSRItems[item];
     SetExpanded(it.firstNode, it.lastNode, it.expand);

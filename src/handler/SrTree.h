@@ -93,7 +93,7 @@ class SrTree {
     // The contents list: the listed ROM whose location tag ("FL-012") equals
     // tag, and making one row (or none) the list's only selected row. Until a
     // list is attached nothing is ever found.
-    std::function<std::optional<ListedRom>(const std::string& tag)> FindListRow;
+    std::function<std::optional<ListedRom>(RomLocation location)> FindListRow;
     std::function<void(std::optional<std::size_t> row)> SelectListRow;
 
     const std::vector<Node>& Nodes() const { return nodes_; }
@@ -119,26 +119,26 @@ class SrTree {
 
     // The user clicked a check box, which now shows `checked`. Changes the
     // program makes go through SetChecked and do not reach the register.
-    void RadioClick(CheckBoxId box, bool checked);
+    void CheckBoxToggled(CheckBoxId box, bool checked);
     void SetChecked(CheckBoxId box, bool checked);
     void SetRomNumberMaximum(int maximum) { panel_.romNumberMaximum = maximum; }
 
     // The "ROM Number" text changed (typed, stepped or set by the program).
     // Read as its leading decimal digits and reduced to the register's field;
     // a negative number is refused and the field keeps its last text.
-    void EdtROMNumberChange(const std::string& text);
+    void RomNumberTextChanged(const std::string& text);
     // The "SR Comment" text changed.
-    void EdtCommentChange(const std::string& text);
+    void CommentTextChanged(const std::string& text);
 
     // "Default SR": the selected bank back to 3FFh; nothing for a page.
-    void BtnDisable();
+    void DefaultSelectedBank();
     // "Default ALL": every register 3FFh, every comment empty.
-    void BtnNewClick();
+    void DefaultAll();
 
     // "Expand All" / "Collapse All" button.
-    void BtnExpandClick();
+    void ToggleExpandAll();
     // A PopSR item, by its index in kPopSRItems.
-    void PopSRClick(std::size_t item);
+    void RunMenuItem(std::size_t item);
     // The nodes firstNode..lastNode of the flat order expanded or collapsed,
     // as the tree view's own arrows do it to one page; the button keeps its
     // caption. Numbers outside the tree are skipped.

@@ -33,7 +33,7 @@ std::uint32_t TopBarTransfers::targetAddress() const {
     return value < 0 ? 0 : static_cast<std::uint32_t>(value) & AddressMask;
 }
 
-WorkResult TopBarTransfers::BtnUploadClick(UiPort& ui) {
+WorkResult TopBarTransfers::Upload(UiPort& ui) {
     const MemoryType memory = handler_.SelectedMemory;
     switch (handler_.Mode) {
         case HandlerMode::SR: {
@@ -61,7 +61,7 @@ WorkResult TopBarTransfers::BtnUploadClick(UiPort& ui) {
     return WorkResult::Refused();
 }
 
-WorkResult TopBarTransfers::BtnDownloadClick(UiPort& ui) {
+WorkResult TopBarTransfers::Download(UiPort& ui) {
     const MemoryType memory = handler_.SelectedMemory;
     if (handler_.Mode == HandlerMode::SR) {
         const auto before = handler_.Sr.SrValues;
@@ -90,7 +90,7 @@ WorkResult TopBarTransfers::BtnDownloadClick(UiPort& ui) {
     return result;
 }
 
-WorkResult TopBarTransfers::BtnVerifyClick(UiPort& ui) {
+WorkResult TopBarTransfers::Verify(UiPort& ui) {
     const MemoryType memory = handler_.SelectedMemory;
     if (handler_.Mode == HandlerMode::ROM) {
         return transfers_.VerifyRom(ui, handler_.CurrentRom, memory, targetAddress());

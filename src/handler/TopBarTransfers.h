@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "handler/WorkResult.h"
+#include "work/WorkResult.h"
 
 class RomHandler;
 class TransferWorkflows;
@@ -20,12 +20,12 @@ class TopBarTransfers {
 
     // ROM and SR mode: the upload of the image or the set (the tree is stored
     // into the set first). MOD mode: ModUpload. FLASH mode writes nothing.
-    WorkResult BtnUploadClick(UiPort& ui);
+    WorkResult Upload(UiPort& ui);
     // ROM mode: the page into CurrentRom and its information report into the
     // text area; SR mode: the set (comments stay) and the tree refreshed.
-    WorkResult BtnDownloadClick(UiPort& ui);
+    WorkResult Download(UiPort& ui);
     // VerifyRom in ROM mode, VerifySr in SR mode, nothing otherwise.
-    WorkResult BtnVerifyClick(UiPort& ui);
+    WorkResult Verify(UiPort& ui);
 
     // Places the open MOD file's pages on the device, inside the upload's
     // session. Empty: MOD mode writes nothing and asks nothing.

@@ -4,16 +4,17 @@
 #include <optional>
 #include <string>
 
+#include "device/CheckedRead.h"
 #include "device/ChunkLoop.h"
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
 #include "device/FlashSectorMap.h"
-#include "handler/DeviceSession.h"
-#include "handler/NoAnswer.h"
 #include "model/SrSet.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
 #include "prefs/Settings.h"
+#include "work/DeviceSession.h"
+#include "work/NoAnswer.h"
 
 namespace {
 
@@ -247,20 +248,10 @@ WorkResult TransferWorkflows::downloadRomSteps(UiPort& ui, MemoryType memory, st
     progress.reset(loop.Pieces(RomWords));
     // Read into a copy so a page that cannot be read whole leaves the image alone.
     RomImage read = image;
-    const auto& buffer = link_.protocol.BlockBuffer();
-    std::optional<std::uint32_t> failedAt;
-    const ChunkLoop::End end = loop.Run(
-        address, RomWords,
-        [&](const ChunkLoop::Chunk& chunk) {
-            link_.protocol.ReadBlock(memory, chunk.address, chunk.words);
-            if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
-                failedAt = chunk.address;
-                return false;
-            }
-            std::copy(buffer.begin(), buffer.begin() + chunk.words, read.begin() + chunk.offset);
-            return true;
-        },
-        [&](int, int) { progress.step(); });
+    const CheckedRead checked = ReadWords(link_.protocol, ui, memory, address, RomWords,
+                                          read.data(), {}, [&](int, int) { progress.step(); });
+    const ChunkLoop::End end = checked.end;
+    const std::optional<std::uint32_t> failedAt = checked.silentAt;
     if (end == ChunkLoop::End::Stopped || end == ChunkLoop::End::LinkLost) {
         ui.statusText(kDownloadFailed);
         return cutShort(ui, end == ChunkLoop::End::Stopped, "nothing was downloaded");
@@ -327,28 +318,22 @@ WorkResult TransferWorkflows::VerifyRom(UiPort& ui, const RomImage& image, Memor
 WorkResult TransferWorkflows::verifyRomSteps(UiPort& ui, const RomImage& image, MemoryType memory,
                                              std::uint32_t address) {
     const DeviceAccess access(link_.protocol);
-    ChunkLoop loop(link_.protocol, ui);
     Progress progress(ui);
     ui.statusText("VERIFY BUSY");
-    progress.reset(loop.Pieces(RomWords));
-    const auto& buffer = link_.protocol.BlockBuffer();
-    std::optional<std::uint32_t> first, silentAt;
-    const ChunkLoop::End end = loop.Run(address, RomWords, [&](const ChunkLoop::Chunk& chunk) {
-        link_.protocol.ReadBlock(memory, chunk.address, chunk.words);
-        progress.step();
-        if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
-            // Words that did not arrive are no difference and no match.
-            silentAt = chunk.address;
-            return false;
-        }
-        for (int j = 0; j < chunk.words && !first; ++j) {
-            if (buffer[static_cast<std::size_t>(j)] !=
-                image[static_cast<std::size_t>(chunk.offset + j)]) {
-                first = chunk.address + static_cast<std::uint32_t>(j);
-            }
-        }
-        return !first;
-    });
+    progress.reset(ChunkLoop(link_.protocol, ui).Pieces(RomWords));
+    // Words that did not arrive (silentAt) are no difference and no match.
+    const CheckedRead checked = ReadWords(
+        link_.protocol, ui, memory, address, RomWords, nullptr,
+        [&](std::span<const std::uint16_t> piece, int offset) -> std::optional<int> {
+            const auto [differs, ignored] =
+                std::ranges::mismatch(piece, std::span(image).subspan(offset, piece.size()));
+            if (differs == piece.end()) return std::nullopt;
+            return static_cast<int>(differs - piece.begin());
+        },
+        [&](int, int) { progress.step(); });
+    const ChunkLoop::End end = checked.end;
+    const std::optional<std::uint32_t> first = checked.foundAt;
+    const std::optional<std::uint32_t> silentAt = checked.silentAt;
     if (end == ChunkLoop::End::LinkLost) return cutShort(ui, false, {});
     if (end == ChunkLoop::End::Stopped) return cutShort(ui, true, "the verify did not finish");
     progress.reset(kFullProgress);

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "handler/WorkResult.h"
 #include "model/MemoryMap.h"
 #include "model/RomImage.h"
 #include "model/TSetReg.h"
+#include "work/WorkResult.h"
 
 class DeviceBusy;
 class UiPort;

@@ -60,7 +60,7 @@ int XsvfPlayer::OpenXsvf(const std::string& fileName, UiPort& ui) {
     return 1;
 }
 
-std::optional<std::string> XsvfPlayer::BtnOpenClick(UiPort& ui) {
+std::optional<std::string> XsvfPlayer::OpenChosenFile(UiPort& ui) {
     CloseXsvf();
     UiPort::FileDialog dialog;
     dialog.title = "Open";
@@ -74,7 +74,7 @@ std::optional<std::string> XsvfPlayer::BtnOpenClick(UiPort& ui) {
 
 // --- Playing ----------------------------------------------------------------
 
-JtagOutcome XsvfPlayer::BtnProgramClick(DeviceProtocol& protocol, JtagContext& context, UiPort& ui,
+JtagOutcome XsvfPlayer::ProgramOpenFile(DeviceProtocol& protocol, JtagContext& context, UiPort& ui,
                                         const XsvfRunOptions& options) {
     if (!ui.confirmDestructive("DO YOU REALLY WANT TO CHANGE FIRMWARE?", fileName_)) {
         return {JtagOutcome::Status::Cancelled, ""};

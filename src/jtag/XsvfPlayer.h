@@ -42,10 +42,10 @@ class XsvfPlayer {
     // The window's Open button: closes the open file and offers the open
     // dialog ("XSVF file|*.xsvf"). The text for the file panel: the name
     // without its folder, or "Error opening file"; empty when cancelled.
-    std::optional<std::string> BtnOpenClick(UiPort& ui);
+    std::optional<std::string> OpenChosenFile(UiPort& ui);
     // The window's Program button: asks "DO YOU REALLY WANT TO CHANGE
     // FIRMWARE?" (No is the default) and plays on Yes; No is Cancelled.
-    JtagOutcome BtnProgramClick(DeviceProtocol& protocol, JtagContext& context, UiPort& ui,
+    JtagOutcome ProgramOpenFile(DeviceProtocol& protocol, JtagContext& context, UiPort& ui,
                                 const XsvfRunOptions& options);
 
     // Plays the open file from its start. A real play cannot be stopped; a

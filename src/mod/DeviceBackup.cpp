@@ -16,21 +16,13 @@
 #include "model/RomAnalysis.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
+#include "work/DeviceSession.h"
 
 namespace {
 
 constexpr int kFullProgress = 100;
 constexpr int kSrAreaWords = 256;
 constexpr std::uint8_t kSrPageCode = 0x8F;
-
-std::string LocalTimestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d/%H:%M:%S", &local);
-    return text;
-}
 
 // The text with every run of blanks made one, for a report line quoted in a message.
 std::string OneSpaced(const std::string& text) {
@@ -64,10 +56,16 @@ bool Included(const BackupOptions& options, std::uint8_t type) {
 
 }  // namespace
 
-DeviceBackup::DeviceBackup(ModEditor& editor, DeviceLink& link, UiPort& ui)
-    : Timestamp(LocalTimestamp), editor_(editor), link_(link), ui_(ui) {}
+DeviceBackup::DeviceBackup(ModEditor& editor, DeviceLink& link, DeviceBusy& busy, UiPort& ui)
+    : Timestamp([] { return LocalTimeText("%Y-%m-%d/%H:%M:%S"); }),
+      editor_(editor),
+      link_(link),
+      busy_(busy),
+      ui_(ui) {}
 
 WorkResult DeviceBackup::BackupDevice(const std::string& name, const BackupOptions& options) {
+    const DeviceSession session(busy_, link_.transport, ui_);
+    if (!session) return WorkResult::Refused();
     editor_.CloseModFile();
     ModFile header = NewModHeader();
     header.Title = header.Comments =
@@ -199,7 +197,7 @@ WorkResult DeviceBackup::BackupDevice(const std::string& name, const BackupOptio
     return WorkResult::Done("BACKUP DONE");
 }
 
-WorkResult DeviceBackup::BtnBackupClick(const BackupOptions& options, bool verifyAfter) {
+WorkResult DeviceBackup::BackupToChosenFile(const BackupOptions& options, bool verifyAfter) {
     editor_.CloseModFile();
     UiPort::FileDialog dialog;
     dialog.filter = "MOD File|*.mod";
@@ -244,6 +242,8 @@ WorkResult DeviceBackup::RestoreOrVerifyBackup(bool restore, const BackupOptions
             "Backup file " + std::filesystem::path(editor_.ModFileName).filename().string())) {
         return WorkResult::Refused();
     }
+    const DeviceSession session(busy_, link_.transport, ui_);
+    if (!session) return WorkResult::Refused();
     const ModFile& header = editor_.Header;
     if (header.Category != BackupCategory || header.Hardware != BackupHardware ||
         header.CustomHeader[0] != CustomMarker) {

@@ -3,9 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "handler/WorkResult.h"
 #include "mod/ModEditor.h"
+#include "work/WorkResult.h"
 
+class DeviceBusy;
 struct DeviceLink;
 class UiPort;
 
@@ -20,14 +21,15 @@ struct BackupOptions {
 };
 
 // The whole device into one MOD file marked as a backup, and that file back
-// onto the device or compared with it, a line per page in the report. Runs
-// inside a device session the caller holds; brackets its own device access.
-// A stop request ends a run after the current page.
+// onto the device or compared with it, a line per page in the report. Each
+// run takes the device lock for itself (refused while other device work
+// runs) and brackets its own device access. A stop request ends a run after
+// the current page.
 class DeviceBackup {
   public:
     static constexpr const char* kDashes = "------------------------------------";
 
-    DeviceBackup(ModEditor& editor, DeviceLink& link, UiPort& ui);
+    DeviceBackup(ModEditor& editor, DeviceLink& link, DeviceBusy& busy, UiPort& ui);
 
     // Reads the pages the options name and writes the backup to `name` in one
     // step once every page was read; the editor then holds it open. A failed
@@ -42,11 +44,9 @@ class DeviceBackup {
     // Backup/Restore"); its dialog proposes "backup-YYYY-MM-DD.mod". Each
     // leaves what the file-name panel shows in FileNamePanel (empty:
     // unchanged); a backup names its file only once the file was written.
-    WorkResult BtnBackupClick(const BackupOptions& options, bool verifyAfter);
-    WorkResult BtnRestoreClick(const BackupOptions& options) { return openAndRun(true, options); }
-    WorkResult BtnBakVerifyClick(const BackupOptions& options) {
-        return openAndRun(false, options);
-    }
+    WorkResult BackupToChosenFile(const BackupOptions& options, bool verifyAfter);
+    WorkResult RestoreChosenFile(const BackupOptions& options) { return openAndRun(true, options); }
+    WorkResult VerifyChosenFile(const BackupOptions& options) { return openAndRun(false, options); }
     std::string FileNamePanel;
 
     // "YYYY-MM-DD/HH:MM:SS", local time now; tests set a fixed one.
@@ -57,5 +57,6 @@ class DeviceBackup {
 
     ModEditor& editor_;
     DeviceLink& link_;
+    DeviceBusy& busy_;
     UiPort& ui_;
 };

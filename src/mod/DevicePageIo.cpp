@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "device/CheckedRead.h"
 #include "device/ChunkLoop.h"
 #include "device/DeviceLink.h"
-
-namespace {
-
-constexpr std::uint16_t kErased = 0xFFFF;
-
-}  // namespace
 
 DevicePageIo::DevicePageIo(DeviceLink& link, UiPort& ui)
     : link_(link), ui_(ui), ahead_(link.protocol) {}
@@ -33,25 +28,8 @@ DevicePageIo::Result DevicePageIo::ReadHead(MemoryType memory, int page, int las
 
 DevicePageIo::Result DevicePageIo::Read(MemoryType memory, std::uint32_t start, int count,
                                         std::uint16_t* words, const Progress& progress) {
-    Result result;
-    const auto& buffer = link_.protocol.BlockBuffer();
-    ChunkLoop loop(link_.protocol, ui_);
-    const ChunkLoop::End end = loop.Run(
-        start, count,
-        [&](const ChunkLoop::Chunk& chunk) {
-            link_.protocol.ReadBlock(memory, chunk.address, chunk.words);
-            if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
-                result = {Status::Failed, chunk.address};
-                return false;
-            }
-            std::copy(buffer.begin(), buffer.begin() + chunk.words, words + chunk.offset);
-            return true;
-        },
-        progress);
-    if (end == ChunkLoop::End::LinkLost || link_.transport.LinkLost()) {
-        result = {Status::LinkLost, start};
-    }
-    return result;
+    return resultOf(ReadWords(link_.protocol, ui_, memory, start, count, words, {}, progress),
+                    start);
 }
 
 DevicePageIo::Result DevicePageIo::Write(MemoryType memory, std::uint32_t start, int count,
@@ -92,28 +70,15 @@ DevicePageIo::Result DevicePageIo::WriteChecked(MemoryType memory, std::uint32_t
 DevicePageIo::Result DevicePageIo::FindNotErased(MemoryType memory, std::uint32_t start, int count,
                                                  std::optional<std::uint32_t>& notErased,
                                                  const Progress& progress) {
-    notErased.reset();
-    Result result;
-    const auto& buffer = link_.protocol.BlockBuffer();
-    ChunkLoop loop(link_.protocol, ui_);
-    const ChunkLoop::End end = loop.Run(
-        start, count,
-        [&](const ChunkLoop::Chunk& chunk) {
-            link_.protocol.ReadBlock(memory, chunk.address, chunk.words);
-            if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
-                result = {Status::Failed, chunk.address};
-                return false;
-            }
-            const auto last = buffer.begin() + chunk.words;
-            const auto found =
-                std::find_if(buffer.begin(), last, [](std::uint16_t w) { return w != kErased; });
-            if (found == last) return true;
-            notErased = chunk.address + static_cast<std::uint32_t>(found - buffer.begin());
-            return false;
-        },
-        progress);
-    if (end == ChunkLoop::End::LinkLost || link_.transport.LinkLost()) {
-        result = {Status::LinkLost, start};
+    const CheckedRead read = ::FindNotErased(link_.protocol, ui_, memory, start, count, progress);
+    notErased = read.foundAt;
+    return resultOf(read, start);
+}
+
+DevicePageIo::Result DevicePageIo::resultOf(const CheckedRead& read, std::uint32_t start) const {
+    if (read.end == ChunkLoop::End::LinkLost || link_.transport.LinkLost()) {
+        return {Status::LinkLost, start};
     }
-    return result;
+    if (read.silentAt) return {Status::Failed, *read.silentAt};
+    return {};
 }

@@ -8,6 +8,7 @@
 #include "model/MemoryMap.h"
 #include "port/PageStepUi.h"
 
+struct CheckedRead;
 struct DeviceLink;
 
 // Whole runs of words between the PC and the device for the MOD upload, the
@@ -56,6 +57,8 @@ class DevicePageIo {
                          std::optional<std::uint32_t>& notErased, const Progress& progress = {});
 
   private:
+    Result resultOf(const CheckedRead& read, std::uint32_t start) const;
+
     DeviceLink& link_;
     PageStepUi ui_;
     ReadAhead ahead_;

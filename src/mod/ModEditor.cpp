@@ -235,20 +235,20 @@ void ModEditor::TakeModPageEdits() {
     if (Header.NumPages != 0) ::TakeModPageEdits(PageView, Page);
 }
 
-void ModEditor::BtnApplyEditClick() {
+void ModEditor::ApplyEdits() {
     TakeModHeaderEdits();
     ShowModHeader();
     TakeModPageEdits();
     ShowModPage();
 }
 
-void ModEditor::BtnCancelEditClick() {
+void ModEditor::CancelEdits() {
     ShowModHeader();
     ShowModPage();
 }
 
 bool ModEditor::SaveModEdits() {
-    BtnApplyEditClick();
+    ApplyEdits();
     if (!RequireOpenFile()) return false;
     std::vector<ModRecordWrite> writes;
     if (Header.NumPages != 0 && CurrentPageNumber >= 1) {
@@ -284,12 +284,12 @@ bool ModEditor::ReplaceContent(const std::string& content) {
     return false;
 }
 
-void ModEditor::LstMODDblClick() {
+void ModEditor::ShowSelectedPage() {
     const std::vector<int> pages = List.SelectedPages();
     if (!pages.empty() && List.Count() > 1) LoadModPage(pages.front());
 }
 
-void ModEditor::BtnNewMODClick() {
+void ModEditor::NewModFileAsked() {
     CloseModFile();
     UiPort::FileDialog dialog;
     dialog.filter = "MOD File|*.mod";
@@ -303,7 +303,7 @@ void ModEditor::BtnNewMODClick() {
     List.Clear();
 }
 
-void ModEditor::BtnCloseMODClick() {
+void ModEditor::CloseModFileAsked() {
     SaveModEdits();
     CloseModFile();
 }

@@ -59,18 +59,18 @@ class ModEditor {
     bool SaveModEdits();
 
     // Tab events.
-    void LstMODDblClick();  // click, double click and selection change
-    void LstMODColumnClick(int column) { List.LstMODColumnClick(column); }
-    void MODSelectALLClick() { List.MODSelectALLClick(); }
-    void MODUnselectALLClick() { List.MODUnselectALLClick(); }
-    void BtnApplyEditClick();
-    void BtnCancelEditClick();
-    void BtnSaveEditClick() { SaveModEdits(); }
-    void BtnReReadClick() { ReReadModFile(); }
+    void ShowSelectedPage();  // click, double click and selection change
+    void SortClicked(int column) { List.SortClicked(column); }
+    void SelectAll() { List.SelectAll(); }
+    void UnselectAll() { List.UnselectAll(); }
+    void ApplyEdits();
+    void CancelEdits();
+    void SaveEdits() { SaveModEdits(); }
+    void ReReadAsked() { ReReadModFile(); }
     // Closes the open file, asks for a new file's name and creates it.
-    void BtnNewMODClick();
+    void NewModFileAsked();
     // Saves the edits (when a file is open) and closes the file in any case.
-    void BtnCloseMODClick();
+    void CloseModFileAsked();
 
     bool IsOpen() const { return file_ != nullptr; }
     // The open file, or null.

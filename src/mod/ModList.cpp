@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void ModList::LstMODColumnClick(int column) {
+void ModList::SortClicked(int column) {
     if (column < 0 || column >= ModListRow::kColumns) return;
     const bool descending = column == sortColumn_;
     const auto cell = static_cast<std::size_t>(column);
@@ -20,11 +20,11 @@ void ModList::SelectOnly(std::size_t index) {
     for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i].selected = i == index;
 }
 
-void ModList::MODSelectALLClick() {
+void ModList::SelectAll() {
     for (ModListRow& row : rows_) row.selected = true;
 }
 
-void ModList::MODUnselectALLClick() {
+void ModList::UnselectAll() {
     for (ModListRow& row : rows_) row.selected = false;
 }
 

@@ -23,14 +23,14 @@ class ModList {
     // A click on column c: ascending unless c is the remembered column, then
     // descending; the remembered column becomes c, or none when it was c.
     // Texts compare by case-sensitive byte order.
-    void LstMODColumnClick(int column);
+    void SortClicked(int column);
     int SortColumn() const { return sortColumn_; }
 
     void SetSelected(std::size_t index, bool selected);
     // `index` becomes the only selected row.
     void SelectOnly(std::size_t index);
-    void MODSelectALLClick();
-    void MODUnselectALLClick();
+    void SelectAll();
+    void UnselectAll();
     // Selected rows top to bottom in display order.
     std::vector<std::size_t> SelectedRows() const;
     // Their page numbers, top to bottom.

@@ -25,7 +25,7 @@ std::string ModPageExtraction::besideModFile(const std::string& stem, const char
     return (folder / (Cp1252ToUtf8(stem) + suffix)).string();
 }
 
-std::vector<std::string> ModPageExtraction::Extract2ROMfileClick(RomImage& currentRom) {
+std::vector<std::string> ModPageExtraction::ExtractToRomFile(RomImage& currentRom) {
     std::vector<std::string> written;
     for (int page : editor_.List.SelectedPages()) {
         if (!editor_.LoadModPage(page)) return written;
@@ -60,7 +60,7 @@ std::vector<std::string> ModPageExtraction::Extract2ROMfileClick(RomImage& curre
     return written;
 }
 
-void ModPageExtraction::ExtractSRFileClick(const std::array<std::string, SrSetSize>& comments) {
+void ModPageExtraction::ExtractToSrFile(const std::array<std::string, SrSetSize>& comments) {
     if (!loadFirstSelected()) return;
     std::string chosen;
     if (!editor_.Page.Name.empty()) {
@@ -95,14 +95,14 @@ void ModPageExtraction::ExtractSRFileClick(const std::array<std::string, SrSetSi
     }
 }
 
-void ModPageExtraction::ExtracttoROMHandlerClick(RomImage& currentRom, RomImage& upperRom) {
+void ModPageExtraction::ExtractToRomHandler(RomImage& currentRom, RomImage& upperRom) {
     const std::vector<int> pages = editor_.List.SelectedPages();
     if (pages.empty() || !editor_.LoadModPage(pages[0])) return;
     currentRom = editor_.ModPageWords;
     if (pages.size() >= 2 && editor_.LoadModPage(pages[1])) upperRom = editor_.ModPageWords;
 }
 
-void ModPageExtraction::ExtracttoROMHandler8KClick(RomImage& upperRom) {
+void ModPageExtraction::ExtractToRomHandler8K(RomImage& upperRom) {
     if (loadFirstSelected()) upperRom = editor_.ModPageWords;
 }
 

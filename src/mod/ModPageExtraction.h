@@ -21,16 +21,16 @@ class ModPageExtraction {
     // file only after Yes), or through a save dialog when the page has no
     // name. CurrentRom holds the last extracted page afterwards. The files
     // written, in order, for the window to say where they went.
-    std::vector<std::string> Extract2ROMfileClick(RomImage& currentRom);
+    std::vector<std::string> ExtractToRomFile(RomImage& currentRom);
     // "Extract to SR file": the first selected page's words 0..255 as the four
     // sets SR0..SR3 in "<base>_sr0.sr" to "<base>_sr3.sr", with the SR
     // handler's comments.
-    void ExtractSRFileClick(const std::array<std::string, SrSetSize>& comments);
+    void ExtractToSrFile(const std::array<std::string, SrSetSize>& comments);
     // "1st 4K": the first selected page into CurrentRom and, when two or more
     // rows are selected, the next one into UpperRom.
-    void ExtracttoROMHandlerClick(RomImage& currentRom, RomImage& upperRom);
+    void ExtractToRomHandler(RomImage& currentRom, RomImage& upperRom);
     // "2nd 4K": the first selected page into UpperRom.
-    void ExtracttoROMHandler8KClick(RomImage& upperRom);
+    void ExtractToRomHandler8K(RomImage& upperRom);
     // "SR0".."SR3": register i of the set takes word 64 * set + i of the first
     // selected page; the comments stay. The window refreshes the SR tree.
     void ExtractSR(int set, SrSet& sr);

@@ -131,37 +131,44 @@ bool ModPageOperations::RomToMod(const RomImage& currentRom, bool overwrite) {
     return written;
 }
 
-void ModPageOperations::AppendDevicePagesToMod(const std::vector<std::string>& locationTags,
-                                               DevicePageReader& device) {
-    if (!editor_.RequireOpenFile()) return;
-    const int total = static_cast<int>(locationTags.size());
+WorkResult ModPageOperations::AppendDevicePagesToMod(const std::vector<RomLocation>& locations,
+                                                     DevicePageReader& device) {
+    if (!editor_.RequireOpenFile()) return WorkResult::Refused();
+    WorkResult result = WorkResult::Done("DONE");
+    const int total = static_cast<int>(locations.size());
     if (total > 0) {
+        if (!device.BeginDeviceAccess()) return WorkResult::Refused();
         ui_.statusText("ADDING TO MOD FILE");
         ui_.processPendingEvents();
         ui_.progress(0, total);
-        device.BeginDeviceAccess();
         for (int i = 0; i < total; ++i) {
             if (editor_.Header.NumPages == MaxNumPages) {
                 ui_.warning(kTooManyImages);
+                result = WorkResult::Failed(kTooManyImages);
                 break;
             }
             ui_.progress(i + 1, total);
-            const std::string& tag = locationTags[static_cast<std::size_t>(i)];
-            const std::optional<RomLocation> location = ParseRomLocationTag(tag);
-            if (!location) continue;
+            const RomLocation& location = locations[static_cast<std::size_t>(i)];
             RomImage words{};
-            const std::string error = device.ReadRomPage(location->memory, location->number, words);
+            const std::string error = device.ReadRomPage(location.memory, location.number, words);
             if (!error.empty()) {
                 editor_.ReportError(error);
+                result = WorkResult::Failed(error);
                 break;
             }
             ModCustomHeader& custom = editor_.Page.CustomHeader;
             custom[0] = CustomMarker;
-            custom[1] = location->memory == MemoryType::Sram ? SramRomPage : FlashRomPage;
-            custom[2] = static_cast<std::uint8_t>(location->number);
-            if (!appendPage(words)) break;
+            custom[1] = location.memory == MemoryType::Sram ? SramRomPage : FlashRomPage;
+            custom[2] = static_cast<std::uint8_t>(location.number);
+            if (!appendPage(words)) {
+                result = WorkResult::Failed("The page was not added to the MOD file");
+                break;
+            }
             ui_.processPendingEvents();
-            if (ui_.stopRequested()) break;
+            if (ui_.stopRequested() && i + 1 < total) {
+                result = WorkResult::Stopped();
+                break;
+            }
         }
         device.EndDeviceAccess();
     }
@@ -169,4 +176,5 @@ void ModPageOperations::AppendDevicePagesToMod(const std::vector<std::string>& l
     if (editor_.IsOpen()) editor_.ReReadModFile();
     ui_.progress(0, 100);
     ui_.processPendingEvents();
+    return result;
 }

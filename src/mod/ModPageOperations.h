@@ -7,6 +7,7 @@
 #include "mod/ModEditor.h"
 #include "model/RomImage.h"
 #include "port/UiPort.h"
+#include "work/WorkResult.h"
 
 // The operations that change the set of page records in the editor's open
 // file. Insert and delete build the complete new file and then replace the
@@ -27,11 +28,13 @@ class ModPageOperations {
     // the other fields from the page record in memory. The window unchecks
     // "Overwrite Selected" afterwards. False when nothing was written.
     bool RomToMod(const RomImage& currentRom, bool overwrite);
-    // "Append to MOD file" of the device contents list: the pages named by the
-    // location cells ("FL-017", "SR-003") of the selected contents rows, top to
-    // bottom, each marked with its origin in custom bytes 0 to 2.
-    void AppendDevicePagesToMod(const std::vector<std::string>& locationTags,
-                                DevicePageReader& device);
+    // "Append to MOD file" of the device contents list: the pages at
+    // `locations`, in order, each marked with its origin in custom bytes 0 to
+    // 2. Refused without an open file or while other device work runs;
+    // failed when a page could not be read or added (the pages before it
+    // stay added); stopped between pages on request.
+    WorkResult AppendDevicePagesToMod(const std::vector<RomLocation>& locations,
+                                      DevicePageReader& device);
 
   private:
     // The checks shared by every operation that adds a page to a plain file.

@@ -5,12 +5,12 @@
 
 #include "device/DeviceAccess.h"
 #include "device/DeviceLink.h"
-#include "handler/NoAnswer.h"
 #include "mod/BackupRecord.h"
 #include "mod/DevicePageIo.h"
 #include "mod/ModPage.h"
 #include "model/TextHelpers.h"
 #include "port/UiPort.h"
+#include "work/NoAnswer.h"
 
 namespace {
 

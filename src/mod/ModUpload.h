@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "handler/WorkResult.h"
 #include "mod/ModEditor.h"
 #include "model/MemoryMap.h"
+#include "work/WorkResult.h"
 
 struct DeviceLink;
 class UiPort;

@@ -24,6 +24,11 @@ FileResult ImportClonixHex(const std::filesystem::path& name, RomImage& image) {
     FileResult result;
     result.message = ReadWholeFile(name, MaxTextFileBytes, text);
     if (!result.ok()) return result;
+    return ImportClonixHexText(text, image);
+}
+
+FileResult ImportClonixHexText(std::string_view text, RomImage& image) {
+    FileResult result;
     std::string_view rest = text;
     std::string_view line;
     bool marked = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "model/FileIo.h"
 #include "model/RomImage.h"
@@ -17,3 +18,5 @@
 // MaxTextFileBytes is refused with a message, the image unchanged.
 // count = 1 on success, else 0.
 FileResult ImportClonixHex(const std::filesystem::path& name, RomImage& image);
+// The same from the file's text.
+FileResult ImportClonixHexText(std::string_view text, RomImage& image);

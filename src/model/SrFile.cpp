@@ -21,17 +21,12 @@ std::string CommentOf(const std::string& rest) {
     return rest.substr(dashes + 3, SrCommentLimit);
 }
 
-}  // namespace
-
-FileResult ReadSrFile(const std::filesystem::path& name, SrSet& set) {
-    std::string text;
+// Fills the set from the value lines of text; the result starts with the
+// read's problem.
+FileResult ReadSrLines(std::string_view text, const std::string& name, SrSet& set,
+                       const std::string& readProblem) {
     FileResult result;
-    result.message = ReadWholeFile(name, MaxTextFileBytes, text);
-    // After a read error only complete lines are used, never a cut-off value.
-    if (!result.ok()) {
-        const std::size_t lastLineEnd = text.rfind('\n');
-        text.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd);
-    }
+    result.message = readProblem;
     std::string_view rest = text;
     for (std::size_t n = 1; !rest.empty() && result.count < SrSetSize; ++n) {
         std::string line(TakeLine(rest));
@@ -40,7 +35,7 @@ FileResult ReadSrFile(const std::filesystem::path& name, SrSet& set) {
         if (value < 0) continue;
         if (value > MaxRegisterWord) {
             result.message =
-                "Value out of range in line " + std::to_string(n) + " of \"" + name.string() + "\"";
+                "Value out of range in line " + std::to_string(n) + " of \"" + name + "\"";
             break;
         }
         set.SrValues[result.count] = static_cast<SettingsRegister>(value);
@@ -50,14 +45,38 @@ FileResult ReadSrFile(const std::filesystem::path& name, SrSet& set) {
     // Nothing to put on the device: an empty or foreign file would otherwise
     // leave the set as it was and still count as read.
     if (result.ok() && result.count == 0) {
-        result.message = "The settings register file \"" + name.string() +
-                         "\" holds no register value";
+        result.message = "The settings register file \"" + name + "\" holds no register value";
     }
     return result;
 }
 
+}  // namespace
+
+FileResult ReadSrFile(const std::filesystem::path& name, SrSet& set) {
+    std::string text;
+    const std::string problem = ReadWholeFile(name, MaxTextFileBytes, text);
+    // After a read error only complete lines are used, never a cut-off value.
+    if (!problem.empty()) {
+        const std::size_t lastLineEnd = text.rfind('\n');
+        text.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd);
+    }
+    return ReadSrLines(text, name.string(), set, problem);
+}
+
+FileResult ReadSrText(std::string_view text, const std::string& name, SrSet& set) {
+    return ReadSrLines(text, name, set, "");
+}
+
 FileResult WriteSrFile(const std::filesystem::path& name,
                        std::span<const SettingsRegister, SrSetSize> words,
+                       std::span<const std::string, SrSetSize> comments) {
+    FileResult result;
+    result.message = ReplaceFileContent(name, SrFileText(words, comments));
+    result.count = result.ok() ? SrSetSize : 0;
+    return result;
+}
+
+std::string SrFileText(std::span<const SettingsRegister, SrSetSize> words,
                        std::span<const std::string, SrSetSize> comments) {
     std::string text;
     for (int i = 0; i < SrSetSize; ++i) {
@@ -66,8 +85,5 @@ FileResult WriteSrFile(const std::filesystem::path& name,
         std::replace(comment.begin(), comment.end(), '\n', ' ');
         text += Hex3(words[i]) + CommentSeparator + comment + "\r\n";
     }
-    FileResult result;
-    result.message = ReplaceFileContent(name, text);
-    result.count = result.ok() ? SrSetSize : 0;
-    return result;
+    return text;
 }

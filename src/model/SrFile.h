@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "model/FileIo.h"
 #include "model/SrSet.h"
@@ -23,10 +24,15 @@ inline constexpr std::size_t SrCommentLimit = 100;
 // A file larger than MaxTextFileBytes fills nothing and is reported, and so is
 // a file without a single value line.
 FileResult ReadSrFile(const std::filesystem::path& name, SrSet& set);
+// The same from the file's text; name stands for the file in messages.
+FileResult ReadSrText(std::string_view text, const std::string& name, SrSet& set);
 
 // Writes the 64 lines, replacing the file only once the new content is safely
 // on disk. Line breaks inside a comment are written as blanks so that they
 // cannot split its line. count = lines written (64, or 0).
 FileResult WriteSrFile(const std::filesystem::path& name,
                        std::span<const SettingsRegister, SrSetSize> words,
+                       std::span<const std::string, SrSetSize> comments);
+// The text WriteSrFile writes.
+std::string SrFileText(std::span<const SettingsRegister, SrSetSize> words,
                        std::span<const std::string, SrSetSize> comments);

@@ -28,10 +28,15 @@ std::string SrStatusText(SettingsRegister value) {
     return reg.IsWriteEnabled() ? "[IO-flash]" : "[IO-sram]";
 }
 
-std::string SrLocationText(SettingsRegister value) {
+RomLocation SrLocation(SettingsRegister value) {
     const TSetReg reg = Register(value);
-    return reg.IsFlash() ? RomLocationTag(MemoryType::Flash, reg.FlashRomNumber())
-                         : RomLocationTag(MemoryType::Sram, reg.SramRomNumber());
+    return reg.IsFlash() ? RomLocation{MemoryType::Flash, reg.FlashRomNumber()}
+                         : RomLocation{MemoryType::Sram, reg.SramRomNumber()};
+}
+
+std::string SrLocationText(SettingsRegister value) {
+    const RomLocation location = SrLocation(value);
+    return RomLocationTag(location.memory, location.number);
 }
 
 std::string SrHexText(SettingsRegister value) {

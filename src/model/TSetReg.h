@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/MemoryMap.h"
+
 // A settings register word: the low 10 bits say how the HP-41 sees one page
 // and bank. Each flag is active when its bit is 0:
 //   bit 9       0 = enabled
@@ -76,6 +78,8 @@ class TSetReg {
 std::string SrStatusText(SettingsRegister reg);
 // The location tag of the page it selects: "FL-nnn", or "SR-nnn" for SRAM and
 // I/O registers.
+// The page a register points at, and its tag ("FL-010", "SR-003").
+RomLocation SrLocation(SettingsRegister reg);
 std::string SrLocationText(SettingsRegister reg);
 std::string SrHexText(SettingsRegister reg);         // "$3FF"
 std::string SrBinaryText(SettingsRegister reg);      // "1111111111", bit 9 first

@@ -1,6 +1,7 @@
 #include "model/TextHelpers.h"
 
 #include <climits>
+#include <ctime>
 
 namespace {
 
@@ -168,5 +169,14 @@ std::string NextToken(std::string& text) {
 std::string PadRight(std::string text, int width) {
     if (width >= 0 && width < 256 && text.size() <= static_cast<std::size_t>(width))
         text.resize(static_cast<std::size_t>(width) + 1, ' ');
+    return text;
+}
+
+std::string LocalTimeText(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    if (std::strftime(text, sizeof text, format, &local) == 0) return {};
     return text;
 }

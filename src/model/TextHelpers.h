@@ -57,3 +57,6 @@ std::string NextToken(std::string& text);
 // characters long, leaving one blank column after the widest entry. Longer
 // texts, and widths of 256 or more, are returned unchanged.
 std::string PadRight(std::string text, int width);
+
+// The local time now, in strftime's `format` (at most 31 characters out).
+std::string LocalTimeText(const char* format);

@@ -19,14 +19,17 @@ std::string Variable(const char* name) {
 }  // namespace
 
 IniLocationEnvironment CurrentIniLocationEnvironment() {
-    return {Variable("XDG_CONFIG_HOME"), Variable("HOME"),
-            [](const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; }};
+    return {Variable("XDG_CONFIG_HOME"), Variable("HOME"), [](const std::string& programPath) {
+                const fs::path marker = fs::path(programPath).replace_extension(".portable");
+                const fs::path folder = marker.has_parent_path() ? marker.parent_path() : ".";
+                std::error_code error;
+                return fs::is_regular_file(marker, error) && ::access(folder.c_str(), W_OK) == 0;
+            }};
 }
 
 std::string DefaultIniPath(const std::string& programPath, const IniLocationEnvironment& env) {
     const fs::path beside = fs::path(programPath).replace_extension(".INI");
-    const fs::path programFolder = beside.has_parent_path() ? beside.parent_path() : ".";
-    if (env.folderWritable(programFolder.string())) return beside.string();
+    if (env.portableCopy(programPath)) return beside.string();
 
     fs::path configHome;
     if (fs::path(env.xdgConfigHome).is_absolute()) {

@@ -21,7 +21,7 @@ SimFlashChip::SimFlashChip(Clock& clock, const SimConfig& config, const SimFault
       config_(config),
       faults_(faults),
       boot_(config.flash),
-      sectors_(config.flash == FlashBoot::Bottom ? bottomBootSectors() : topBootSectors()),
+      sectors_(config.flash == FlashBoot::Bottom ? BottomBootSectors() : TopBootSectors()),
       cells_(kWords, [](std::uint32_t) -> std::uint16_t { return 0xFFFF; }) {}
 
 std::uint16_t SimFlashChip::deviceId() const {
@@ -146,7 +146,7 @@ void SimFlashChip::program(std::uint32_t address, std::uint16_t data) {
 }
 
 void SimFlashChip::eraseSector(std::uint32_t address) {
-    const FlashSector& sector = sectors_[sectorIndexOf(sectors_, address)];
+    const FlashSector& sector = sectors_[SectorIndexOf(sectors_, address)];
     cells_.reset(sector.start, sector.size);
     statusBit7_ = 0;
     ++sectorsErased_;

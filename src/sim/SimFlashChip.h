@@ -4,7 +4,7 @@
 #include <span>
 
 #include "device/Clock.h"
-#include "sim/FlashSectorMap.h"
+#include "device/FlashSectorMap.h"
 #include "sim/SimConfig.h"
 #include "sim/SimWordArray.h"
 
@@ -87,7 +87,7 @@ class SimFlashChip {
     const SimConfig& config_;
     const SimFaults& faults_;
     FlashBoot boot_;
-    std::span<const FlashSector, kFlashSectorCount> sectors_;
+    std::span<const FlashSector, kSectorCount> sectors_;
     SimWordArray cells_;
     Mode mode_ = Mode::Array;
     Clock::TimePoint busyUntil_{};

@@ -9,9 +9,9 @@ constexpr int kFirstAddress = 2;  // address 1 is the root hub's
 
 std::vector<UsbChipSpec> SpecsFromEnvironment() {
     const char* text = std::getenv(kUsbChipVariable);
-    std::vector<UsbChipSpec> specs;
-    const std::string problem = ParseUsbChipSpecs(text ? text : "", specs);
-    if (problem.empty()) return specs;
+    std::vector<UsbChipSpec> rules;
+    const std::string problem = ParseUsbChipSpecs(text ? text : "", rules);
+    if (problem.empty()) return rules;
     std::fprintf(stderr, "%s: %s; no chip is attached\n", kUsbChipVariable, problem.c_str());
     return {};
 }
@@ -23,8 +23,8 @@ UsbChipBus& UsbChipBus::Instance() {
     return bus;
 }
 
-UsbChipBus::UsbChipBus(const std::vector<UsbChipSpec>& specs) {
-    for (const UsbChipSpec& setup : specs) {
+UsbChipBus::UsbChipBus(const std::vector<UsbChipSpec>& setups) {
+    for (const UsbChipSpec& setup : setups) {
         const auto address = static_cast<std::uint8_t>(kFirstAddress + chips_.size());
         chips_.push_back(std::make_unique<UsbChip>(setup, clock_, address));
     }

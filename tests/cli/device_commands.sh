@@ -4,15 +4,8 @@
 set -uo pipefail
 tarvel=$1
 data=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/script_common.sh"
 image=$work/sim.img
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 # expect STATUS COMMAND...: runs tarvel on the image with stdin not a terminal,
 # output in $work/out and $work/err.
 expect() {
@@ -42,6 +35,12 @@ expect 0 download sram 5 "$work/back.rom"
 cmp -s "$rom" "$work/back.rom" || fail "SRAM download differs from the upload"
 expect 0 download flash 12 "$work/flash.rom"
 cmp -s "$rom" "$work/flash.rom" || fail "FLASH download differs from the upload"
+# rom-info gives the same report for the image on standard input (but for the
+# name it gives the file).
+"$tarvel" rom-info "$rom" >"$work/file.txt" 2>&1 || fail "rom-info of the file failed"
+"$tarvel" rom-info - --format=rom <"$rom" >"$work/stdin.txt" 2>&1 || fail "rom-info - failed: $(cat "$work/stdin.txt")"
+diff <(tail -n +2 "$work/file.txt") <(tail -n +2 "$work/stdin.txt") >/dev/null ||
+    fail "rom-info - differs from rom-info of the file: $(diff "$work/file.txt" "$work/stdin.txt")"
 
 # Verify passes, then fails after one changed word.
 expect 0 verify "$rom" sram 5
@@ -146,4 +145,4 @@ before=$(sha256sum <"$work/damaged.img")
 [ "$(sha256sum <"$work/damaged.img")" = "$before" ] || fail "the damaged image was changed"
 contains "$work/err" "$work/damaged.img"
 
-exit $((failures > 0))
+finish

@@ -11,18 +11,11 @@
 set -uo pipefail
 tarvel=$(realpath "$1")
 data=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/script_common.sh"
 files=$work/files
 mkdir -p "$files" "$work/run"
 image=$work/sim.img
-failures=0
 runs=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # --- A deterministic byte source ------------------------------------------------
 
@@ -221,4 +214,4 @@ hostile img cpld-id --simulate=NAME
 hostile img mem-read --simulate=NAME sram 0
 
 echo "$runs runs, $failures failures"
-[ "$failures" -eq 0 ]
+finish

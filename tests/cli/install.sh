@@ -10,8 +10,10 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in share/tarvel-manager/SYSTEMLABELS.TXT share/tarvel-manager/XROM.TXT \
     share/tarvel-manager/demo.rom share/applications/org.tarvel.TarvelManager.desktop \
     share/icons/hicolor/scalable/apps/org.tarvel.TarvelManager.svg \
-    share/metainfo/org.tarvel.TarvelManager.metainfo.xml share/man/man1/tarvel.1 \
-    lib/udev/rules.d/60-tarvel.rules bin/tarvel; do
+    share/metainfo/org.tarvel.TarvelManager.metainfo.xml share/mime/packages/org.tarvel.TarvelManager.xml \
+    share/man/man1/tarvel.1.gz share/man/man1/tarvel-manager.1.gz \
+    share/bash-completion/completions/tarvel share/doc/tarvel/copyright \
+    share/doc/tarvel-manager/changelog.gz lib/udev/rules.d/60-tarvel.rules bin/tarvel; do
     [ -e "$prefix/$file" ] || { echo "not installed: $file" >&2; exit 1; }
 done
 

@@ -9,16 +9,9 @@
 set -uo pipefail
 tarvel=$(realpath "$1")
 data=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/script_common.sh"
 image=$work/sim.img
 rom=$data/demo.rom
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # interrupt ARGS...: runs tarvel ARGS (on the image), sends SIGINT once it
 # holds the image, and checks how it ended.
@@ -26,7 +19,7 @@ interrupt() {
     local pid status
     "$tarvel" "$@" >"$work/out" 2>"$work/err" </dev/null &
     pid=$!
-    until grep -qE "FLOCK +ADVISORY +WRITE +$pid " /proc/locks || ! kill -0 "$pid" 2>/dev/null; do
+    until holds_image "$pid" || ! kill -0 "$pid" 2>/dev/null; do
         :
     done
     kill -INT "$pid" 2>/dev/null
@@ -56,4 +49,4 @@ interrupt "$device" mod-upload "$work/full.mod" 1 2 3 4 --option 0 --yes
 interrupt memtest --simulate="$image" sram --yes
 interrupt memtest --simulate="$image" flash --yes
 
-exit $((failures > 0))
+finish

@@ -9,16 +9,9 @@
 set -uo pipefail
 tarvel=$(realpath "$1")
 data=$(realpath "$2")
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/script_common.sh"
 image=$work/sim.img
 rom=$data/demo.rom
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # hold COMMAND...: starts tarvel on the image in the background and stops it
 # once it holds the image's lock; its pid in $first. Fails when the command
@@ -27,7 +20,7 @@ hold() {
     "$tarvel" --simulate="$image" "$@" >"$work/first.out" 2>"$work/first.err" </dev/null &
     first=$!
     while kill -0 "$first" 2>/dev/null; do
-        if grep -qE "FLOCK +ADVISORY +WRITE +$first " /proc/locks; then
+        if holds_image "$first"; then
             kill -STOP "$first"
             return 0
         fi
@@ -106,4 +99,4 @@ status=$?
 [ "$status" -eq 1 ] || fail "wipe-sram on a read-only image exited $status"
 grep -qF "Cannot write file" "$work/err" || fail "wipe-sram on a read-only image: $(cat "$work/err")"
 
-exit $((failures > 0))
+finish

@@ -8,21 +8,17 @@
 set -uo pipefail
 manager=$(realpath "$1")
 tarvel=$(realpath "$2")
-work=$(mktemp -d)
+source "$(dirname "${BASH_SOURCE[0]}")/script_common.sh"
 app=
-trap '[ -n "$app" ] && kill -KILL "$app" 2>/dev/null; chmod -R u+w "$work"; rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+cleanup='[ -n "$app" ] && kill -KILL "$app" 2>/dev/null'
 
 # The settings file lies beside a program whose folder is writable: a copy of
 # the program in a folder of its own has its settings file there.
 mkdir "$work/bin"
 cp "$manager" "$work/bin/tarvel-manager"
 cp "$(dirname "$manager")/demo.rom" "$work/bin/"  # a new default image is given it
+# A copy that keeps its settings beside it, as the build tree's does.
+touch "$work/bin/tarvel-manager.portable"
 ini=$work/bin/tarvel-manager.INI
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 export QT_QPA_PLATFORM=offscreen
@@ -36,7 +32,7 @@ start() {
     "$work/bin/tarvel-manager" "--simulate${1:+=$1}" >"$work/app.out" 2>"$work/app.err" &
     app=$!
     for _ in $(seq 300); do
-        grep -qE "FLOCK +ADVISORY +WRITE +$app " /proc/locks && return 0
+        holds_image "$app" && return 0
         kill -0 "$app" 2>/dev/null || break
         sleep 0.1
     done
@@ -113,4 +109,4 @@ fi
     fail "list after the window: $(cat "$work/err")"
 grep -qF "SR-003" "$work/out" || fail "the window's demo ROM is not in SRAM page 3 after it closed"
 
-exit $((failures > 0))
+finish

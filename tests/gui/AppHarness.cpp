@@ -20,17 +20,17 @@ void AppHarness::writeIni(const std::string& text) {
 void AppHarness::start() {
     iniFile = std::make_unique<IniFile>(iniPath);
     settings = Settings{};
-    bench = std::make_unique<Workbench>(driver ? *driver : static_cast<FtDriver&>(*sim), clock,
+    desk = std::make_unique<DeviceDesk>(driver ? *driver : static_cast<FtDriver&>(*sim), clock,
                                         settings);
-    window = std::make_unique<TFrmROMHandler>(*iniFile, *bench, &dialogs);
-    bitBang = std::make_unique<TBitBang>(*iniFile, *bench, &dialogs);
+    window = std::make_unique<TFrmROMHandler>(*iniFile, *desk, &dialogs);
+    bitBang = std::make_unique<TBitBang>(*iniFile, *desk, &dialogs);
     about = std::make_unique<TAboutBox>();
-    memEdit = std::make_unique<TFrmMemEdit>(*iniFile, *bench, &dialogs);
-    jtag = std::make_unique<TFrm_JTAG>(*iniFile, *bench, &dialogs);
-    tester = std::make_unique<TFrm_Tester>(*iniFile, *bench, data, &dialogs);
+    memEdit = std::make_unique<TFrmMemEdit>(*iniFile, *desk, &dialogs);
+    jtag = std::make_unique<TFrm_JTAG>(*iniFile, *desk, &dialogs);
+    tester = std::make_unique<TFrm_Tester>(*iniFile, *desk, data, &dialogs);
     lister = std::make_unique<TFrmLister>(*iniFile);
     preferences = std::make_unique<TFrmPreferences>(*iniFile, settings);
-    ioHandler = std::make_unique<TFrm_IOHandler>(*iniFile, *bench, &dialogs);
+    ioHandler = std::make_unique<TFrm_IOHandler>(*iniFile, *desk, &dialogs);
     window->setAboutBox(about.get());
     window->setJtagWindow(jtag.get());
     window->setLister(lister.get());
@@ -53,7 +53,7 @@ void AppHarness::exit() {
     about.reset();
     bitBang.reset();
     window.reset();
-    bench.reset();
+    desk.reset();
     iniFile.reset();
 }
 

@@ -16,7 +16,7 @@
 #include "TFrm_JTAG.h"
 #include "TFrm_Tester.h"
 #include "device/Clock.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "prefs/DataPath.h"
 #include "prefs/IniFile.h"
 #include "prefs/Settings.h"
@@ -62,7 +62,7 @@ class AppHarness {
     std::unique_ptr<IniFile> iniFile;
     Settings settings;
     ScriptedUi dialogs;
-    std::unique_ptr<Workbench> bench;
+    std::unique_ptr<DeviceDesk> desk;
     // The shipping folder's default; a test may set it before start().
     DataPathEnvironment data;
     std::unique_ptr<TFrmROMHandler> window;

@@ -306,7 +306,7 @@ class DesktopHabitsTest : public QObject {
         QCOMPARE(Label(app, "PnlFilename"), file);
         QCOMPARE(pages(app)->currentIndex(), tab);
         QVERIFY(app.window->windowTitle().startsWith(file));
-        const RomHandler& h = app.bench->handler;
+        const RomHandler& h = app.window->model().handler;
         if (name == "maths.rom") QCOMPARE(h.CurrentRom[0], std::uint16_t{7});
         if (name == "set.sr") QCOMPARE(h.Sr.SrValues[3], SettingsRegister{0x155});
         if (name == "clonix.hex") QCOMPARE(h.CurrentRom[0], std::uint16_t{0x2A});
@@ -470,7 +470,7 @@ class DesktopHabitsTest : public QObject {
         QCOMPARE(list->topLevelItem(0)->flags(), Qt::NoItemFlags);
         // A new listing replaces the line with what the device holds now.
         app.child<QPushButton>("BtnContents")->click();
-        QVERIFY(!app.bench->contents.Stale());
+        QVERIFY(!app.window->model().contents.Stale());
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             QVERIFY(list->topLevelItem(i)->text(0) != ContentsList::kStaleText);
         }

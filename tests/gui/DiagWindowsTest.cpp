@@ -126,12 +126,12 @@ class DiagWindowsTest : public QObject {
         QCOMPARE(bitBang.BtnContIn->text(), "OFF");
         QVERIFY(bitBang.TmrIO->isActive());
         QCOMPARE(bitBang.TmrIO->interval(), 100);
-        QVERIFY(app.bench->busy.IsBusy());
+        QVERIFY(app.desk->busy.IsBusy());
         QTRY_VERIFY(bitBang.PnlAccessCount->text().toInt() >= 2);
         QTest::mouseClick(bitBang.BtnContIn, Qt::LeftButton);
         QCOMPARE(bitBang.BtnContIn->text(), "CONT");
         QVERIFY(!bitBang.TmrIO->isActive());
-        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(!app.desk->busy.IsBusy());
 
         bitBang.EdtOutput->setText("2b");
         QTest::mouseClick(bitBang.BtnWriteB, Qt::LeftButton);

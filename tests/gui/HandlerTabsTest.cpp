@@ -110,7 +110,7 @@ class HandlerTabsTest : public QObject {
     }
 
     static int registerValue(AppHarness& app, int page, int bank) {
-        return app.window->bench().handler.Sr.SrValues[SrIndex(page, bank)];
+        return app.window->model().handler.Sr.SrValues[SrIndex(page, bank)];
     }
 
     static QString caption(AppHarness& app, int node) {
@@ -187,7 +187,7 @@ class HandlerTabsTest : public QObject {
         type(app.child<QLineEdit>("EdtComment"), "Maths");
         QCOMPARE(caption(app, node), "Bank 1 [$02C] FL-044 / [enabled] / Maths");
         QCOMPARE(registerValue(app, 8, 1), 0x02C);
-        QCOMPARE(QString::fromStdString(app.window->bench().handler.Sr.SrComments[SrIndex(8, 1)]),
+        QCOMPARE(QString::fromStdString(app.window->model().handler.Sr.SrComments[SrIndex(8, 1)]),
                  "Maths");
 
         // The set the tree shows is the one an upload writes (set 0, SRAM).
@@ -223,7 +223,7 @@ class HandlerTabsTest : public QObject {
         SrTreeView* view = tree(app);
         auto pageExpanded = [&](int page) { return view->topLevelItem(page)->isExpanded(); };
         auto modelExpanded = [&](int page) {
-            return app.window->bench().handler.Tree.Nodes()[SrTree::PageNode(page)].expanded;
+            return app.window->model().handler.Tree.Nodes()[SrTree::PageNode(page)].expanded;
         };
 
         click(app, "BtnExpand");
@@ -304,7 +304,7 @@ class HandlerTabsTest : public QObject {
         QCOMPARE(app.child<QLineEdit>("EdtROMNum")->text(), "5");
         QCOMPARE(app.child<QLineEdit>("EdtROMAddress")->text(), "$05000");
         QCOMPARE(app.child<QLabel>("PnlFilename")->text(), "Downloaded ROM");
-        QCOMPARE(int(app.window->bench().handler.CurrentRom[0]), 9);
+        QCOMPARE(int(app.window->model().handler.CurrentRom[0]), 9);
 
         list->selectAll();
         popupItem(app, "PopListTarv", "PopSRAMWipe")->trigger();

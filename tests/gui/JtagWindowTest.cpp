@@ -159,13 +159,13 @@ class JtagWindowTest : public QObject {
         w.BtnProgram->click();
         QVERIFY(app.sim->writtenBytes().empty());  // answered No
         bool lockedDuringPlay = false;
-        QTimer::singleShot(0, [&] { lockedDuringPlay = app.bench->busy.IsBusy(); });
+        QTimer::singleShot(0, [&] { lockedDuringPlay = app.desk->busy.IsBusy(); });
         w.BtnProgram->click();
         QCOMPARE(app.dialogs.confirmations().size(), 2u);
         QCOMPARE(w.PnlError->text(), "DONE");
         QVERIFY(lockedDuringPlay);
         QVERIFY(!app.sim->writtenBytes().empty());
-        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(!app.desk->busy.IsBusy());
         QCOMPARE(w.ProgressJTAG->value(), 0);
 
         // A file whose compare fails ends with the critical warning.
@@ -253,7 +253,7 @@ class JtagWindowTest : public QObject {
         enableDebug(app);
         w.BtnEnable->click();
         QCOMPARE(w.BtnEnable->text(), "Disable JTAG");
-        QVERIFY(app.bench->busy.IsBusy());
+        QVERIFY(app.desk->busy.IsBusy());
         QVERIFY(!app.child<QPushButton>("BtnUpload")->isEnabled());
         // The window's own reads still run.
         w.BtnDevID->click();
@@ -261,7 +261,7 @@ class JtagWindowTest : public QObject {
         // Locking the debug controls switches the mode off.
         enableDebug(app);
         QCOMPARE(w.BtnEnable->text(), "Enable JTAG");
-        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(!app.desk->busy.IsBusy());
         QVERIFY(app.child<QPushButton>("BtnUpload")->isEnabled());
     }
 };

@@ -509,7 +509,7 @@ class MainWindowTest : public QObject {
         QVERIFY(!stop->isEnabled());
         const int page = firstFreeSramPage(*app.sim);
         QVERIFY(page >= 0);
-        app.bench->handler.CurrentRom.fill(0x155);
+        app.window->model().handler.CurrentRom.fill(0x155);
         // Every reply arrives late: the upload's verify waits on the device block by block.
         app.sim->faults().replyDelayMs = 30;
         int ticks = 0;
@@ -532,7 +532,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(text(app.child<QLabel>("PnlStatus")), QString("STOPPED"));
         // What was written before the stop stays written.
         QCOMPARE(app.sim->sram(RomAddress(page)), std::uint16_t{0x155});
-        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(!app.desk->busy.IsBusy());
         QVERIFY(!stop->isEnabled());
         QVERIFY(app.child<QPushButton>("BtnUpload")->isEnabled());
     }
@@ -542,7 +542,7 @@ class MainWindowTest : public QObject {
         app.start();
         app.dialogs.fileNames = {std::string(TARVEL_SOURCE_DIR) + "/data/demo.rom"};
         app.child<QPushButton>("BtnOpen")->click();
-        QCOMPARE(app.bench->handler.CurrentRom[0], std::uint16_t{16});
+        QCOMPARE(app.window->model().handler.CurrentRom[0], std::uint16_t{16});
         auto* memo = app.child<QPlainTextEdit>("MemoROM");
 
         app.child<QPushButton>("BtnDisAsm")->click();
@@ -560,7 +560,7 @@ class MainWindowTest : public QObject {
         QVERIFY(memo->toPlainText().contains("VIEWR"));
         app.child<QPushButton>("BtnMove8K")->click();
         QVERIFY(memo->toPlainText().contains("ROM moved to upper 4K of 8K block"));
-        QVERIFY(app.bench->handler.UpperRom == app.bench->handler.CurrentRom);
+        QVERIFY(app.window->model().handler.UpperRom == app.window->model().handler.CurrentRom);
         memo->clear();
         app.child<QPushButton>("BtnROMHeader")->click();
         QVERIFY(memo->toPlainText().contains("ROM Filename    : "));

@@ -93,7 +93,7 @@ class ModTabTest : public QObject {
         const std::string name = startWithModFile(app);
         QCOMPARE(app.child<QTabWidget>("PageControl")->currentIndex(), kModTab);
         QCOMPARE(app.child<QLabel>("PnlFilename")->text(), "three.mod");
-        QCOMPARE(app.window->bench().handler.Mode, HandlerMode::MOD);
+        QCOMPARE(app.window->model().handler.Mode, HandlerMode::MOD);
         QCOMPARE(column(list(app), 0), QStringList({"001", "002", "003"}));
         QCOMPARE(column(list(app), 1), QStringList({"PA", "PB", "PC"}));
         QCOMPARE(app.child<QLineEdit>("EdtTitle")->text(), "Test module");
@@ -146,7 +146,7 @@ class ModTabTest : public QObject {
         startWithModFile(app);
 
         // ROM>MOD appends the ROM handler's image, named from its analysis.
-        app.window->bench().handler.CurrentRom = NamedRom("ROM", 9);
+        app.window->model().handler.CurrentRom = NamedRom("ROM", 9);
         click(app, "BtnROM2MOD");
         QCOMPARE(column(list(app), 1), QStringList({"PA", "PB", "PC", "ROM"}));
         QCOMPARE(column(list(app), 3).back(), "009");
@@ -172,7 +172,7 @@ class ModTabTest : public QObject {
         QCOMPARE(int(added.CustomHeader[1]), 6);
         QCOMPARE(int(added.CustomHeader[2]), 12);
         QVERIFY(UnpackImage(added.Image) == zed);
-        QVERIFY(!app.window->bench().autoFind.Checked);
+        QVERIFY(!app.window->model().autoFind.Checked);
         QCOMPARE(column(list(app), 1).back(), "ZED");
     }
 
@@ -184,7 +184,7 @@ class ModTabTest : public QObject {
         RomImage written{};
         QVERIFY(ReadRomFile(app.path("PB.rom"), written).ok());
         QVERIFY(written == NamedRom("PB", 2));
-        QVERIFY(app.window->bench().handler.CurrentRom == written);
+        QVERIFY(app.window->model().handler.CurrentRom == written);
         // It says where the file went: its name on the status panel, the
         // whole name on the status bar.
         QCOMPARE(app.child<QLabel>("PnlStatus")->text(), "Saved PB.rom");

@@ -136,11 +136,11 @@ class PreferencesTest : public QObject {
         app.child<QCheckBox>("ChkSRAMDefault")->setChecked(false);
         app.child<QCheckBox>("ChkComments")->setChecked(false);
         QVERIFY(app.child<QCheckBox>("ChkFastTransfers")->isChecked());
-        QVERIFY(app.bench->link.protocol.FastTransfers());
+        QVERIFY(app.desk->link.protocol.FastTransfers());
         app.child<QCheckBox>("ChkFastTransfers")->setChecked(false);
 
         QTest::mouseClick(app.child<QPushButton>("BtnApply"), Qt::LeftButton);
-        QVERIFY(!app.bench->link.protocol.FastTransfers());
+        QVERIFY(!app.desk->link.protocol.FastTransfers());
 
         const IniFile ini = app.ini();
         const struct {

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -37,7 +38,7 @@ class ToolWindowStateTest : public QObject {
         app.child<QAction>("MainBitBang")->trigger();
         QTest::mouseClick(bitBang.BtnContIn, Qt::LeftButton);
         QVERIFY(bitBang.TmrIO->isActive());
-        QVERIFY(app.bench->busy.IsBusy());
+        QVERIFY(app.desk->busy.IsBusy());
         QVERIFY(!deviceControlsEnabled(app));
 
         if (byMainStop) {
@@ -45,7 +46,7 @@ class ToolWindowStateTest : public QObject {
         } else {
             bitBang.close();
         }
-        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(!app.desk->busy.IsBusy());
         QVERIFY(deviceControlsEnabled(app));
         QTRY_VERIFY(!bitBang.TmrIO->isActive());
         QCOMPARE(bitBang.BtnContIn->text(), "CONT");
@@ -58,12 +59,12 @@ class ToolWindowStateTest : public QObject {
         app.child<QAction>("MainIOHandler")->trigger();
         bool busyWhileWaiting = false;
         QTimer::singleShot(50, &io, [&] {
-            busyWhileWaiting = app.bench->busy.IsBusy();
+            busyWhileWaiting = app.desk->busy.IsBusy();
             io.close();
         });
         QTest::mouseClick(io.BtnContRead, Qt::LeftButton);  // returns once the loop ended
         QVERIFY(busyWhileWaiting);
-        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(!app.desk->busy.IsBusy());
         QVERIFY(deviceControlsEnabled(app));
     }
 
@@ -78,7 +79,7 @@ class ToolWindowStateTest : public QObject {
         app.window->close();
         QCOMPARE(app.dialogs.confirmations(),
                  std::vector<std::string>{"Tarvel operation running. Stop it and exit?"});
-        QVERIFY(!app.bench->busy.IsBusy());
+        QVERIFY(!app.desk->busy.IsBusy());
         QTRY_VERIFY(!app.window->isVisible());
     }
 
@@ -173,6 +174,52 @@ class ToolWindowStateTest : public QObject {
         QVERIFY(!app.window->windowTitle().contains("stopped"));
         QCOMPARE(app.window->windowTitle().toStdString(), before);
         QVERIFY(!app.child<QLabel>("PnlFilename")->text().contains("stopped"));
+    }
+
+    // Every window listens to the one lock: work the main window started
+    // greys the JTAG window's device controls (its file button stays) until
+    // the work ends, however it ends.
+    void workOfAnotherWindowGreysTheJtagControls_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("done") << "done";
+        QTest::newRow("failed") << "failed";
+        QTest::newRow("stopped") << "stopped";
+    }
+    void workOfAnotherWindowGreysTheJtagControls() {
+        QFETCH(QString, ending);
+        AppHarness app;
+        app.start();
+        app.child<QAction>("MainCPLDUpgrade")->trigger();
+        TFrm_JTAG& jtag = *app.jtag;
+        QVERIFY(jtag.BtnDevID->isEnabled());
+        app.window->model().handler.CurrentRom.fill(0x155);
+        // Replies come late, so the upload lets events through for a while.
+        app.sim->faults().replyDelayMs = 30;
+        bool greyed = false;
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (++ticks != 3) return;
+            greyed = !jtag.BtnDevID->isEnabled() && !jtag.BtnProgram->isEnabled() &&
+                     !jtag.GrpDebug->isEnabled() && jtag.BtnOpen->isEnabled();
+            if (ending == "stopped") app.window->StopClick();
+            if (ending == "failed") app.sim->faults().silent = true;
+        });
+        timer.start();
+        app.child<QPushButton>("BtnUpload")->click();
+        timer.stop();
+
+        QVERIFY(ticks >= 3);
+        QVERIFY(greyed);
+        const QString status = app.child<QLabel>("PnlStatus")->text();
+        if (ending == "done") QCOMPARE(status, "PROGRAMMING DONE");
+        if (ending == "stopped") QCOMPARE(status, "STOPPED");
+        if (ending == "failed") QVERIFY(!status.contains("DONE"));
+        QVERIFY(!app.desk->busy.IsBusy());
+        QVERIFY(jtag.BtnDevID->isEnabled());
+        QVERIFY(jtag.BtnProgram->isEnabled());
+        QVERIFY(jtag.GrpDebug->isEnabled());
     }
 };
 

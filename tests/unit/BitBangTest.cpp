@@ -9,28 +9,28 @@ using Mode = BitBang::Mode;
 
 class BitBangTest : public DiagBench {
   protected:
-    BitBang bitBang{bench.link, bench.busy};
+    BitBang bitBang{desk.link, desk.busy};
 };
 
 TEST_F(BitBangTest, TimerRunsExactlyWhileAModeIsOnAndHoldsTheLock) {
     EXPECT_FALSE(bitBang.TimerEnabled());
     EXPECT_TRUE(bitBang.FlipMode(ui, Mode::ContIn).done());
     EXPECT_TRUE(bitBang.TimerEnabled());
-    EXPECT_TRUE(bench.busy.IsBusy());
+    EXPECT_TRUE(desk.busy.IsBusy());
     EXPECT_EQ(BitBang::ModeCaption(Mode::ContIn, bitBang.ModeOn(Mode::ContIn)), "OFF");
     EXPECT_TRUE(bitBang.FlipMode(ui, Mode::ContRead).done());
     EXPECT_TRUE(bitBang.FlipMode(ui, Mode::ContIn).done());
     EXPECT_TRUE(bitBang.TimerEnabled());  // Cont Read still on
-    EXPECT_TRUE(bench.busy.IsBusy());
+    EXPECT_TRUE(desk.busy.IsBusy());
     EXPECT_TRUE(bitBang.FlipMode(ui, Mode::ContRead).done());
     EXPECT_FALSE(bitBang.TimerEnabled());
-    EXPECT_FALSE(bench.busy.IsBusy());
+    EXPECT_FALSE(desk.busy.IsBusy());
     EXPECT_EQ(BitBang::ModeCaption(Mode::ContRead, false), "CONT Read");
 }
 
 TEST_F(BitBangTest, ModeIsRefusedAndTickSkippedWhileOtherWorkRuns) {
     {
-        const auto hold = bench.busy.TryAcquire();
+        const auto hold = desk.busy.TryAcquire();
         EXPECT_EQ(bitBang.FlipMode(ui, Mode::ContToggle).outcome, WorkResult::Outcome::Refused);
         EXPECT_FALSE(bitBang.TimerEnabled());
         EXPECT_FALSE(bitBang.Tick());
@@ -65,7 +65,7 @@ TEST_F(BitBangTest, PinActionsShowTheirBits) {
     EXPECT_EQ(bitBang.PortByte(), 0x2B);
     EXPECT_EQ(bitBang.WriteByte(ui, "zz").outcome, WorkResult::Outcome::Refused);
     EXPECT_EQ(bitBang.PortByte(), 0x2B);
-    EXPECT_EQ(bitBang.StatusBarText(), "FT2232C: " + bench.link.transport.ListedText());
+    EXPECT_EQ(bitBang.StatusBarText(), "FT2232C: " + desk.link.transport.ListedText());
 }
 
 }  // namespace

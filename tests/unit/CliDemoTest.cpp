@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "OddFiles.h"
-#include "StepClock.h"
 #include "TempFolder.h"
 #include "cli/CliCommand.h"
 #include "cli/DemoCommand.h"
@@ -20,8 +19,9 @@ TEST(CliDemo, IdentifiesTheSimulatedDeviceAndSavesItsImage) {
         fs::temp_directory_path() / ("tarvel-cli-demo-" + std::to_string(::getpid()) + ".img");
     fs::remove(image);
     std::ostringstream out, err;
-    StepClock clock;
-    EXPECT_EQ(RunDemo(image.string(), clock, out, err), ExitOk);
+    DeviceOptions options;
+    options.simulateImage = image.string();
+    EXPECT_EQ(DemoCommand(options, {}, out, err), ExitOk);
     EXPECT_EQ(err.str(), "");
     EXPECT_NE(out.str().find("Status          : Tarvel CONNECTED\n"), std::string::npos);
     EXPECT_NE(out.str().find("Status          : S/N: TV000001\n"), std::string::npos);
@@ -35,19 +35,26 @@ TEST(CliDemo, ImageThatIsNoRegularFileFailsWithAMessage) {
     for (const OddFile& odd : OddFiles(folder.File(""), ".img")) {
         SCOPED_TRACE(odd.what);
         std::ostringstream out, err;
-        EXPECT_EQ(DemoCommand({"--simulate=" + odd.path.string()}, out, err), ExitFailure);
-        EXPECT_EQ(err.str(), "tarvel demo: Cannot open file \"" + odd.path.string() +
-                                 "\": " + odd.reason + "\n");
+        DeviceOptions options;
+        options.simulateImage = odd.path.string();
+        EXPECT_EQ(DemoCommand(options, {}, out, err), ExitFailure);
+        EXPECT_EQ(err.str(), "tarvel: Cannot open file \"" + odd.path.string() + "\": " +
+                                 odd.reason + "\ntarvel: the image file is left as it is\n");
         EXPECT_EQ(out.str(), "");
     }
 }
 
-TEST(CliDemo, NeedsTheImageOption) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"--simulate="}, {"image.img"}, {"--simulate=a", "b"}}) {
+TEST(CliDemo, RunsOnTheSimulatedTarvelOnly) {
+    DeviceOptions simulated;
+    simulated.simulateImage = "image.img";
+    const struct {
+        DeviceOptions options;
+        std::vector<std::string> args;
+    } cases[] = {{DeviceOptions{}, {}}, {simulated, {"b"}}};
+    for (const auto& c : cases) {
         std::ostringstream out, err;
-        EXPECT_EQ(DemoCommand(args, out, err), ExitUsage);
-        EXPECT_NE(err.str().find("Usage: tarvel demo --simulate=IMAGE"), std::string::npos);
+        EXPECT_EQ(DemoCommand(c.options, c.args, out, err), ExitUsage);
+        EXPECT_NE(err.str().find("Usage: tarvel demo"), std::string::npos);
     }
 }
 

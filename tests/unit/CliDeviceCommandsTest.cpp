@@ -9,6 +9,7 @@
 #include "TempFolder.h"
 #include "cli/CheckSectorCommand.h"
 #include "cli/CliCommand.h"
+#include "cli/CommandLine.h"
 #include "cli/DeviceOptions.h"
 #include "cli/DownloadCommand.h"
 #include "cli/EraseSectorCommand.h"
@@ -93,10 +94,8 @@ TEST_F(CliDeviceCommands, UsageErrorsNeedNoDevice) {
 }
 
 TEST_F(CliDeviceCommands, SlowOptionGivesThePlainTransfersTheSameResult) {
-    std::string problem;
-    ASSERT_TRUE(ParseDeviceOption("--slow", options_, problem));
-    EXPECT_TRUE(problem.empty());
-    EXPECT_TRUE(options_.slow);
+    options_.slow = ParseCommandLine({"list", "--slow"}).device.slow;
+    ASSERT_TRUE(options_.slow);
 
     std::string bytes(2 * 4096, '\0');
     for (std::size_t i = 0; i < bytes.size(); i += 2) {

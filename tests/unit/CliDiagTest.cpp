@@ -12,13 +12,13 @@ namespace {
 
 class CliDiagTest : public DiagBench {
   protected:
-    int run(int (*command)(Workbench&, UiPort&, const std::vector<std::string>&, std::ostream&,
+    int run(int (*command)(DeviceDesk&, UiPort&, const std::vector<std::string>&, std::ostream&,
                            std::ostream&),
             const std::vector<std::string>& args) {
         out.str({});
         err.str({});
         ui.events.clear();
-        return command(bench, ui, args, out, err);
+        return command(desk, ui, args, out, err);
     }
     std::ostringstream out, err;
 };

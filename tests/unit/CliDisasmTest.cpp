@@ -126,7 +126,6 @@ TEST(CliDisasm, LabelFilesAndProblems) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(Disasm({"--help"}).status, ExitOk);
 }
 
 TEST(CliDisasm, FatHeaderAndXromTable) {
@@ -151,7 +150,6 @@ TEST(CliDisasm, FatHeaderAndXromTable) {
 
     for (const Command command : {FatCommand, RomHeaderCommand, XromTableCommand}) {
         EXPECT_EQ(RunCommand(command, {}).status, ExitUsage);
-        EXPECT_EQ(RunCommand(command, {"--help"}).status, ExitOk);
     }
     EXPECT_EQ(RunCommand(FatCommand, {kSource + "/nope.rom"}).status, ExitFailure);
 }

@@ -11,7 +11,7 @@
 #include "cli/CpldIdCommand.h"
 #include "cli/FirmwareCommand.h"
 #include "cli/XsvfCommand.h"
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 #include "prefs/Settings.h"
 #include "sim/SimulatedTarvel.h"
 
@@ -19,19 +19,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A connected workbench on the simulated Tarvel.
+// A connected desk on the simulated Tarvel.
 struct CliBench {
     explicit CliBench(SimConfig config = {}) : sim(clock, std::move(config)) {
         ScriptedUi ui;
         ConnectionManager::Identification found;
-        bench.Connect(ui, found);
+        desk.Connect(ui, found);
         sim.startWriteLog();
     }
 
     StepClock clock;
     SimulatedTarvel sim;
     Settings settings;
-    Workbench bench{sim, clock, settings};
+    DeviceDesk desk{sim, clock, settings};
     std::ostringstream out, err;
 };
 
@@ -51,7 +51,7 @@ TEST(CliXsvf, PlaysTheFileAndEndsWithDone) {
     TempFolder folder;
     const std::string file = folder.Write("fw.xsvf", xsvffixture::IdCheck()).string();
     CliBench b;
-    EXPECT_EQ(RunXsvf(b.bench, {"--yes", "--trace", file}, b.out, b.err), ExitOk);
+    EXPECT_EQ(RunXsvf(b.desk, {"--yes", "--xsvf-trace", file}, b.out, b.err), ExitOk);
     EXPECT_EQ(b.err.str(), "");
     const std::string out = b.out.str();
     EXPECT_EQ(out.substr(0, 19), "XSTATE     $00\nXSTA");
@@ -59,11 +59,11 @@ TEST(CliXsvf, PlaysTheFileAndEndsWithDone) {
     EXPECT_NE(out.find("X_COMPLETE\n"), std::string::npos);
     EXPECT_EQ(out.substr(out.size() - 5), "DONE\n");
     EXPECT_FALSE(b.sim.writtenBytes().empty());
-    EXPECT_FALSE(b.bench.busy.IsBusy());
+    EXPECT_FALSE(b.desk.busy.IsBusy());
 
     // Without trace only the end is printed.
     std::ostringstream quiet, err;
-    EXPECT_EQ(RunXsvf(b.bench, {file, "--yes"}, quiet, err), ExitOk);
+    EXPECT_EQ(RunXsvf(b.desk, {file, "--yes"}, quiet, err), ExitOk);
     EXPECT_EQ(quiet.str(), "DONE\n");
 }
 
@@ -72,7 +72,7 @@ TEST(CliXsvf, ProgrammingNeedsYesAndACriticalErrorFails) {
     const std::string good = folder.Write("fw.xsvf", xsvffixture::IdCheck()).string();
     const std::string wrong = folder.Write("bad.XSVF", xsvffixture::WrongId()).string();
     CliBench b;
-    EXPECT_EQ(RunXsvf(b.bench, {good}, b.out, b.err), ExitFailure);
+    EXPECT_EQ(RunXsvf(b.desk, {good}, b.out, b.err), ExitFailure);
     EXPECT_EQ(b.err.str(),
               "DO YOU REALLY WANT TO CHANGE FIRMWARE? - answered No\n"
               "tarvel xsvf: add --yes to program the CPLD\n");
@@ -80,12 +80,12 @@ TEST(CliXsvf, ProgrammingNeedsYesAndACriticalErrorFails) {
     EXPECT_EQ(b.out.str(), "");
 
     std::ostringstream out, err;
-    EXPECT_EQ(RunXsvf(b.bench, {"--yes", wrong}, out, err), ExitFailure);
+    EXPECT_EQ(RunXsvf(b.desk, {"--yes", wrong}, out, err), ExitFailure);
     EXPECT_EQ(err.str().substr(0, 29), "Warning: CRITICAL JTAG ERROR ");
     EXPECT_EQ(out.str().find("DONE"), std::string::npos);
 
     std::ostringstream out2, err2;
-    EXPECT_EQ(RunXsvf(b.bench, {"--yes", folder.File("none.xsvf").string()}, out2, err2),
+    EXPECT_EQ(RunXsvf(b.desk, {"--yes", folder.File("none.xsvf").string()}, out2, err2),
               ExitFailure);
     EXPECT_EQ(err2.str().substr(0, 26), "Warning: File Nonexistent ");
 }
@@ -97,7 +97,7 @@ TEST(CliXsvf, SimulationTouchesNoDeviceAndLogsInTheCurrentFolder) {
     std::ostringstream out, err;
     {
         const InFolder cwd(here.File(""));
-        EXPECT_EQ(XsvfCommand({"--simulate-only", "--log", file}, out, err), ExitOk);
+        EXPECT_EQ(XsvfCommand({}, {"--simulate-only", "--log", file}, out, err), ExitOk);
     }
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(out.str(), "DONE\n");
@@ -106,19 +106,19 @@ TEST(CliXsvf, SimulationTouchesNoDeviceAndLogsInTheCurrentFolder) {
     EXPECT_NE(log.find("XSDRTDO    $00000000\r\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder.File("JTAGSimFile.txt")));
 
-    // On a connected bench, a simulation writes nothing to the device.
+    // On a connected desk, a simulation writes nothing to the device.
     CliBench b;
-    EXPECT_EQ(RunXsvf(b.bench, {"--simulate-only", file}, b.out, b.err), ExitOk);
+    EXPECT_EQ(RunXsvf(b.desk, {"--simulate-only", file}, b.out, b.err), ExitOk);
     EXPECT_TRUE(b.sim.writtenBytes().empty());
 }
 
 TEST(CliJtagReads, PrintTheWindowsReports) {
     CliBench b;
-    EXPECT_EQ(RunCpldId(b.bench, {}, b.out, b.err), ExitOk);
+    EXPECT_EQ(RunCpldId(b.desk, {}, b.out, b.err), ExitOk);
     EXPECT_EQ(b.out.str(), "IDCODE      : $0495B093   Retries: 0   Errors : 0\n");
 
     std::ostringstream out, err;
-    EXPECT_EQ(RunFirmware(b.bench, {}, out, err), ExitOk);
+    EXPECT_EQ(RunFirmware(b.desk, {}, out, err), ExitOk);
     EXPECT_EQ(out.str(),
               "\nIDCODE      : $0495B093   Retries: 0   Errors : 0\n"
               "Read Results: Retries: 0   Errors : 0\n"
@@ -128,7 +128,7 @@ TEST(CliJtagReads, PrintTheWindowsReports) {
     SimConfig config;
     config.cpldIdCode = 0x0595B093;
     CliBench wrong(config);
-    EXPECT_EQ(RunCpldId(wrong.bench, {}, wrong.out, wrong.err), ExitFailure);
+    EXPECT_EQ(RunCpldId(wrong.desk, {}, wrong.out, wrong.err), ExitFailure);
     EXPECT_EQ(wrong.err.str(), "tarvel cpld-id: the read found mismatching bits\n");
 }
 
@@ -136,14 +136,16 @@ TEST(CliJtagReads, WorkOnTheSimulatedImageAndNeedAConnectedTarvel) {
     TempFolder folder;
     const std::string image = folder.File("tarvel.img").string();
     std::ostringstream out, err;
-    EXPECT_EQ(FirmwareCommand({"--simulate=" + image}, out, err), ExitOk);
+    DeviceOptions simulated;
+    simulated.simulateImage = image;
+    EXPECT_EQ(FirmwareCommand(simulated, {}, out, err), ExitOk);
     EXPECT_NE(out.str().find("Firmware ID : \"Tarvel firmware"), std::string::npos);
     EXPECT_TRUE(fs::exists(image));
 
     Settings settings;
     StepClock clock;
     SimulatedTarvel sim(clock);
-    Workbench unconnected(sim, clock, settings);
+    DeviceDesk unconnected(sim, clock, settings);
     std::ostringstream out2, err2;
     EXPECT_EQ(RunCpldId(unconnected, {}, out2, err2), ExitFailure);
     EXPECT_EQ(err2.str(), "Warning: No Tarvel connected\n");
@@ -151,28 +153,25 @@ TEST(CliJtagReads, WorkOnTheSimulatedImageAndNeedAConnectedTarvel) {
 
 TEST(CliJtagCommands, Usage) {
     struct Case {
-        int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+        int (*command)(const DeviceOptions&, const std::vector<std::string>&, std::ostream&,
+                       std::ostream&);
         std::vector<std::string> args;
-        int status;
         std::string usage;
     };
     const Case cases[] = {
-        {XsvfCommand, {}, ExitUsage, "Usage: tarvel xsvf"},
-        {XsvfCommand, {"a.xsvf", "b.xsvf", "--simulate-only"}, ExitUsage, "Usage: tarvel xsvf"},
-        {XsvfCommand, {"--fast", "a.xsvf", "--simulate-only"}, ExitUsage, "Usage: tarvel xsvf"},
-        {XsvfCommand, {"--simulate=", "a.xsvf"}, ExitUsage, "Usage: tarvel xsvf"},
-        {XsvfCommand, {"--help"}, ExitOk, "Usage: tarvel xsvf"},
-        {CpldIdCommand, {"--simulate=x", "more"}, ExitUsage, "Usage: tarvel cpld-id"},
-        {CpldIdCommand, {"--help"}, ExitOk, "Usage: tarvel cpld-id"},
-        {FirmwareCommand, {"-h"}, ExitOk, "Usage: tarvel firmware [--simulate=IMAGE]"},
-        {FirmwareCommand, {"x"}, ExitUsage, "Usage: tarvel firmware"},
+        {XsvfCommand, {}, "Usage: tarvel xsvf"},
+        {XsvfCommand, {"a.xsvf", "b.xsvf", "--simulate-only"}, "Usage: tarvel xsvf"},
+        {CpldIdCommand, {"more"}, "Usage: tarvel cpld-id"},
+        {FirmwareCommand, {"x"}, "Usage: tarvel firmware"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.usage + " " + std::to_string(c.args.size()));
         std::ostringstream out, err;
-        EXPECT_EQ(c.command(c.args, out, err), c.status);
-        const std::string& shown = c.status == ExitOk ? out.str() : err.str();
-        EXPECT_EQ(shown.substr(0, c.usage.size()), c.usage);
+        DeviceOptions simulated;
+        simulated.simulateImage = "never-made.img";
+        EXPECT_EQ(c.command(simulated, c.args, out, err), ExitUsage);
+        EXPECT_EQ(err.str().substr(0, c.usage.size()), c.usage);
+        EXPECT_FALSE(fs::exists("never-made.img"));
     }
 }
 

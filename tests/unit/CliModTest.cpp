@@ -64,7 +64,6 @@ TEST_F(CliMod, NewWritesTheEmptyHeaderAndReplacesOnlyWithYes) {
          std::vector<std::vector<std::string>>{{}, {"a.mod", "b.mod"}}) {
         EXPECT_EQ(Run(ModNewCommand, args), ExitUsage);
     }
-    EXPECT_EQ(Run(ModNewCommand, {"--help"}), ExitOk);
 }
 
 TEST_F(CliMod, AddAppendsRomFilesAsPages) {

@@ -150,7 +150,7 @@ TEST_F(CliRomInfo, LongRomFileUsesItsFirstPageAndNoFilesIsAUsageError) {
     EXPECT_EQ(OutLines()[2], "  XROM          : $01F  031");
 
     EXPECT_EQ(Run({}), ExitUsage);
-    EXPECT_NE(err_.str().find("Usage: tarvel rom-info FILE..."), std::string::npos);
+    EXPECT_NE(err_.str().find("Usage: tarvel rom-info [OPTIONS] FILE..."), std::string::npos);
     EXPECT_EQ(out_.str(), "");
 }
 

@@ -9,7 +9,7 @@
 namespace {
 
 ContentsRow MakeRow(const std::string& xrom, const std::string& name, const std::string& tag) {
-    ContentsRow row;
+    ContentsRow row = ContentsRow::At(*ParseRomLocationTag(tag));
     row.cells = {xrom, name, "ABCD", "010", tag};
     return row;
 }
@@ -31,22 +31,35 @@ TEST(ContentsListSort, ClicksOnOneColumnAlternateAscendingAndDescending) {
     const std::vector<std::string> ascending = {"FL-000", "FL-003", "SR-001", "SR-063"};
     const std::vector<std::string> descending = {"SR-063", "SR-001", "FL-003", "FL-000"};
 
-    list.LstContentsColumnClick(ContentsRow::Location);
+    list.SortClicked(ContentsRow::Location);
     EXPECT_EQ(Column(list, ContentsRow::Location), ascending);
-    list.LstContentsColumnClick(ContentsRow::Location);
+    list.SortClicked(ContentsRow::Location);
     EXPECT_EQ(Column(list, ContentsRow::Location), descending);
-    list.LstContentsColumnClick(ContentsRow::Location);
+    list.SortClicked(ContentsRow::Location);
     EXPECT_EQ(Column(list, ContentsRow::Location), ascending);
 
     // Another column always starts ascending, by character codes (upper case
     // before lower case).
-    list.LstContentsColumnClick(ContentsRow::Location);
-    list.LstContentsColumnClick(ContentsRow::Name);
+    list.SortClicked(ContentsRow::Location);
+    list.SortClicked(ContentsRow::Name);
     EXPECT_EQ(Column(list, ContentsRow::Name), (std::vector<std::string>{"B", "a", "b", "c"}));
-    list.LstContentsColumnClick(ContentsRow::Xrom);
+    list.SortClicked(ContentsRow::Xrom);
     EXPECT_EQ(Column(list, ContentsRow::Xrom),
               (std::vector<std::string>{"005", "010", "026", "999"}));
     EXPECT_EQ(list.PreviousSortColumn(), ContentsRow::Xrom);
+
+    // Asked for directly, either order comes at once, from any state, and a
+    // following click goes on from there.
+    list.SortBy(ContentsRow::Location, true);
+    EXPECT_EQ(Column(list, ContentsRow::Location), descending);
+    list.SortBy(ContentsRow::Location, true);
+    EXPECT_EQ(Column(list, ContentsRow::Location), descending);
+    list.SortClicked(ContentsRow::Location);
+    EXPECT_EQ(Column(list, ContentsRow::Location), ascending);
+    list.SortBy(ContentsRow::Location, false);
+    EXPECT_EQ(Column(list, ContentsRow::Location), ascending);
+    list.SortClicked(ContentsRow::Location);
+    EXPECT_EQ(Column(list, ContentsRow::Location), descending);
 }
 
 TEST(ContentsListSort, RowsKeepTheirSelectionWhenSorted) {
@@ -54,29 +67,27 @@ TEST(ContentsListSort, RowsKeepTheirSelectionWhenSorted) {
     list.AddRow(MakeRow("001", "x", "SR-002"));
     list.AddRow(MakeRow("002", "y", "FL-001"));
     list.SetSelected(0, true);
-    list.LstContentsColumnClick(ContentsRow::Location);
+    list.SortClicked(ContentsRow::Location);
     ASSERT_EQ(list.SelectedRows(), std::vector<std::size_t>{1});
     EXPECT_EQ(list.Row(1).Text(ContentsRow::Location), "SR-002");
 }
 
-TEST(ContentsListFind, FindsTheFirstRowInThePresentOrder) {
+TEST(ContentsListFind, FindsThePagesRowInThePresentOrder) {
     ContentsList list;
     list.AddRow(MakeRow("001", "ONE", "FL-001"));
     list.AddRow(MakeRow("002", "TWO", "SR-005"));
     list.AddRow(MakeRow("003", "TWO", "SR-006"));
 
-    EXPECT_EQ(list.FindListRow(ContentsRow::Location, "SR-005"), 1u);
-    EXPECT_EQ(list.FindListRow(ContentsRow::Xrom, "003"), 2u);
-    EXPECT_EQ(list.FindListRow(ContentsRow::Name, "TWO"), 1u);
-    list.LstContentsColumnClick(ContentsRow::Location);
-    list.LstContentsColumnClick(ContentsRow::Location);  // descending: SR-006 first
-    EXPECT_EQ(list.FindListRow(ContentsRow::Name, "TWO"), 0u);
+    EXPECT_EQ(list.FindRow({MemoryType::Sram, 5}), 1u);
+    EXPECT_EQ(list.FindRow({MemoryType::Flash, 1}), 0u);
+    list.SortClicked(ContentsRow::Location);
+    list.SortClicked(ContentsRow::Location);  // descending: SR-006 first
+    EXPECT_EQ(list.FindRow({MemoryType::Sram, 6}), 0u);
+    EXPECT_EQ(list.FindRow({MemoryType::Sram, 5}), 1u);
 
-    // Exact text only, and no row for a column that does not exist.
-    EXPECT_FALSE(list.FindListRow(ContentsRow::Location, "SR-00"));
-    EXPECT_FALSE(list.FindListRow(ContentsRow::Location, "sr-005"));
-    EXPECT_FALSE(list.FindListRow(5, "SR-005"));
-    EXPECT_FALSE(list.FindListRow(-1, "001"));
+    // The page and its memory both count.
+    EXPECT_FALSE(list.FindRow({MemoryType::Flash, 5}));
+    EXPECT_FALSE(list.FindRow({MemoryType::Sram, 1}));
 }
 
 TEST(ContentsListSelection, SelectOnlyLeavesOneRowOrNone) {

@@ -13,10 +13,6 @@ namespace {
 using contentstest::SimLink;
 
 struct ListingHost : SimLink {
-    ListingHost() {
-        listing.RefreshSrTree = [this] { ++refreshes; };
-    }
-
     std::vector<std::string> tags() const {
         std::vector<std::string> out;
         for (const ContentsRow& row : list.Rows()) out.push_back(row.Text(ContentsRow::Location));
@@ -24,8 +20,7 @@ struct ListingHost : SimLink {
     }
 
     ContentsList list;
-    ContentsListing listing{link, busy, list};
-    int refreshes = 0;
+    ContentsListing listing{link, busy};
 };
 
 // Display codes of a name stored backwards below `entry` of a page, the last
@@ -47,14 +42,13 @@ TEST(ContentsListing, ErasedFlashAndNonRomSramGiveAnEmptyList) {
     }
     s.list.AddRow(ContentsRow{});  // left over from an earlier listing
 
-    s.listing.BtnContentsClick(s.ui);
+    s.listing.ListContents(s.ui, s.list);
 
     EXPECT_EQ(s.list.Count(), 0u);
     EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"READING Tarv CONTENTS", "DONE"}));
     EXPECT_EQ(s.ui.progressSteps(), 320);
     EXPECT_EQ(s.ui.events.back().kind, ScriptedUi::Event::Progress);
     EXPECT_EQ(s.ui.events.back().maximum, 100);
-    EXPECT_EQ(s.refreshes, 1);
     EXPECT_GE(s.ui.pendingEventCalls, 320);
 }
 
@@ -88,7 +82,7 @@ TEST(ContentsListing, RowsShowXromNameRevisionFunctionsAndTagInScanOrder) {
     // First entry 1234h: in another page.
     s.putHead(sram, 3, 0x014, 0x001, 0x012, 0x034);
 
-    s.listing.BtnContentsClick(s.ui);
+    s.listing.ListContents(s.ui, s.list);
 
     struct Expected {
         const char* xrom;
@@ -121,12 +115,12 @@ TEST(ContentsListing, ARefreshStartsFromScanOrderAgain) {
     ListingHost s;
     s.putHead(MemoryType::Flash, 3, 0x001, 0x001, 0x000, 0x000);
     s.putHead(MemoryType::Sram, 1, 0x002, 0x001, 0x000, 0x000);
-    s.listing.BtnContentsClick(s.ui);
-    s.list.LstContentsColumnClick(ContentsRow::Location);
-    s.list.LstContentsColumnClick(ContentsRow::Location);
+    s.listing.ListContents(s.ui, s.list);
+    s.list.SortClicked(ContentsRow::Location);
+    s.list.SortClicked(ContentsRow::Location);
     ASSERT_EQ(s.tags(), (std::vector<std::string>{"SR-001", "FL-003"}));
 
-    s.listing.BtnContentsClick(s.ui);
+    s.listing.ListContents(s.ui, s.list);
     EXPECT_EQ(s.tags(), (std::vector<std::string>{"FL-003", "SR-001"}));
 }
 
@@ -142,7 +136,7 @@ TEST(ContentsListing, ReadsOneHeadPerPageAndTwoMoreBlocksPerRom) {
         s.link.protocol.BeginDeviceAccess();
         s.link.protocol.EndDeviceAccess();
     });
-    const auto list = [&s] { s.listing.BtnContentsClick(s.ui); };
+    const auto list = [&s] { s.listing.ListContents(s.ui, s.list); };
 
     EXPECT_EQ(writesOf(list), 320 + bracket);
     s.putHead(MemoryType::Flash, 9, 0x001, 0x001, 0x001, 0x000);  // MCODE entry 100h
@@ -156,7 +150,7 @@ TEST(ContentsListing, DoesNothingWhileAnotherWorkflowRuns) {
     s.list.AddRow(ContentsRow{});
     const DeviceBusy::Hold running = s.busy.TryAcquire();
     const int before = s.sim.writeCount();
-    s.listing.BtnContentsClick(s.ui);
+    s.listing.ListContents(s.ui, s.list);
     EXPECT_EQ(s.sim.writeCount(), before);
     EXPECT_TRUE(s.ui.events.empty());
     EXPECT_EQ(s.list.Count(), 1u);

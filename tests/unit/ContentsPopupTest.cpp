@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "ContentsSimLink.h"
+#include "handler/AutoFind.h"
 #include "handler/ContentsList.h"
 #include "handler/FreeRomSearch.h"
 #include "handler/ListPopup.h"
 #include "handler/RomHandler.h"
 #include "handler/SrTree.h"
+#include "handler/SramWipe.h"
 #include "handler/TopBarTransfers.h"
 #include "handler/TransferWorkflows.h"
 #include "prefs/Settings.h"
@@ -24,15 +26,21 @@ struct PopupHost : SimLink {
         handler.InitState();
         tree.BuildSrTree();
         handler.SelectMemory(MemoryType::Flash);
-        handler.PageControlChange(HandlerPage::Sr);
+        handler.ShowPage(HandlerPage::Sr);
         autoFind.Checked = true;
         autoFind.NumberFieldEnabled = false;
-        for (const char* tag : {"FL-001", "SR-005", "SR-002", "FL-003", "SR-006"}) {
-            ContentsRow row;
-            row.cells = {"001", "NAME", "ABCD", "001", tag};
+        for (const RomLocation at :
+             {RomLocation{MemoryType::Flash, 1}, RomLocation{MemoryType::Sram, 5},
+              RomLocation{MemoryType::Sram, 2}, RomLocation{MemoryType::Flash, 3},
+              RomLocation{MemoryType::Sram, 6}}) {
+            ContentsRow row = ContentsRow::At(at);
+            row.cells[ContentsRow::Xrom] = "001";
+            row.cells[ContentsRow::Name] = "NAME";
+            row.cells[ContentsRow::Revision] = "ABCD";
+            row.cells[ContentsRow::Functions] = "001";
             list.AddRow(row);
         }
-        popup.BtnDownloadClick = [this](UiPort&) {
+        popup.Download = [this](UiPort&) {
             downloads.push_back(snapshot());
             return WorkResult::Done();
         };
@@ -42,7 +50,7 @@ struct PopupHost : SimLink {
     void selectTags(std::initializer_list<const char*> tags) {
         list.SelectOnly(std::nullopt);
         for (const char* tag : tags)
-            list.SetSelected(*list.FindListRow(ContentsRow::Location, tag), true);
+            list.SetSelected(*list.FindRow(*ParseRomLocationTag(tag)), true);
     }
 
     // What the download finds when it starts.
@@ -72,8 +80,10 @@ struct PopupHost : SimLink {
     RomHandler handler{ui};
     SrTree& tree = handler.Tree;
     ContentsList list;
-    FreeRomSearch autoFind{link, busy, handler};
-    ListPopup popup{link, busy, list, handler, autoFind};
+    FreeRomSearch search{link, busy};
+    AutoFind autoFind{search, busy, link.connection, handler};
+    SramWipe wipe{link, busy};
+    ListPopup popup{busy, wipe, list, handler, autoFind};
     std::vector<State> downloads;
 };
 
@@ -94,7 +104,7 @@ TEST(ContentsPopupDownload, ARowSelectsItsMemoryAndNumberThenDownloadsOnTheRomTa
         PopupHost s;
         s.tree.Select(SrTree::BankNode(2, 1));
         s.selectTags({c.tag});
-        s.popup.PopDownloadClick(s.ui);
+        s.popup.DownloadSelected(s.ui);
         ASSERT_EQ(s.downloads.size(), 1u) << c.tag;
         EXPECT_EQ(s.downloads[0], c.expected) << c.tag;
         // The selected bank took the row's number.
@@ -104,10 +114,10 @@ TEST(ContentsPopupDownload, ARowSelectsItsMemoryAndNumberThenDownloadsOnTheRomTa
 
 TEST(ContentsPopupDownload, TheRowsNumberSurvivesTheSwitchToSram) {
     PopupHost s;
-    s.handler.PageControlChange(HandlerPage::Rom);
-    s.handler.EdtROMNumChange("200");
+    s.handler.ShowPage(HandlerPage::Rom);
+    s.handler.RomNumberTextChanged("200");
     s.selectTags({"SR-005"});
-    s.popup.PopDownloadClick(s.ui);
+    s.popup.DownloadSelected(s.ui);
     ASSERT_EQ(s.downloads.size(), 1u);
     EXPECT_EQ(s.downloads[0].romNumber, 5);
     EXPECT_EQ(s.downloads[0].addressText, "$05000");
@@ -118,13 +128,13 @@ TEST(ContentsPopupDownload, TheTopBarsDownloadReadsTheRowsPage) {
     Settings settings;
     TransferWorkflows transfers(s.link, s.busy, settings);
     TopBarTransfers transfer(transfers, s.handler);
-    s.popup.BtnDownloadClick = [&transfer](UiPort& ui) { return transfer.BtnDownloadClick(ui); };
+    s.popup.Download = [&transfer](UiPort& ui) { return transfer.Download(ui); };
     for (std::uint32_t i = 0; i < RomWords; ++i) {
         s.sim.setSram(RomAddress(5) + i, static_cast<std::uint16_t>(i & 0x3FF));
     }
     s.selectTags({"SR-005"});
 
-    s.popup.PopDownloadClick(s.ui);
+    s.popup.DownloadSelected(s.ui);
 
     EXPECT_EQ(s.ui.confirmations(), std::vector<std::string>{"Download ROM?"});
     for (std::uint32_t i = 0; i < RomWords; i += 511) {
@@ -137,15 +147,15 @@ TEST(ContentsPopupDownload, TheTopBarsDownloadReadsTheRowsPage) {
 TEST(ContentsPopupDownload, NeedsExactlyOneRowAndAnIdleDevice) {
     PopupHost s;
     const PopupHost::State before = s.snapshot();
-    s.popup.PopDownloadClick(s.ui);  // no row
+    s.popup.DownloadSelected(s.ui);  // no row
     s.selectTags({"SR-005", "SR-002"});
-    s.popup.PopDownloadClick(s.ui);
-    s.popup.PopSaveAsClick(s.ui);
+    s.popup.DownloadSelected(s.ui);
+    s.popup.SaveSelected(s.ui);
     s.selectTags({"SR-005"});
     {
         const DeviceBusy::Hold running = s.busy.TryAcquire();
-        s.popup.PopDownloadClick(s.ui);
-        s.popup.PopSaveAsClick(s.ui);
+        s.popup.DownloadSelected(s.ui);
+        s.popup.SaveSelected(s.ui);
     }
     EXPECT_TRUE(s.downloads.empty());
     EXPECT_EQ(s.snapshot(), before);
@@ -155,7 +165,7 @@ TEST(ContentsPopupDownload, NeedsExactlyOneRowAndAnIdleDevice) {
 TEST(ContentsPopupSaveAs, DownloadsThenOffersTheRomFileDialog) {
     PopupHost s;
     s.selectTags({"SR-002"});
-    s.popup.PopSaveAsClick(s.ui);
+    s.popup.SaveSelected(s.ui);
     ASSERT_EQ(s.downloads.size(), 1u);
     EXPECT_EQ(s.downloads[0].romNumber, 2);
     ASSERT_EQ(s.ui.dialogs.size(), 1u);
@@ -169,7 +179,7 @@ TEST(ContentsPopupWipe, OnlyTheHeadsOfSelectedSramPagesAreErased) {
     s.putHead(MemoryType::Flash, 1, 1, 1, 0, 0);
     s.selectTags({"FL-001", "SR-002", "SR-006"});
 
-    s.popup.PopSRAMWipeClick(s.ui);
+    s.popup.WipeSelected(s.ui);
     // The wipe asks first, default No, naming the SRAM pages whose ROMs go.
     const ScriptedUi::Event* question = s.ui.last(ScriptedUi::Event::Confirm);
     ASSERT_NE(question, nullptr);
@@ -195,7 +205,7 @@ TEST(ContentsPopupWipe, OnlyTheHeadsOfSelectedSramPagesAreErased) {
 
     s.ui.events.clear();
     s.selectTags({});
-    s.popup.PopSRAMWipeClick(s.ui);
+    s.popup.WipeSelected(s.ui);
     EXPECT_EQ(s.ui.statuses(), std::vector<std::string>{"DONE"});
     EXPECT_TRUE(s.ui.confirmations().empty());
 }
@@ -206,7 +216,7 @@ TEST(ContentsPopupWipe, AnsweredNoNothingIsWritten) {
     s.selectTags({"SR-002"});
     s.ui.answers = {false};
     s.sim.startWriteLog();
-    EXPECT_EQ(s.popup.PopSRAMWipeClick(s.ui).outcome, WorkResult::Outcome::Refused);
+    EXPECT_EQ(s.popup.WipeSelected(s.ui).outcome, WorkResult::Outcome::Refused);
     EXPECT_TRUE(s.sim.writtenBytes().empty());
     EXPECT_EQ(s.sim.sram(RomAddress(2)), 1);
     EXPECT_FALSE(s.list.Stale());

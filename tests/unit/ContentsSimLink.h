@@ -8,9 +8,9 @@
 #include "ScriptedUi.h"
 #include "StepClock.h"
 #include "device/DeviceLink.h"
-#include "handler/DeviceBusy.h"
 #include "model/MemoryMap.h"
 #include "sim/SimulatedTarvel.h"
+#include "work/DeviceBusy.h"
 
 namespace contentstest {
 

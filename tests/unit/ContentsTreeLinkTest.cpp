@@ -17,9 +17,11 @@ struct TreeHost : SimLink {
     TreeHost() {
         tree.BuildSrTree();
         AttachContentsList(tree, list);
-        for (const char* tag : {"FL-012", "SR-005", "FL-005"}) {
-            ContentsRow row;
-            row.cells = {"007", std::string("ROM ") + tag, "AB-1", "010", tag};
+        for (RomLocation at : {RomLocation{MemoryType::Flash, 12}, RomLocation{MemoryType::Sram, 5},
+                               RomLocation{MemoryType::Flash, 5}}) {
+            ContentsRow row = ContentsRow::At(at);
+            const std::string tag = row.Text(ContentsRow::Location);
+            row.cells = {"007", "ROM " + tag, "AB-1", "010", tag};
             list.AddRow(row);
         }
     }
@@ -29,7 +31,7 @@ struct TreeHost : SimLink {
         set.SrValues[0] = value;
         tree.RefreshSrTree();
         tree.Select(SrTree::BankNode(0, 0));
-        list.SelectOnly(list.FindListRow(ContentsRow::Location, tag));
+        list.SelectOnly(list.FindRow(*ParseRomLocationTag(tag)));
     }
 
     SettingsRegister value() { return tree.Nodes()[SrTree::BankNode(0, 0)].reg.Value; }
@@ -59,7 +61,7 @@ TEST(ContentsDoubleClick, AssignsTheRowsRomToTheSelectedBank) {
     for (const Case& c : cases) {
         TreeHost s;
         s.select(c.before, c.tag);
-        ContentsClick(s.list, s.tree, s.link.manager);
+        AssignRowToBank(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
         EXPECT_EQ(s.value(), c.after) << c.tag;
         EXPECT_EQ(SrStatusText(s.value()), c.status) << c.tag;
         EXPECT_EQ(s.tree.panel().romNumberText, c.numberText) << c.tag;
@@ -75,24 +77,24 @@ TEST(ContentsDoubleClick, ActsOnlyOnABankWithOneRowAndALiveDevice) {
         TreeHost s;  // a page node selected
         s.select(0x3FF, "SR-005");
         s.tree.Select(SrTree::PageNode(0));
-        ContentsClick(s.list, s.tree, s.link.manager);
+        AssignRowToBank(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
         EXPECT_EQ(s.value(), 0x3FF);
     }
     {
         TreeHost s;  // two rows
         s.select(0x3FF, "SR-005");
         s.list.SetSelected(0, true);
-        ContentsClick(s.list, s.tree, s.link.manager);
+        AssignRowToBank(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
         EXPECT_EQ(s.value(), 0x3FF);
         s.list.SelectOnly(std::nullopt);  // none
-        ContentsClick(s.list, s.tree, s.link.manager);
+        AssignRowToBank(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
         EXPECT_EQ(s.value(), 0x3FF);
     }
     {
         TreeHost s;  // the handle no longer answers
         s.select(0x3FF, "SR-005");
         s.sim.faults().failCall["GetQueueStatus"] = FT_IO_ERROR;
-        ContentsClick(s.list, s.tree, s.link.manager);
+        AssignRowToBank(s.list, s.tree, [&] { return s.link.manager.CheckConnection(); });
         EXPECT_EQ(s.value(), 0x3FF);
     }
 }

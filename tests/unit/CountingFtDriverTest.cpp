@@ -6,7 +6,7 @@ namespace {
 
 // Answers every call with fixed counts so the counter can be checked.
 class FixedDriver : public FtDriver {
-public:
+  public:
     FtStatus ListDevices(std::uint32_t& count) override { return count = 0, FT_OK; }
     FtStatus ListDevices(std::uint32_t, char*, std::uint32_t) override { return FT_OK; }
     FtStatus OpenEx(const char*, std::uint32_t, FtHandle&) override { return FT_OK; }

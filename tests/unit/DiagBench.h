@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "ScriptedUi.h"
-#include "SimulatedWorkbench.h"
+#include "SimulatedDesk.h"
 
-// A connected workbench over a fresh simulator for the diagnostics tests.
-class DiagBench : public ::testing::Test, protected SimulatedWorkbench {
+// A connected desk over a fresh simulator for the diagnostics tests.
+class DiagBench : public ::testing::Test, protected SimulatedDesk {
   protected:
     DiagBench() {
         settings.USBTimeOut = 40;
         settings.FLASHTimeout = 20;
-        bench.ApplySettings();
+        desk.ApplySettings();
         ConnectionManager::Identification found;
-        EXPECT_TRUE(bench.Connect(ui, found).done());
+        EXPECT_TRUE(desk.Connect(ui, found).done());
         ui.events.clear();
     }
 

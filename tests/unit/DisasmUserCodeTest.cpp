@@ -97,8 +97,7 @@ TEST(DisasmUserCode, AutomaticLabelOnAProgramLineShowsAsBlanks) {
         EXPECT_EQ(LineAt(lines, "A106"), "            A106 140 ... ... 002  +      ")
             << static_cast<int>(set);
         // The jump names the line by its automatic label (cut in SKD41).
-        EXPECT_NE(LineAt(lines, "A110").find("LB_A10"), std::string::npos)
-            << static_cast<int>(set);
+        EXPECT_NE(LineAt(lines, "A110").find("LB_A10"), std::string::npos) << static_cast<int>(set);
     }
 }
 

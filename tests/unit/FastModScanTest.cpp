@@ -18,7 +18,7 @@ class ModScanRun : public ModDeviceTest {
   public:
     explicit ModScanRun(bool fast) {
         settings.FastTransfers = fast;
-        bench.ApplySettings();
+        desk.ApplySettings();
         for (int r : {0, 1, 2, 5, 90}) putPage(MemoryType::Flash, r, Pattern(r));
         for (int r : {1, 63}) putPage(MemoryType::Sram, r, Pattern(40 + r));
         for (std::uint32_t k = 0; k < 256; ++k) {
@@ -28,7 +28,7 @@ class ModScanRun : public ModDeviceTest {
         ui.events.clear();
     }
     void TestBody() override {}
-    using ModDeviceTest::bench;
+    using ModDeviceTest::desk;
     using ModDeviceTest::editor;
     using ModDeviceTest::sim;
     using ModDeviceTest::ui;
@@ -40,7 +40,7 @@ class ModScanRun : public ModDeviceTest {
         bool operator==(const Backup&) const = default;
     };
     Backup backup(const BackupOptions& options) {
-        DeviceBackup run(editor, bench.link, ui);
+        DeviceBackup run(editor, desk.link, desk.busy, ui);
         run.Timestamp = [] { return std::string("2026-01-02/03:04:05"); };
         const std::string name = folder.File("backup.mod").string();
         Backup b;
@@ -83,10 +83,10 @@ TEST(FastModScan, BackupOnADeviceThatFallsSilentWritesNoFileEither) {
 TEST(FastModScan, FreePageSearchFindsTheSamePages) {
     ModScanRun fast(true);
     ModScanRun plain(false);
-    ModUpload fastUpload(fast.editor, fast.bench.link, fast.ui);
-    ModUpload plainUpload(plain.editor, plain.bench.link, plain.ui);
-    const DeviceAccess fastAccess(fast.bench.link.protocol);
-    const DeviceAccess plainAccess(plain.bench.link.protocol);
+    ModUpload fastUpload(fast.editor, fast.desk.link, fast.ui);
+    ModUpload plainUpload(plain.editor, plain.desk.link, plain.ui);
+    const DeviceAccess fastAccess(fast.desk.link.protocol);
+    const DeviceAccess plainAccess(plain.desk.link.protocol);
     for (const MemoryType memory : {MemoryType::Flash, MemoryType::Sram}) {
         for (int cursor : {0, 1, 3, 5, 63, 90, 200, MaxFlashRom}) {
             EXPECT_EQ(fastUpload.FindFreePage(memory, cursor),

@@ -74,9 +74,9 @@ Seen List(const LinkCase& c, bool fast) {
     Fill(s);
     s.link.protocol.SetFastTransfers(fast);
     ContentsList list;
-    ContentsListing listing(s.link, s.busy, list);
+    ContentsListing listing(s.link, s.busy);
     if (c.fault) c.fault(s.sim);
-    const WorkResult result = listing.BtnContentsClick(s.ui);
+    const WorkResult result = listing.ListContents(s.ui, list);
     Seen seen;
     for (const ContentsRow& row : list.Rows()) {
         std::string line;
@@ -91,8 +91,7 @@ Seen Search(const LinkCase& c, bool fast, MemoryType memory, int programmed) {
     SimLink s;
     for (int page = 0; page < programmed; ++page) s.putHead(memory, page, 1, 1, 0, 0);
     s.link.protocol.SetFastTransfers(fast);
-    RomHandler handler(s.ui);
-    FreeRomSearch search(s.link, s.busy, handler);
+    FreeRomSearch search(s.link, s.busy);
     if (c.fault) c.fault(s.sim);
     const FreeRomSearch::Found found = search.NextFreePage(s.ui, memory);
     Seen seen;
@@ -177,9 +176,9 @@ TEST(FastScanTraffic, ListingReadsHeadsInAFewExchanges) {
     // A time-out this long lets one exchange carry 1024 words.
     s.link.transport.SetUSBTimeOut(1000);
     ContentsList list;
-    ContentsListing listing(s.link, s.busy, list);
+    ContentsListing listing(s.link, s.busy);
     const int before = s.sim.writeCount();
-    listing.BtnContentsClick(s.ui);
+    listing.ListContents(s.ui, list);
     // The 256 FLASH heads in ten read-aheads (1, 2, 4, ... 64 pages, then 64
     // twice more and the last one), the 64 SRAM heads in one, the rows' words
     // in one more for each of the seven that found ROMs, and the access
@@ -202,8 +201,7 @@ TEST(FastScanTraffic, FreeSearchReadsAheadOnlyAsFarAsItGoes) {
             s.putHead(MemoryType::Flash, page, 1, 1, 0, 0);
         s.link.protocol.SetFastTransfers(true);
         s.link.transport.SetUSBTimeOut(1000);
-        RomHandler handler(s.ui);
-        FreeRomSearch search(s.link, s.busy, handler);
+        FreeRomSearch search(s.link, s.busy);
         const long before = s.sim.memoryFrames();
         const FreeRomSearch::Found found = search.NextFreePage(s.ui, MemoryType::Flash);
         EXPECT_EQ(found.page.value_or(-1), c.programmed);

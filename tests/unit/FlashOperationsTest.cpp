@@ -6,6 +6,7 @@
 #include "device/CountingFtDriver.h"
 #include "device/DeviceLink.h"
 #include "device/FlashSectorMap.h"
+#include "model/TextHelpers.h"
 #include "sim/SimulatedTarvel.h"
 
 namespace {
@@ -153,10 +154,9 @@ TEST(FlashSectorErase, EverySectorOfBothMapsErasesExactlyItsOwnWords) {
     for (auto [boot, type] : {std::pair{FlashBoot::Top, DeviceConnection::kFlashTopBoot},
                               std::pair{FlashBoot::Bottom, DeviceConnection::kFlashBottomBoot}}) {
         FlashSim s(boot);
-        for (const char* line : FlashSectorLines(type)) {
-            SCOPED_TRACE(line);
-            const auto range = SectorBounds(line);
-            ASSERT_TRUE(range);
+        for (const FlashSector& sector : FlashSectors(type)) {
+            SCOPED_TRACE(sector.start);
+            const std::optional<SectorRange> range = SectorRange{sector.start, sector.last()};
             const std::uint32_t below = (range->first - 1) & 0xFFFFF;
             const std::uint32_t above = (range->last + 1) & 0xFFFFF;
             for (auto a : {below, range->first, range->last, above}) s.sim.setFlash(a, 0);
@@ -298,16 +298,21 @@ TEST(FlashSectorMaps, BothMapsCoverTheChipContiguouslyWithTheirBootSectors) {
     const Case cases[] = {{DeviceConnection::kFlashTopBoot, {0x4000, 0x1000, 0x1000, 0x2000}},
                           {DeviceConnection::kFlashBottomBoot, {0x2000, 0x1000, 0x1000, 0x4000}}};
     for (const auto& c : cases) {
-        const auto lines = FlashSectorLines(c.type);
-        ASSERT_EQ(lines.size(), kSectorCount);
+        const auto map = FlashSectors(c.type);
+        ASSERT_EQ(map.size(), kSectorCount);
         std::uint32_t next = 0;
         std::vector<std::uint32_t> sizes;
-        for (const char* line : lines) {
-            const auto r = SectorBounds(line);
-            ASSERT_TRUE(r) << line;
-            EXPECT_EQ(r->first, next) << line;
-            sizes.push_back(r->last - r->first + 1);
-            next = r->last + 1;
+        for (std::size_t i = 0; i < map.size(); ++i) {
+            EXPECT_EQ(map[i].start, next) << i;
+            EXPECT_EQ(SectorIndexOf(map, map[i].start), i);
+            EXPECT_EQ(SectorIndexOf(map, map[i].last()), i);
+            sizes.push_back(map[i].size);
+            next = map[i].last() + 1;
+            // Each line starts with the sector's range and names the pages
+            // that start in it.
+            const std::string line = FlashSectorLine(map, i);
+            EXPECT_EQ(line.substr(0, 11), Hex5(map[i].start) + "-" + Hex5(map[i].last())) << line;
+            EXPECT_EQ(line.substr(11, 12), "  SECTOR " + Dec2(static_cast<int>(i)) + " ") << line;
         }
         EXPECT_EQ(next, 0x100000u);
         const bool top = c.type == DeviceConnection::kFlashTopBoot;
@@ -316,8 +321,24 @@ TEST(FlashSectorMaps, BothMapsCoverTheChipContiguouslyWithTheirBootSectors) {
         EXPECT_EQ(small, c.smallSectorSizes);
     }
     EXPECT_TRUE(FlashSectorLines(DeviceConnection::kFlashUnknown).empty());
-    EXPECT_STREQ(FlashSectorLines(1)[34], "FE000-FFFFF  SECTOR 34   ROM 254 + SR's");
-    EXPECT_STREQ(FlashSectorLines(2)[34], "F8000-FFFFF  SECTOR 34   ROM 248-254 + SR's");
+    // The page columns: two digits below 100, one page or a range, the
+    // registers in the last sector.
+    const struct {
+        std::uint8_t type;
+        std::size_t index;
+        const char* line;
+    } lines[] = {
+        {1, 0, "00000-07FFF  SECTOR 00   ROM  00- 07"},
+        {1, 13, "68000-6FFFF  SECTOR 13   ROM 104-111"},
+        {1, 31, "F8000-FBFFF  SECTOR 31   ROM 248-251"},
+        {1, 32, "FC000-FCFFF  SECTOR 32   ROM 252"},
+        {1, 34, "FE000-FFFFF  SECTOR 34   ROM 254 + SR's"},
+        {2, 0, "00000-01FFF  SECTOR 00   ROM  00- 01"},
+        {2, 1, "02000-02FFF  SECTOR 01   ROM  02"},
+        {2, 3, "04000-07FFF  SECTOR 03   ROM  04- 07"},
+        {2, 34, "F8000-FFFFF  SECTOR 34   ROM 248-254 + SR's"},
+    };
+    for (const auto& l : lines) EXPECT_EQ(FlashSectorLines(l.type)[l.index], l.line);
 }
 
 TEST(FlashSectorMaps, ShownListIsRefreshedInPlace) {

@@ -5,6 +5,7 @@
 
 #include "ContentsSimLink.h"
 #include "device/FlashSectorMap.h"
+#include "device/FlashType.h"
 #include "handler/FlashPage.h"
 #include "model/TextHelpers.h"
 
@@ -20,7 +21,7 @@ struct PageHost : SimLink {
     }
 
     // The map line with a result from character 50 on.
-    static std::string Marked(const char* line, const std::string& result) {
+    static std::string Marked(const std::string& line, const std::string& result) {
         std::string text = line;
         text.resize(FlashPage::kResultColumn, ' ');
         return text + result;
@@ -64,7 +65,7 @@ TEST(FlashPageType, ReadTypeWarnsWhenTheHandleNoLongerAnswers) {
     PageHost s;
     s.page.Lines.clear();
     s.sim.faults().failCall["GetQueueStatus"] = FT_IO_ERROR;
-    s.page.BtnReadTypeClick(s.ui);
+    s.page.ReadTypes(s.ui);
     EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"Tarv NOT CONNECTED"});
     EXPECT_TRUE(s.ui.statuses().empty());
     EXPECT_TRUE(s.page.Lines.empty());
@@ -72,7 +73,7 @@ TEST(FlashPageType, ReadTypeWarnsWhenTheHandleNoLongerAnswers) {
     s.sim.faults().failCall.clear();
     s.page.SramLabel.clear();
     s.link.transport.SetUsbOpen(true);
-    s.page.BtnReadTypeClick(s.ui);
+    s.page.ReadTypes(s.ui);
     EXPECT_EQ(s.page.Lines.size(), kSectorCount);
     EXPECT_FALSE(s.page.SramLabel.empty());
 }
@@ -96,20 +97,19 @@ TEST(FlashPageType, ActivatingThePageRereadsTypeAndSizeOnlyWhenConnected) {
 TEST(FlashPageCheck, CheckAllMarksEveryLineAndReplacesEarlierResults) {
     PageHost s;
     const auto map = FlashSectorLines(s.link.connection.FlashType);
-    s.page.BtnCheckEmptyAllClick(s.ui);
+    s.page.CheckAll(s.ui);
     ASSERT_EQ(s.page.Lines.size(), kSectorCount);
     for (std::size_t i = 0; i < kSectorCount; ++i) {
         EXPECT_EQ(s.page.Lines[i], PageHost::Marked(map[i], "ERASED")) << i;
     }
     EXPECT_EQ(s.page.ItemIndex, static_cast<int>(kSectorCount) - 1);
 
-    for (const char* line : map) {
-        std::string text = line;
-        s.sim.setFlash(static_cast<std::uint32_t>(ParseHexToken(text)), 0x0000);
+    for (const FlashSector& sector : FlashSectors(s.link.connection.FlashType)) {
+        s.sim.setFlash(sector.start, 0x0000);
     }
-    s.page.BtnCheckEmptyAllClick(s.ui);
+    s.page.CheckAll(s.ui);
     for (std::size_t i = 0; i < kSectorCount; ++i) {
-        const std::string first(map[i], 5);
+        const std::string first = map[i].substr(0, 5);
         EXPECT_EQ(s.page.Lines[i], PageHost::Marked(map[i], "NOT ERASED @ $" + first)) << i;
     }
     // Each run ends on its result, never on the busy text.
@@ -122,33 +122,32 @@ TEST(FlashPageCheck, AProgrammedWordAtASectorsLastAddressIsFound) {
     s.sim.setFlash(0xFDFFF, 0x0123);  // last word of sector 33
 
     s.page.ItemIndex = 33;
-    s.page.BtnCheckEmptySectorClick(s.ui);
+    s.page.CheckSelectedSector(s.ui);
     s.page.ItemIndex = 32;
-    s.page.BtnCheckEmptySectorClick(s.ui);
+    s.page.CheckSelectedSector(s.ui);
     EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"CHECKING SECTOR", "NOT ERASED @ $FDFFF",
                                                          "CHECKING SECTOR", "SECTOR ERASED"}));
 
     // A line carrying a result still names its sector.
     s.page.Lines[33] = PageHost::Marked(s.page.Lines[33].c_str(), "ERASED");
     s.page.ItemIndex = 33;
-    s.page.BtnCheckEmptySectorClick(s.ui);
+    s.page.CheckSelectedSector(s.ui);
     EXPECT_EQ(s.ui.statuses().back(), "NOT ERASED @ $FDFFF");
 }
 
 TEST(FlashPageCheck, ASilentDeviceIsNeverReportedErased) {
     PageHost s;
     s.page.ItemIndex = 32;
-    s.page.BtnCheckEmptySectorClick(s.ui);  // a good read leaves an erased chunk behind
+    s.page.CheckSelectedSector(s.ui);  // a good read leaves an erased chunk behind
     s.sim.faults().silent = true;
-    s.page.BtnCheckEmptySectorClick(s.ui);
+    s.page.CheckSelectedSector(s.ui);
     // Nor as not erased: the device is named as the cause, once.
-    EXPECT_EQ(s.ui.statuses(),
-              (std::vector<std::string>{"CHECKING SECTOR", "SECTOR ERASED", "CHECKING SECTOR",
-                                        "CHECK FAILED"}));
+    EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"CHECKING SECTOR", "SECTOR ERASED",
+                                                         "CHECKING SECTOR", "CHECK FAILED"}));
     EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"The Tarvel stopped answering at $FC000"});
 
     s.ui.events.clear();
-    s.page.BtnCheckEmptyAllClick(s.ui);
+    s.page.CheckAll(s.ui);
     EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"The Tarvel stopped answering at $00000"});
     EXPECT_EQ(s.page.Lines[0].substr(FlashPage::kResultColumn), "NO ANSWER");
     EXPECT_EQ(s.page.Lines[1].size(), FlashPage::kResultColumn);  // not reached: no result
@@ -161,22 +160,28 @@ TEST(FlashPageCheck, ReadsStopAtTheSectorsEnd) {
     s.link.protocol.SetBlocksize(1000);
     s.sim.setFlash(0xFE000, 0x0000);  // first word of sector 34
     s.page.ItemIndex = 33;
-    s.page.BtnCheckEmptySectorClick(s.ui);
+    s.page.CheckSelectedSector(s.ui);
     EXPECT_EQ(s.ui.statuses().back(), "SECTOR ERASED");
 }
 
 TEST(FlashPageCheck, WithoutAUsableLineNothingIsChecked) {
     PageHost s;
     s.page.ItemIndex = -1;
-    s.page.BtnCheckEmptySectorClick(s.ui);
-    s.page.Lines = {"Error"};
-    s.page.ItemIndex = 0;
-    s.page.BtnCheckEmptySectorClick(s.ui);
-    const WorkResult all = s.page.BtnCheckEmptyAllClick(s.ui);
+    s.page.CheckSelectedSector(s.ui);
+    // A chip of unknown type: its line says so and the earlier lines are
+    // stale, so none of them names a sector any more.
+    s.page.ShowFlashType(MakeFlashTypeReport(0x1234));
+    ASSERT_EQ(s.page.Lines.front(), "Error");
+    const std::vector<std::string> shown = s.page.Lines;
+    for (int line : {0, 1, 34}) {
+        s.page.ItemIndex = line;
+        s.page.CheckSelectedSector(s.ui);
+    }
+    const WorkResult all = s.page.CheckAll(s.ui);
     // Check All on an unknown chip checked nothing, and says so.
     EXPECT_EQ(all.outcome, WorkResult::Outcome::Failed);
     EXPECT_EQ(s.ui.statuses(), std::vector<std::string>{"CHECK FAILED"});
-    EXPECT_EQ(s.page.Lines, std::vector<std::string>{"Error"});
+    EXPECT_EQ(s.page.Lines, shown);
 }
 
 // --- Erasing ---------------------------------------------------------------------
@@ -205,7 +210,7 @@ TEST(FlashPageErase, ASectorLineErasesExactlyThatSector) {
         s.sim.setFlash(above, 0x0000);
 
         s.page.ItemIndex = c.line;
-        s.page.BtnEraseSectorClick(s.ui);
+        s.page.EraseSelectedSector(s.ui);
 
         const std::string line = s.page.Lines[static_cast<std::size_t>(c.line)];
         EXPECT_EQ(s.ui.confirmations(), std::vector<std::string>{"Erase " + line + "?"});
@@ -225,12 +230,14 @@ TEST(FlashPageErase, NoAnswerOrNoSectorErasesNothing) {
     s.sim.setFlash(0x00010, 0x0000);
     s.page.ItemIndex = 0;
     s.ui.answers = {false};
-    s.page.BtnEraseSectorClick(s.ui);
+    s.page.EraseSelectedSector(s.ui);
     s.page.ItemIndex = -1;
-    s.page.BtnEraseSectorClick(s.ui);
-    s.page.Lines = {"Error"};
-    s.page.ItemIndex = 0;
-    s.page.BtnEraseSectorClick(s.ui);
+    s.page.EraseSelectedSector(s.ui);
+    s.page.ShowFlashType(MakeFlashTypeReport(0x1234));
+    for (int line : {0, 1}) {
+        s.page.ItemIndex = line;
+        s.page.EraseSelectedSector(s.ui);
+    }
 
     EXPECT_EQ(s.ui.confirmations().size(), 1u);
     EXPECT_TRUE(s.ui.statuses().empty());
@@ -244,13 +251,13 @@ TEST(FlashPageErase, EraseAllNeedsTwoYesAnswers) {
         PageHost s;
         s.sim.setFlash(0x12345, 0x0000);
         s.ui.answers = {true, false};
-        s.page.BtnEraseAllClick(s.ui);
+        s.page.EraseAll(s.ui);
         EXPECT_EQ(s.ui.confirmations(), questions);
         EXPECT_TRUE(s.ui.statuses().empty());
         EXPECT_EQ(s.sim.flash(0x12345), 0x0000);
 
         s.ui.answers = {false};
-        s.page.BtnEraseAllClick(s.ui);
+        s.page.EraseAll(s.ui);
         EXPECT_EQ(s.ui.confirmations().size(), 3u);
         EXPECT_EQ(s.sim.flash(0x12345), 0x0000);
     }
@@ -258,7 +265,7 @@ TEST(FlashPageErase, EraseAllNeedsTwoYesAnswers) {
         PageHost s;
         s.sim.setFlash(0x12345, 0x0000);
         s.sim.setFlash(0xFFFFF, 0x0000);
-        s.page.BtnEraseAllClick(s.ui);
+        s.page.EraseAll(s.ui);
         EXPECT_EQ(s.ui.confirmations(), questions);
         EXPECT_EQ(s.ui.statuses(), (std::vector<std::string>{"ERASING ALL FLASH", "ERASING DONE"}));
         EXPECT_EQ(s.sim.flash(0x12345), ErasedWord);
@@ -273,8 +280,8 @@ TEST(FlashPageErase, ATimeOutShowsEraseErrorAndTheOperationOnce) {
         const char* error;
     };
     const Case cases[] = {
-        {&FlashPage::BtnEraseSectorClick, "ERASING SECTOR", "Erase Sector  - Time Out..."},
-        {&FlashPage::BtnEraseAllClick, "ERASING ALL FLASH", "Erase All  - Time Out..."},
+        {&FlashPage::EraseSelectedSector, "ERASING SECTOR", "Erase Sector  - Time Out..."},
+        {&FlashPage::EraseAll, "ERASING ALL FLASH", "Erase All  - Time Out..."},
     };
     for (const Case& c : cases) {
         PageHost s;
@@ -294,12 +301,12 @@ TEST(FlashPage, ASecondActionWhileOneRunsDoesNothing) {
     s.page.ItemIndex = 0;
     const DeviceBusy::Hold running = s.busy.TryAcquire();
     const int before = s.sim.writeCount();
-    s.page.BtnEraseSectorClick(s.ui);
-    s.page.BtnEraseAllClick(s.ui);
-    s.page.BtnCheckEmptySectorClick(s.ui);
-    s.page.BtnCheckEmptyAllClick(s.ui);
-    s.page.BtnResetFLASHClick(s.ui);
-    s.page.BtnReadTypeClick(s.ui);
+    s.page.EraseSelectedSector(s.ui);
+    s.page.EraseAll(s.ui);
+    s.page.CheckSelectedSector(s.ui);
+    s.page.CheckAll(s.ui);
+    s.page.ResetFlash(s.ui);
+    s.page.ReadTypes(s.ui);
     EXPECT_EQ(s.sim.writeCount(), before);
     EXPECT_TRUE(s.ui.events.empty());
 }

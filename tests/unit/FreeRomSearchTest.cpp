@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ContentsSimLink.h"
+#include "handler/AutoFind.h"
 #include "handler/FreeRomSearch.h"
 #include "handler/RomHandler.h"
 #include "handler/SrTree.h"
@@ -26,7 +27,8 @@ struct SearchHost : SimLink {
     }
 
     RomHandler handler{ui};
-    FreeRomSearch search{link, busy, handler};
+    FreeRomSearch freeSearch{link, busy};
+    AutoFind search{freeSearch, busy, link.connection, handler};
 };
 
 TEST(FreeRomSearch, AutoWithFlashSelectedFindsThePageAfterTheProgrammedOnes) {
@@ -35,7 +37,7 @@ TEST(FreeRomSearch, AutoWithFlashSelectedFindsThePageAfterTheProgrammedOnes) {
     s.programHeads(MemoryType::Flash, 0, 9);
 
     s.search.Checked = true;
-    s.search.ChkAutoClick(s.ui);
+    s.search.Toggled(s.ui);
 
     EXPECT_EQ(s.handler.SelectedRomNumber, 10);
     EXPECT_EQ(s.handler.Top.numberText, "10");
@@ -46,23 +48,23 @@ TEST(FreeRomSearch, AutoWithFlashSelectedFindsThePageAfterTheProgrammedOnes) {
     EXPECT_TRUE(s.ui.warnings().empty());
 
     s.search.Checked = false;
-    s.search.ChkAutoClick(s.ui);
+    s.search.Toggled(s.ui);
     EXPECT_TRUE(s.search.NumberFieldEnabled);
 }
 
 TEST(FreeRomSearch, NoFreeFlashPageWarnsAndTheNextTabChangeShowsTheLimit) {
     SearchHost s;
     s.handler.SelectMemory(MemoryType::Flash);
-    s.handler.EdtROMNumChange("7");
+    s.handler.RomNumberTextChanged("7");
     s.programHeads(MemoryType::Flash, 0, MaxFlashRom);
 
     s.search.Checked = true;
-    s.search.ChkAutoClick(s.ui);
+    s.search.Toggled(s.ui);
 
     EXPECT_EQ(s.ui.warnings(), std::vector<std::string>{"No empty page found"});
     EXPECT_EQ(s.handler.SelectedRomNumber, MaxFlashRom + 1);
     EXPECT_EQ(s.handler.Top.numberText, "7");
-    s.handler.PageControlChange(HandlerPage::Rom);
+    s.handler.ShowPage(HandlerPage::Rom);
     EXPECT_EQ(s.handler.Top.numberText, "254");
     EXPECT_EQ(s.handler.Top.addressText, "$FE000");
 }
@@ -92,10 +94,10 @@ TEST(FreeRomSearch, SramPagesAreFreeWhenNoHeadWordIsAnHp41Word) {
 TEST(FreeRomSearch, InSrModeTheFoundNumberIsReadAsASetNumber) {
     SearchHost s;
     s.handler.SelectMemory(MemoryType::Flash);
-    s.handler.PageControlChange(HandlerPage::Sr);
+    s.handler.ShowPage(HandlerPage::Sr);
     s.programHeads(MemoryType::Flash, 0, 9);
     s.search.Checked = true;
-    s.search.ChkAutoClick(s.ui);
+    s.search.Toggled(s.ui);
     EXPECT_EQ(s.handler.SelectedRomNumber, 10);
     EXPECT_EQ(s.handler.Top.numberText, "3");
     EXPECT_EQ(s.handler.SrSetNumber, 3);
@@ -107,7 +109,7 @@ TEST(FreeRomSearch, AutoActsOnlyWhenConnectedAndSearchesOnlyWhenTheDeviceIsFree)
     s.search.Checked = true;
 
     s.link.connection.Connected = false;
-    s.search.ChkAutoClick(s.ui);
+    s.search.Toggled(s.ui);
     EXPECT_TRUE(s.search.NumberFieldEnabled);
     EXPECT_TRUE(s.ui.events.empty());
 
@@ -116,10 +118,10 @@ TEST(FreeRomSearch, AutoActsOnlyWhenConnectedAndSearchesOnlyWhenTheDeviceIsFree)
     s.link.connection.Connected = true;
     s.programHeads(MemoryType::Sram, 0, 4);
     const DeviceBusy::Hold running = s.busy.TryAcquire();
-    s.search.ChkAutoClick(s.ui);
+    s.search.Toggled(s.ui);
     EXPECT_FALSE(s.search.NumberFieldEnabled);
     EXPECT_TRUE(s.ui.events.empty());
-    s.search.AutoFindStep(s.ui);
+    s.search.StepInside(s.ui);
     EXPECT_EQ(s.handler.SelectedRomNumber, 5);
 }
 
@@ -128,13 +130,13 @@ TEST(FreeRomSearch, AnUploadMovesTheTopBarOnThroughTheAutoStep) {
     Settings settings;
     TransferWorkflows transfers(s.link, s.busy, settings);
     TopBarTransfers transfer(transfers, s.handler);
-    transfers.AfterRomUpload = [&s](UiPort& ui) { s.search.AutoFindStep(ui); };
+    transfers.AfterRomUpload = [&s](UiPort& ui) { s.search.StepInside(ui); };
     s.search.Checked = true;
-    s.search.ChkAutoClick(s.ui);
+    s.search.Toggled(s.ui);
     ASSERT_EQ(s.handler.Top.numberText, "0");
 
     s.handler.CurrentRom.fill(0x001);
-    transfer.BtnUploadClick(s.ui);
+    transfer.Upload(s.ui);
 
     EXPECT_EQ(s.sim.sram(RomAddress(0)), 0x001);
     EXPECT_EQ(s.handler.SelectedRomNumber, 1);

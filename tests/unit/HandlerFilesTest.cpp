@@ -37,8 +37,8 @@ class HandlerFilesTest : public ::testing::Test {
     }
 
     void showSrTab() {
-        handler.PageControlChange(HandlerPage::Sr);
-        handler.EdtROMNumChange("2");
+        handler.ShowPage(HandlerPage::Sr);
+        handler.RomNumberTextChanged("2");
         ui.events.clear();
     }
 
@@ -78,7 +78,7 @@ TEST_F(HandlerFilesTest, RefusedOpensChangeNothing) {
 }
 
 TEST_F(HandlerFilesTest, RomFileOpensIntoTheRomHandlerWithItsReport) {
-    handler.EdtROMNumChange("5");
+    handler.RomNumberTextChanged("5");
     showSrTab();
     const std::string name = write("Maths.ROM", romBytes(4096));
 
@@ -111,7 +111,7 @@ TEST_F(HandlerFilesTest, EmptyRomFileFailsButStillSwitchesToTheRomHandler) {
 }
 
 TEST_F(HandlerFilesTest, SrFileOpensIntoTheSetAndShowsItsSetNumber) {
-    handler.EdtROMNumChange("200");
+    handler.RomNumberTextChanged("200");
     const std::string name = write("bank.sr", "2C5  -- calculator\r\n001  -- \r\nheader line\r\n");
 
     EXPECT_EQ(handler.OpenFileByExtension(name), 3);
@@ -193,7 +193,7 @@ TEST_F(HandlerFilesTest, SaveWritesTheCurrentHandlersObjectOnly) {
     handler.Tree.RefreshSrTree();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        handler.PageControlChange(c.page);
+        handler.ShowPage(c.page);
         EXPECT_EQ(handler.SaveHandlerFile(path(c.name)), c.result);
         if (c.written) {
             EXPECT_TRUE(fs::exists(path(c.written)));
@@ -226,11 +226,11 @@ TEST_F(HandlerFilesTest, OpenDialogOffersEveryKindAndShowsTheOutcome) {
     const std::string name = write("good.rom", romBytes(4096));
     ui.fileNames = {name, path("gone.rom"), std::nullopt};
 
-    handler.BtnOpenClick();
+    handler.OpenChosenFile();
     EXPECT_EQ(handler.FileNamePanel, "good.rom");
-    handler.BtnOpenClick();
+    handler.OpenChosenFile();
     EXPECT_EQ(handler.FileNamePanel, "Error opening file");
-    handler.BtnOpenClick();  // cancelled
+    handler.OpenChosenFile();  // cancelled
     EXPECT_EQ(handler.FileNamePanel, "Error opening file");
 
     ASSERT_EQ(ui.dialogs.size(), 3u);
@@ -245,17 +245,17 @@ TEST_F(HandlerFilesTest, SaveDialogFollowsTheHandler) {
     handler.RomFileName = path("last.rom");
     ui.fileNames = {path("a.rom"), path("b.rom"), path("c.sr"), path("d.mod")};
 
-    handler.PageControlChange(HandlerPage::Flash);  // before any save: the dialog as designed
-    handler.BtnSaveClick();
+    handler.ShowPage(HandlerPage::Flash);  // before any save: the dialog as designed
+    handler.SaveToChosenFile();
     EXPECT_EQ(handler.FileNamePanel, "Error saving file");
-    handler.PageControlChange(HandlerPage::Rom);
-    handler.BtnSaveClick();
+    handler.ShowPage(HandlerPage::Rom);
+    handler.SaveToChosenFile();
     EXPECT_EQ(handler.FileNamePanel, "b.rom");
-    handler.PageControlChange(HandlerPage::Sr);
-    handler.BtnSaveClick();
+    handler.ShowPage(HandlerPage::Sr);
+    handler.SaveToChosenFile();
     EXPECT_EQ(handler.FileNamePanel, "c.sr");
-    handler.PageControlChange(HandlerPage::Mod);  // shown as last set up: for SR
-    handler.BtnSaveClick();
+    handler.ShowPage(HandlerPage::Mod);  // shown as last set up: for SR
+    handler.SaveToChosenFile();
     EXPECT_EQ(handler.FileNamePanel, "Error saving file");
 
     ASSERT_EQ(ui.dialogs.size(), 4u);

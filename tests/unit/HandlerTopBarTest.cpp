@@ -39,8 +39,8 @@ TEST_F(HandlerTopBarTest, TypedNumberIsLimitedAndGivesTheAddress) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         start(c.memory);
-        handler.PageControlChange(c.page);
-        handler.EdtROMNumChange(c.typed);
+        handler.ShowPage(c.page);
+        handler.RomNumberTextChanged(c.typed);
         EXPECT_EQ(handler.Top.numberText, c.shown);
         EXPECT_EQ(handler.Top.addressText, c.address);
         EXPECT_EQ(c.page == HandlerPage::Sr ? handler.SrSetNumber : handler.SelectedRomNumber,
@@ -50,9 +50,9 @@ TEST_F(HandlerTopBarTest, TypedNumberIsLimitedAndGivesTheAddress) {
 
 TEST_F(HandlerTopBarTest, NegativeNumberIsRefused) {
     start(MemoryType::Flash);
-    handler.EdtROMNumChange("17");
+    handler.RomNumberTextChanged("17");
     for (const char* typed : {"-", "-5", " -1"}) {
-        handler.EdtROMNumChange(typed);
+        handler.RomNumberTextChanged(typed);
         EXPECT_EQ(handler.Top.numberText, "17") << typed;
         EXPECT_EQ(handler.SelectedRomNumber, 17);
         EXPECT_EQ(handler.Top.addressText, "$11000");
@@ -62,9 +62,9 @@ TEST_F(HandlerTopBarTest, NegativeNumberIsRefused) {
 TEST_F(HandlerTopBarTest, MemorySelectionSetsMaximumAndLimitsTheNumber) {
     start(MemoryType::Flash);
     EXPECT_EQ(handler.Top.upDownMaximum, 254);
-    handler.EdtROMNumChange("200");
+    handler.RomNumberTextChanged("200");
 
-    handler.RadioSRAMClick();
+    handler.ChooseSram();
     EXPECT_EQ(handler.SelectedMemory, MemoryType::Sram);
     EXPECT_EQ(handler.MemTypePanel, "SRAM");
     EXPECT_EQ(handler.MaxRom, 63);
@@ -73,7 +73,7 @@ TEST_F(HandlerTopBarTest, MemorySelectionSetsMaximumAndLimitsTheNumber) {
     EXPECT_EQ(handler.SelectedRomNumber, 63);
     EXPECT_EQ(handler.Top.addressText, "$3F000");
 
-    handler.RadioFLASHClick();
+    handler.ChooseFlash();
     EXPECT_EQ(handler.SelectedMemory, MemoryType::Flash);
     EXPECT_EQ(handler.MemTypePanel, "FLASH");
     EXPECT_EQ(handler.MaxRom, 254);
@@ -99,9 +99,9 @@ TEST_F(HandlerTopBarTest, SelectingATabRetargetsTheTopBar) {
         {HandlerPage::Mod, "MODFile", "m.mod", "ROM #", HandlerMode::MOD, 63, "5", "$05000"},
     };
     start(MemoryType::Sram);
-    handler.EdtROMNumChange("5");
-    handler.PageControlChange(HandlerPage::Sr);
-    handler.EdtROMNumChange("2");
+    handler.RomNumberTextChanged("5");
+    handler.ShowPage(HandlerPage::Sr);
+    handler.RomNumberTextChanged("2");
     handler.RomFileName = "/data/roms/a.rom";
     handler.SrFileName = "/data/set.sr";
     handler.ModFileName = "m.mod";
@@ -109,7 +109,7 @@ TEST_F(HandlerTopBarTest, SelectingATabRetargetsTheTopBar) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         ui.events.clear();
-        handler.PageControlChange(c.page);
+        handler.ShowPage(c.page);
         EXPECT_EQ(handler.ActivePage, c.page);
         EXPECT_EQ(ui.statuses(), std::vector<std::string>{c.status});
         EXPECT_EQ(handler.FileNamePanel, c.fileName);

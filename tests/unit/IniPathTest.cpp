@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "IniTempDir.h"
 #include "prefs/IniPath.h"
 
 namespace {
 
-IniLocationEnvironment Env(std::string xdg, std::string home, bool programFolderWritable) {
-    return {std::move(xdg), std::move(home),
-            [=](const std::string&) { return programFolderWritable; }};
+IniLocationEnvironment Env(std::string xdg, std::string home, bool portable) {
+    return {std::move(xdg), std::move(home), [=](const std::string&) { return portable; }};
 }
 
 TEST(IniPath, BesideTheProgramOrInTheUsersConfigFolder) {
@@ -35,16 +35,20 @@ TEST(IniPath, BesideTheProgramOrInTheUsersConfigFolder) {
     }
 }
 
-TEST(IniPath, RealCheckUsesAWritableProgramFolder) {
+TEST(IniPath, OnlyAMarkedCopyKeepsItsSettingsBesideIt) {
     IniTempDir dir;
     const std::string program = dir.File("tarvel-manager");
-    EXPECT_EQ(DefaultIniPath(program), dir.File("tarvel-manager.INI"));
-
-    // A folder that does not exist cannot take the file.
-    const std::string missing = dir.File("missing/tarvel-manager");
-    EXPECT_EQ(
-        DefaultIniPath(missing, {"", dir.Folder(), CurrentIniLocationEnvironment().folderWritable}),
-        dir.File(".config/tarvel-manager/tarvel-manager.INI"));
+    const IniLocationEnvironment env{"", dir.Folder(),
+                                     CurrentIniLocationEnvironment().portableCopy};
+    const std::string config = dir.File(".config/tarvel-manager/tarvel-manager.INI");
+    // A writable folder alone is no reason: an installed program run as root
+    // has one.
+    EXPECT_EQ(DefaultIniPath(program, env), config);
+    std::ofstream(dir.File("tarvel-manager.portable")).put('\n');
+    EXPECT_EQ(DefaultIniPath(program, env), dir.File("tarvel-manager.INI"));
+    // A marker in a folder that does not exist takes nothing.
+    EXPECT_EQ(DefaultIniPath(dir.File("missing/tarvel-manager"), env),
+              dir.File(".config/tarvel-manager/tarvel-manager.INI"));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ class IoHandlerTest : public DiagBench {
         io.view.hexText = [this](const std::string& s) { hexText = s; };
         io.view.dataRead = [this](const std::string& s) { dataRead = s; };
     }
-    IoHandler io{bench.link, bench.busy};
+    IoHandler io{desk.link, desk.busy};
     std::vector<std::string> data, alpha;
     std::string hexText = "unchanged", dataRead;
 };

@@ -4,11 +4,11 @@
 #include <fstream>
 
 #include "DisasmTestSupport.h"
+#include "ScriptedUi.h"
 #include "TempFolder.h"
 #include "disasm/SystemLabelFile.h"
 #include "disasm/XromNameFile.h"
 #include "prefs/DataPath.h"
-#include "ScriptedUi.h"
 
 namespace fs = std::filesystem;
 

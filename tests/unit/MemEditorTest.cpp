@@ -39,7 +39,7 @@ TEST(MemEditAddressTest, FieldIsMaskedOrRefused) {
 
 class MemEditorTest : public DiagBench {
   protected:
-    MemEditor editor{bench.link, bench.busy};
+    MemEditor editor{desk.link, desk.busy};
 
     MemEditor::CellTexts shownCells() const {
         MemEditor::CellTexts cells;

@@ -26,7 +26,7 @@ class MemoryTesterTest : public DiagBench {
         tester.options.mode = mode;
         return tester.Test(ui, memory, quick);
     }
-    MemoryTester tester{bench.link, bench.busy};
+    MemoryTester tester{desk.link, desk.busy};
 };
 
 TEST_F(MemoryTesterTest, FillOnlyThenTestOnlyIsAllOkOnBothMemories) {
@@ -159,7 +159,7 @@ TEST_F(MemoryTesterTest, FillAsksFirstNamingWhatIsLost) {
 }
 
 TEST_F(MemoryTesterTest, RefusedWhileOtherWorkHoldsTheDevice) {
-    const auto hold = bench.busy.TryAcquire();
+    const auto hold = desk.busy.TryAcquire();
     EXPECT_EQ(run(MemoryType::Sram, TestMode::FillAndTest).outcome, WorkResult::Outcome::Refused);
     EXPECT_TRUE(ui.report().empty());
 }

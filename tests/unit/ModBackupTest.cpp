@@ -39,7 +39,7 @@ class BackupTest : public ModDeviceTest {
     }
 
     BackupOptions options;
-    DeviceBackup backup{editor, bench.link, ui};
+    DeviceBackup backup{editor, desk.link, desk.busy, ui};
 };
 
 TEST_F(BackupTest, DefaultBackupHoldsTheUsedPagesAndBothRegisterAreas) {
@@ -284,6 +284,21 @@ TEST_F(BackupTest, OtherHardwareIsNoBackup) {
     EXPECT_TRUE(ui.report().empty());
 }
 
+// Every run takes the device lock itself: while other work holds it, nothing
+// is read, written or compared.
+TEST_F(BackupTest, RunsWhileOtherWorkHoldsTheLockAreRefused) {
+    ASSERT_TRUE(backup.BackupDevice(file(), options).done());
+    const std::string saved = folder.Read("backup.mod");
+    const DeviceBusy::Hold other = desk.busy.TryAcquire();
+    ui.answers = {true};
+    const int writes = sim.writeCount();
+    EXPECT_EQ(backup.BackupDevice(file(), options).outcome, WorkResult::Outcome::Refused);
+    EXPECT_EQ(backup.RestoreOrVerifyBackup(true, options).outcome, WorkResult::Outcome::Refused);
+    EXPECT_EQ(verify().outcome, WorkResult::Outcome::Refused);
+    EXPECT_EQ(sim.writeCount(), writes);
+    EXPECT_EQ(folder.Read("backup.mod"), saved);
+}
+
 // A backup that cannot finish leaves no file, and an older file of the same
 // name as it was.
 TEST_F(BackupTest, UnfinishedBackupWritesNoFile) {
@@ -324,7 +339,7 @@ TEST_F(BackupTest, UnfinishedBackupWritesNoFile) {
         EXPECT_FALSE(editor.IsOpen());
         sim.faults() = SimFaults{};
         ui.onPendingEvents = nullptr;
-        if (bench.link.transport.LinkLost()) break;  // the last case
+        if (desk.link.transport.LinkLost()) break;  // the last case
     }
 }
 
@@ -341,7 +356,7 @@ TEST_F(BackupTest, UploadingABackupByItsMarksLeavesRegistersAndEmptyPagesAlone) 
     }
     std::vector<int> all(321);
     std::iota(all.begin(), all.end(), 1);
-    ModUpload upload(editor, bench.link, ui);
+    ModUpload upload(editor, desk.link, ui);
     ModUploadOptions byMarks;
     byMarks.option = 2;
     ui.events.clear();

@@ -8,21 +8,21 @@
 
 #include "ModTestFiles.h"
 #include "ScriptedUi.h"
-#include "SimulatedWorkbench.h"
+#include "SimulatedDesk.h"
 #include "TempFolder.h"
 #include "mod/ModEditor.h"
 #include "model/MemoryMap.h"
 
-// A connected simulated Tarvel, a workbench over it and a MOD editor, for the
+// A connected simulated Tarvel, a desk over it and a MOD editor, for the
 // MOD upload, backup and restore tests.
-class ModDeviceTest : public ::testing::Test, protected SimulatedWorkbench {
+class ModDeviceTest : public ::testing::Test, protected SimulatedDesk {
   protected:
     ModDeviceTest() {
         settings.USBTimeOut = 40;
         settings.FLASHTimeout = 20;
         settings.Blocksize = 1024;
-        bench.ApplySettings();
-        EXPECT_TRUE(bench.link.manager.ConnectAndIdentify().connected);
+        desk.ApplySettings();
+        EXPECT_TRUE(desk.link.manager.ConnectAndIdentify().connected);
         // Every SRAM page free (head FFFFh) unless a test fills it.
         for (int r = 0; r <= MaxSramRom; ++r) {
             for (std::uint32_t k = 0; k < PageHeadWords; ++k)

@@ -31,7 +31,7 @@ class ModEditorTest : public ::testing::Test {
     }
     void ClickRowOfPage(int page) {
         editor.List.SelectOnly(*editor.List.RowOfPage(page));
-        editor.LstMODDblClick();
+        editor.ShowSelectedPage();
     }
 
     TempFolder folder;
@@ -112,7 +112,7 @@ TEST_F(ModEditorTest, CopyIsWrittenBeforeTheFirstChangeOnly) {
     const std::string bytes = ModBytes(NumberedPages(2));
     const std::string name = Write("copy.mod", bytes);
     ASSERT_EQ(editor.OpenMODFile(name), 1);
-    editor.BtnCloseMODClick();  // saves the (unchanged) edits
+    editor.CloseModFileAsked();  // saves the (unchanged) edits
     EXPECT_FALSE(fs::exists(folder.File("copy.bak")));
     EXPECT_EQ(folder.Read("copy.mod"), bytes);
 
@@ -255,7 +255,7 @@ TEST_F(ModEditorTest, ApplyingKeepsWhatTheListsCannotShow) {
         page.Page = c.pageCode;
         page.Bank = c.bank;
         ASSERT_EQ(editor.OpenMODFile(Write("apply.mod", ModBytes(header, {page}))), 1);
-        editor.BtnApplyEditClick();
+        editor.ApplyEdits();
         EXPECT_EQ(editor.Page.Page, c.appliedCode) << int(c.pageCode);
         EXPECT_EQ(editor.Page.Bank, c.appliedBank) << int(c.bank);
         EXPECT_EQ(editor.Header.Category, c.category);
@@ -266,14 +266,14 @@ TEST_F(ModEditorTest, CancelDiscardsTypedEditsAndApplyTakesThem) {
     ASSERT_EQ(editor.OpenMODFile(Write("edit.mod", ModBytes(NumberedPages(2)))), 1);
     editor.HeaderView.title = "Typed";
     editor.PageView.name = "NEWNAME";
-    editor.BtnCancelEditClick();
+    editor.CancelEdits();
     EXPECT_EQ(editor.HeaderView.title, "Test module");
     EXPECT_EQ(editor.PageView.name, "PA");
 
     editor.HeaderView.title = std::string(60, 'x');
     editor.PageView.name = "NEWNAME";
     editor.PageView.bank = 2;
-    editor.BtnApplyEditClick();
+    editor.ApplyEdits();
     EXPECT_EQ(editor.Header.Title, std::string(50, 'x'));
     EXPECT_EQ(editor.Page.Name, "NEWNAME");
     EXPECT_EQ(editor.Page.Bank, 3);
@@ -283,17 +283,17 @@ TEST_F(ModEditorTest, CancelDiscardsTypedEditsAndApplyTakesThem) {
 TEST_F(ModEditorTest, SortingChangesOnlyTheDisplayOrder) {
     std::vector<ModPage> pages = {NamedPage("BB", 1), NamedPage("CC", 2), NamedPage("AA", 3)};
     ASSERT_EQ(editor.OpenMODFile(Write("sort.mod", ModBytes(pages))), 1);
-    editor.LstMODColumnClick(1);
+    editor.SortClicked(1);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"AA", "BB", "CC"}));
-    editor.LstMODColumnClick(1);
+    editor.SortClicked(1);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"CC", "BB", "AA"}));
     EXPECT_EQ(editor.List.SortColumn(), ModList::kNoColumn);
-    editor.LstMODColumnClick(1);
+    editor.SortClicked(1);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"AA", "BB", "CC"}));
-    editor.LstMODColumnClick(1);
+    editor.SortClicked(1);
 
     editor.List.SelectOnly(0);  // "CC", page 2
-    editor.LstMODDblClick();
+    editor.ShowSelectedPage();
     EXPECT_EQ(editor.PageView.name, "CC");
     EXPECT_EQ(editor.PageView.caption, "Module Characteristics - Page 2 of 3");
 }
@@ -304,7 +304,7 @@ TEST_F(ModEditorTest, ClickingTheOnlyRowDoesNotRereadIt) {
     std::string changed = ModBytes({NamedPage("ZZ", 9)});
     Write("one.mod", changed);
     editor.List.SelectOnly(0);
-    editor.LstMODDblClick();
+    editor.ShowSelectedPage();
     EXPECT_EQ(editor.PageView.name, "PA");
 }
 
@@ -347,7 +347,7 @@ TEST_F(ModEditorTest, SaveEditsWritesThePageAndHeaderAndReadsBackIdentical) {
     editor.PageView.pageCode = 17;
     editor.PageView.ram = true;
     editor.PageView.customHeader = "A5 05 03";
-    editor.BtnSaveEditClick();
+    editor.SaveEdits();
     const ModHeaderView headerView = editor.HeaderView;
     const ModPageView pageView = editor.PageView;
     const ModFile header = editor.Header;
@@ -358,7 +358,7 @@ TEST_F(ModEditorTest, SaveEditsWritesThePageAndHeaderAndReadsBackIdentical) {
     ASSERT_EQ(other.OpenMODFile(name), 1);
     EXPECT_EQ(other.Header, header);
     other.List.SelectOnly(1);
-    other.LstMODDblClick();
+    other.ShowSelectedPage();
     EXPECT_EQ(other.Page, page);
     EXPECT_EQ(other.Page.Page, 0x2F);
     EXPECT_EQ(other.PageView.customText, "SRAM  ROM Page 003 backup");
@@ -402,7 +402,7 @@ TEST_F(ModEditorTest, SaveEditsPutsTheFileBackWhenAStepFails) {
 
 TEST_F(ModEditorTest, NewFileIsEmptyUntilSavedAndCloseSaves) {
     ui.fileNames.push_back(folder.File("new.mod").string());
-    editor.BtnNewMODClick();
+    editor.NewModFileAsked();
     ASSERT_TRUE(editor.IsOpen());
     EXPECT_EQ(ui.dialogs.back().filter, "MOD File|*.mod");
     EXPECT_EQ(ui.dialogs.back().defaultExt, "mod");
@@ -410,7 +410,7 @@ TEST_F(ModEditorTest, NewFileIsEmptyUntilSavedAndCloseSaves) {
     EXPECT_EQ(editor.PageView.caption, "Module Characteristics");
 
     editor.HeaderView.title = "Fresh";
-    editor.BtnCloseMODClick();
+    editor.CloseModFileAsked();
     EXPECT_FALSE(editor.IsOpen());
     const std::string saved = folder.Read("new.mod");
     ASSERT_EQ(saved.size(), ModHeaderBytes);
@@ -418,12 +418,12 @@ TEST_F(ModEditorTest, NewFileIsEmptyUntilSavedAndCloseSaves) {
     EXPECT_EQ(editor.HeaderView.title, "");
 
     ui.events.clear();
-    editor.BtnReReadClick();
-    editor.BtnSaveEditClick();
+    editor.ReReadAsked();
+    editor.SaveEdits();
     EXPECT_EQ(ui.warnings(), (std::vector<std::string>{"No MODFILE open", "No MODFILE open"}));
 
     ui.fileNames.push_back(std::nullopt);  // a cancelled dialog leaves no file open
-    editor.BtnNewMODClick();
+    editor.NewModFileAsked();
     EXPECT_FALSE(editor.IsOpen());
 }
 

@@ -27,7 +27,7 @@ class ModPageExtractionTest : public ::testing::Test {
         ui.events.clear();
     }
     void SelectPages(const std::vector<int>& pages) {
-        editor.List.MODUnselectALLClick();
+        editor.List.UnselectAll();
         for (int page : pages) editor.List.SetSelected(*editor.List.RowOfPage(page), true);
     }
 
@@ -49,7 +49,7 @@ TEST_F(ModPageExtractionTest, ExtractedPageEqualsTheRomFileItCameFrom) {
     ASSERT_TRUE(operations.RomToMod(read, false));
 
     SelectPages({3});
-    extraction.Extract2ROMfileClick(currentRom);
+    extraction.ExtractToRomFile(currentRom);
     EXPECT_EQ(folder.Read("SOURCE.rom"), folder.Read("source.rom"));
     EXPECT_EQ(currentRom, rom);
 }
@@ -59,7 +59,7 @@ TEST_F(ModPageExtractionTest, ExtractsSelectedPagesBesideTheModFile) {
     folder.Write("PB.rom", "keep");
     ui.answers = {false};
     SelectPages({1, 2, 4});
-    extraction.Extract2ROMfileClick(currentRom);
+    extraction.ExtractToRomFile(currentRom);
 
     EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"File PB.rom Exists, Overwrite?"});
     EXPECT_EQ(ui.last(ScriptedUi::Event::Confirm)->defaultAnswer, UiPort::Default::No);
@@ -70,7 +70,7 @@ TEST_F(ModPageExtractionTest, ExtractsSelectedPagesBesideTheModFile) {
 
     ui.answers = {true};
     SelectPages({2});
-    extraction.Extract2ROMfileClick(currentRom);
+    extraction.ExtractToRomFile(currentRom);
     EXPECT_EQ(folder.Read("PB.rom").size(), 8192u);
 }
 
@@ -81,7 +81,7 @@ TEST_F(ModPageExtractionTest, UnnamedPagesAskForTheFileName) {
     Open(pages);
     ui.fileNames = {std::nullopt, folder.File("chosen.rom").string()};
     SelectPages({1, 2});
-    extraction.Extract2ROMfileClick(currentRom);
+    extraction.ExtractToRomFile(currentRom);
     ASSERT_EQ(ui.dialogs.size(), 2u);
     EXPECT_EQ(ui.dialogs[0].filter, "ROM File|*.rom");
     EXPECT_EQ(ui.dialogs[0].fileName, "file.rom");
@@ -116,8 +116,8 @@ TEST_F(ModPageExtractionTest, PageNamesCannotLeaveTheFolder) {
     const fs::path modFile = inner / "file.mod";
     std::ofstream(modFile, std::ios::binary) << ModBytes(pages);
     ASSERT_EQ(editor.OpenMODFile(modFile.string()), 1);
-    editor.List.MODSelectALLClick();
-    extraction.Extract2ROMfileClick(currentRom);
+    editor.List.SelectAll();
+    extraction.ExtractToRomFile(currentRom);
     for (const auto& c : cases) EXPECT_TRUE(fs::exists(inner / c.file)) << c.file;
     // The pages and the MOD file, which extracting only read (no .bak copy).
     EXPECT_EQ(std::distance(fs::directory_iterator(inner), fs::directory_iterator()),
@@ -134,7 +134,7 @@ TEST_F(ModPageExtractionTest, SettingsRegisterFilesTakeFourSets) {
     comments[0] = "first";
 
     SelectPages({1});
-    extraction.ExtractSRFileClick(comments);
+    extraction.ExtractToSrFile(comments);
     for (int s = 0; s < 4; ++s) {
         SrSet set;
         const std::string name = "MYSR_sr" + std::to_string(s) + ".sr";
@@ -146,13 +146,13 @@ TEST_F(ModPageExtractionTest, SettingsRegisterFilesTakeFourSets) {
 
     ui.answers = {false};  // an existing first file and No: nothing is written
     folder.Write("MYSR_sr0.sr", "old");
-    extraction.ExtractSRFileClick(comments);
+    extraction.ExtractToSrFile(comments);
     EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"File MYSR.sr Exists, Overwrite?"});
     EXPECT_EQ(folder.Read("MYSR_sr0.sr"), "old");
 
     SelectPages({2});
     ui.fileNames = {folder.File("y.sr").string()};
-    extraction.ExtractSRFileClick(comments);
+    extraction.ExtractToSrFile(comments);
     EXPECT_EQ(ui.dialogs.back().filter, "SR File|*.sr");
     EXPECT_EQ(ui.dialogs.back().fileName, "file.sr");
     for (const char* name : {"y.sr_sr0.sr", "y.sr_sr3.sr"}) {
@@ -178,15 +178,15 @@ TEST_F(ModPageExtractionTest, SrBaseNames) {
 TEST_F(ModPageExtractionTest, ExtractsIntoTheRomAndSrHandlers) {
     Open(NumberedPages(3));
     SelectPages({3, 2});
-    extraction.ExtracttoROMHandlerClick(currentRom, upperRom);
+    extraction.ExtractToRomHandler(currentRom, upperRom);
     EXPECT_EQ(currentRom, NamedRom("PB", 2));  // the upper row first
     EXPECT_EQ(upperRom, NamedRom("PC", 3));
 
     SelectPages({1});
-    extraction.ExtracttoROMHandlerClick(currentRom, upperRom);
+    extraction.ExtractToRomHandler(currentRom, upperRom);
     EXPECT_EQ(currentRom, NamedRom("PA", 1));
     EXPECT_EQ(upperRom, NamedRom("PC", 3));
-    extraction.ExtracttoROMHandler8KClick(upperRom);
+    extraction.ExtractToRomHandler8K(upperRom);
     EXPECT_EQ(upperRom, NamedRom("PA", 1));
 
     SrSet sr;

@@ -21,7 +21,10 @@ namespace {
 // Device pages by location; counts the bracketing calls.
 class FakeDevicePages : public DevicePageReader {
   public:
-    void BeginDeviceAccess() override { ++begins; }
+    bool BeginDeviceAccess() override {
+        ++begins;
+        return !busy;
+    }
     void EndDeviceAccess() override { ++ends; }
     std::string ReadRomPage(MemoryType memory, int romNumber, RomImage& words) override {
         const auto found = pages.find({memory, romNumber});
@@ -31,6 +34,7 @@ class FakeDevicePages : public DevicePageReader {
     }
 
     std::map<std::pair<MemoryType, int>, RomImage> pages;
+    bool busy = false;  // other device work holds the lock
     int begins = 0;
     int ends = 0;
 };
@@ -44,7 +48,7 @@ class ModPageOperationsTest : public ::testing::Test {
         return name;
     }
     void SelectPages(const std::vector<int>& pages) {
-        editor.List.MODUnselectALLClick();
+        editor.List.UnselectAll();
         for (int page : pages) editor.List.SetSelected(*editor.List.RowOfPage(page), true);
     }
     std::string FileBytes() const { return folder.Read("file.mod"); }
@@ -137,8 +141,8 @@ TEST_F(ModPageOperationsTest, InsertsABlankPageBeforeTheSelectedPage) {
     EXPECT_EQ(folder.EntryCount(), 2);
 
     // In a list sorted by name the page goes before the selected row's record.
-    editor.LstMODColumnClick(1);
-    editor.LstMODColumnClick(1);  // descending: PC, PB, PA, ""
+    editor.SortClicked(1);
+    editor.SortClicked(1);  // descending: PC, PB, PA, ""
     editor.List.SelectOnly(0);
     operations.InsertModPage();
     EXPECT_EQ(RecordNames(FileBytes()), (std::vector<std::string>{"", "PA", "PB", "", "PC"}));
@@ -159,7 +163,7 @@ TEST_F(ModPageOperationsTest, AddingPagesIsRefusedWhereItMustNotHappen) {
         editor.CloseModFile();
         if (!c.bytes.empty()) Open(c.bytes);
         ui.events.clear();
-        editor.List.MODSelectALLClick();
+        editor.List.SelectAll();
         operations.InsertModPage();
         EXPECT_FALSE(operations.RomToMod(NamedRom("NEW", 1), false));
         EXPECT_EQ(ui.warnings(), (std::vector<std::string>{c.warning, c.warning}));
@@ -180,7 +184,7 @@ TEST_F(ModPageOperationsTest, AddingPagesIsRefusedWhereItMustNotHappen) {
 
 TEST_F(ModPageOperationsTest, RomToModIntoANewFile) {
     ui.fileNames.push_back(folder.File("file.mod").string());
-    editor.BtnNewMODClick();
+    editor.NewModFileAsked();
     const RomImage rom = NamedRom("MYROM", 5);
     ASSERT_TRUE(operations.RomToMod(rom, false));
 
@@ -218,7 +222,9 @@ TEST_F(ModPageOperationsTest, AppendsDevicePagesMarkedWithTheirOrigin) {
     FakeDevicePages device;
     device.pages[{MemoryType::Flash, 17}] = NamedRom("FLROM", 17);
     device.pages[{MemoryType::Sram, 3}] = NamedRom("SRROM", 3);
-    operations.AppendDevicePagesToMod({"FL-017", "SR-003"}, device);
+    EXPECT_TRUE(
+        operations.AppendDevicePagesToMod({{MemoryType::Flash, 17}, {MemoryType::Sram, 3}}, device)
+            .done());
 
     EXPECT_EQ(device.begins, 1);
     EXPECT_EQ(device.ends, 1);
@@ -239,7 +245,21 @@ TEST_F(ModPageOperationsTest, AppendsDevicePagesMarkedWithTheirOrigin) {
 
     // A stop request ends the run after the page being appended.
     ui.onPendingEvents = [this] { ui.stop = ui.pendingEventCalls > 1; };
-    operations.AppendDevicePagesToMod({"SR-003", "FL-017", "SR-003"}, device);
+    EXPECT_EQ(
+        operations
+            .AppendDevicePagesToMod(
+                {{MemoryType::Sram, 3}, {MemoryType::Flash, 17}, {MemoryType::Sram, 3}}, device)
+            .outcome,
+        WorkResult::Outcome::Stopped);
+    EXPECT_EQ(RecordNames(FileBytes()).size(), 4u);
+    EXPECT_EQ(device.ends, 2);
+
+    // While other device work runs nothing is read or added.
+    ui.onPendingEvents = nullptr;
+    ui.stop = false;
+    device.busy = true;
+    EXPECT_EQ(operations.AppendDevicePagesToMod({{MemoryType::Sram, 3}}, device).outcome,
+              WorkResult::Outcome::Refused);
     EXPECT_EQ(RecordNames(FileBytes()).size(), 4u);
     EXPECT_EQ(device.ends, 2);
 }
@@ -248,7 +268,12 @@ TEST_F(ModPageOperationsTest, DeviceAppendCountsPagesOfABackupAndStopsOnReadErro
     Open(ModBytes(BackupHeader(2), NumberedPages(2)));
     FakeDevicePages device;
     device.pages[{MemoryType::Flash, 4}] = NamedRom("FOUR", 4);
-    operations.AppendDevicePagesToMod({"FL-004", "FL-005", "FL-004"}, device);
+    EXPECT_EQ(
+        operations
+            .AppendDevicePagesToMod(
+                {{MemoryType::Flash, 4}, {MemoryType::Flash, 5}, {MemoryType::Flash, 4}}, device)
+            .outcome,
+        WorkResult::Outcome::Failed);
 
     ASSERT_EQ(ui.errors(), std::vector<std::string>{"Cannot read the page from the device"});
     EXPECT_EQ(PageCount(FileHeader()), 3);
@@ -258,7 +283,8 @@ TEST_F(ModPageOperationsTest, DeviceAppendCountsPagesOfABackupAndStopsOnReadErro
 
     editor.CloseModFile();
     ui.events.clear();
-    operations.AppendDevicePagesToMod({"FL-004"}, device);
+    EXPECT_EQ(operations.AppendDevicePagesToMod({{MemoryType::Flash, 4}}, device).outcome,
+              WorkResult::Outcome::Refused);
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"No MODFILE open"});
     EXPECT_EQ(device.begins, 1);
 }
@@ -323,7 +349,7 @@ TEST_F(ModPageOperationsTest, FailedAppendCutsTheFileBack) {
             if (fromDevice) {
                 FakeDevicePages device;
                 device.pages[{MemoryType::Flash, 1}] = NamedRom("DEV", 1);
-                operations.AppendDevicePagesToMod({"FL-001"}, device);
+                operations.AppendDevicePagesToMod({{MemoryType::Flash, 1}}, device);
             } else {
                 EXPECT_FALSE(operations.RomToMod(NamedRom("ROM", 1), false));
             }

@@ -33,7 +33,7 @@ class UploadTest : public ModDeviceTest {
         return found;
     }
 
-    ModUpload placement{editor, bench.link, ui};
+    ModUpload placement{editor, desk.link, ui};
 };
 
 TEST_F(UploadTest, OptionZeroFillsTheNextFreeFlashPages) {

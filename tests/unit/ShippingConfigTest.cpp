@@ -43,8 +43,8 @@ class ShippingConfigTest : public DiagBench {
         }
     }
     TempFolder folder;
-    MemoryTester tester{bench.link, bench.busy};
-    ShippingConfig shipping{bench.link, bench.busy, tester};
+    MemoryTester tester{desk.link, desk.busy};
+    ShippingConfig shipping{desk.link, desk.busy, tester};
 };
 
 TEST_F(ShippingConfigTest, LoadsEveryFileWhereItBelongs) {

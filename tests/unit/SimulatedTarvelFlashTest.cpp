@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SimTestHost.h"
-#include "sim/FlashSectorMap.h"
+#include "device/FlashSectorMap.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ TEST(SimulatedTarvelFlash, SectorEraseClearsExactlyTheAddressedSector) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << (c.boot == FlashBoot::Top ? "top " : "bottom ") << c.sector);
-        const auto map = c.boot == FlashBoot::Top ? topBootSectors() : bottomBootSectors();
+        const auto map = c.boot == FlashBoot::Top ? TopBootSectors() : BottomBootSectors();
         EXPECT_EQ(map[c.sector].start, c.start);
         EXPECT_EQ(map[c.sector].size, c.size);
 

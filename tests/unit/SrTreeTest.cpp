@@ -144,7 +144,7 @@ TEST_F(SrTreeTest, UserClicksOnCheckBoxesSetTheBits) {
         SCOPED_TRACE(c.name);
         load(4, 0, c.before);
         tree.Select(SrTree::BankNode(4, 0));
-        tree.RadioClick(c.box, c.checked);
+        tree.CheckBoxToggled(c.box, c.checked);
         EXPECT_EQ(node(SrTree::BankNode(4, 0)).reg.Value, c.after);
         EXPECT_EQ(set.SrValues[SrIndex(4, 0)], c.after);
         EXPECT_EQ(tree.panel().romNumberText, c.romNumber);
@@ -157,7 +157,7 @@ TEST_F(SrTreeTest, FlashOffTakesTheLowerBoxesAsTheyStoodForTheLastSramRegister) 
     load(1, 1, 0x0C5);
     tree.Select(SrTree::BankNode(1, 0));
     tree.Select(SrTree::BankNode(1, 1));
-    tree.RadioClick(SrTree::ChkFlash, false);
+    tree.CheckBoxToggled(SrTree::ChkFlash, false);
     EXPECT_EQ(node(SrTree::BankNode(1, 1)).reg.Value, 0x105);
     EXPECT_EQ(tree.panel().romNumberText, "5");
     EXPECT_EQ(tree.panel().romNumberMaximum, 63);
@@ -171,7 +171,7 @@ TEST_F(SrTreeTest, ProgramChangesToCheckBoxesAndClicksWithoutABankChangeNothing)
     EXPECT_TRUE(box(SrTree::ChkEnable).checked);
 
     tree.Select(SrTree::PageNode(1));
-    tree.RadioClick(SrTree::ChkEnable, true);  // disabled on a page node
+    tree.CheckBoxToggled(SrTree::ChkEnable, true);  // disabled on a page node
     EXPECT_FALSE(box(SrTree::ChkEnable).checked);
     EXPECT_EQ(set.SrValues[SrIndex(1, 0)], 0x105);
 }
@@ -194,7 +194,7 @@ TEST_F(SrTreeTest, RomNumberIsReducedToTheRegistersField) {
         SCOPED_TRACE(c.typed);
         load(9, 3, c.before);
         tree.Select(SrTree::BankNode(9, 3));
-        tree.EdtROMNumberChange(c.typed);
+        tree.RomNumberTextChanged(c.typed);
         EXPECT_EQ(node(SrTree::BankNode(9, 3)).reg.Value, c.after);
         EXPECT_EQ(set.SrValues[SrIndex(9, 3)], c.after);
         EXPECT_EQ(tree.panel().romNumberText, c.shown);
@@ -205,7 +205,7 @@ TEST_F(SrTreeTest, RomNumberIsReducedToTheRegistersField) {
 
 TEST_F(SrTreeTest, CommentEditsReachTheCaptionAndTheSet) {
     tree.Select(SrTree::BankNode(8, 2));
-    tree.EdtCommentChange("Math");
+    tree.CommentTextChanged("Math");
     EXPECT_EQ(bankCaption(8, 2), "Bank 2 [$3FF] SR-063 / [IO-sram] / Math");
     EXPECT_EQ(set.SrComments[SrIndex(8, 2)], "Math");
 }
@@ -224,7 +224,7 @@ TEST_F(SrTreeTest, PageNodeShowsItsDescriptionAndOffersNoEditing) {
     EXPECT_EQ(p.binaryLabel, "..........");
     for (const auto& check : p.checks) EXPECT_FALSE(check.enabled || check.checked);
 
-    tree.BtnDisable();  // "Default SR" on a page: nothing
+    tree.DefaultSelectedBank();  // "Default SR" on a page: nothing
     EXPECT_EQ(set.SrValues[SrIndex(5, 0)], 0x105);
     EXPECT_EQ(set.SrComments[SrIndex(5, 0)], "");
     EXPECT_EQ(node(SrTree::PageNode(5)).reg.Value, 0x3FF);
@@ -236,12 +236,12 @@ TEST_F(SrTreeTest, DefaultSrAndDefaultAllResetRegisters) {
     set.SrComments[SrIndex(7, 2)] = "kept until Default ALL";
     tree.RefreshSrTree();
     tree.Select(SrTree::BankNode(6, 1));
-    tree.BtnDisable();
+    tree.DefaultSelectedBank();
     EXPECT_EQ(set.SrValues[SrIndex(6, 1)], 0x3FF);
     EXPECT_EQ(set.SrValues[SrIndex(7, 2)], 0x00C);
     EXPECT_EQ(tree.panel().romNumberText, "63");
 
-    tree.BtnNewClick();
+    tree.DefaultAll();
     for (SettingsRegister word : set.SrValues) EXPECT_EQ(word, 0x3FF);
     for (const std::string& comment : set.SrComments) EXPECT_EQ(comment, "");
     EXPECT_EQ(bankCaption(7, 2), "Bank 2 [$3FF] SR-063 / [IO-sram] / ");
@@ -249,9 +249,11 @@ TEST_F(SrTreeTest, DefaultSrAndDefaultAllResetRegisters) {
 
 TEST_F(SrTreeTest, ListedRomsAnnotateCaptionsAndSelectTheirRow) {
     std::vector<std::optional<std::size_t>> selectedRows;
-    tree.FindListRow = [](const std::string& tag) -> std::optional<ListedRom> {
-        if (tag == "SR-063") return ListedRom{3, "014", "PRINTER", "1E00"};
-        if (tag == "FL-012") return ListedRom{0, "005", "TIME", "2C01"};
+    tree.FindListRow = [](RomLocation location) -> std::optional<ListedRom> {
+        if (location == RomLocation{MemoryType::Sram, 63})
+            return ListedRom{3, "014", "PRINTER", "1E00"};
+        if (location == RomLocation{MemoryType::Flash, 12})
+            return ListedRom{0, "005", "TIME", "2C01"};
         return std::nullopt;
     };
     tree.SelectListRow = [&](std::optional<std::size_t> row) { selectedRows.push_back(row); };
@@ -264,7 +266,7 @@ TEST_F(SrTreeTest, ListedRomsAnnotateCaptionsAndSelectTheirRow) {
     // The last bank whose ROM is listed names the page: bank 2.
     EXPECT_EQ(node(0).caption, "Page 0 -- Reserved for System ROM 0 : PRINTER / XROM 014 / 1E00");
 
-    tree.BtnNewClick();
+    tree.DefaultAll();
     for (int p = 0; p < HpPageCount; ++p) {
         EXPECT_EQ(
             node(SrTree::PageNode(p)).caption.substr(node(SrTree::PageNode(p)).caption.find(" : ")),
@@ -272,7 +274,7 @@ TEST_F(SrTreeTest, ListedRomsAnnotateCaptionsAndSelectTheirRow) {
     }
 
     tree.Select(SrTree::BankNode(0, 3));
-    tree.EdtROMNumberChange("12");  // an SRAM register: SR-012 is not listed
+    tree.RomNumberTextChanged("12");  // an SRAM register: SR-012 is not listed
     tree.Select(SrTree::BankNode(0, 0));
     ASSERT_FALSE(selectedRows.empty());
     EXPECT_EQ(selectedRows.back(), std::optional<std::size_t>(3));
@@ -281,7 +283,7 @@ TEST_F(SrTreeTest, ListedRomsAnnotateCaptionsAndSelectTheirRow) {
 }
 
 TEST_F(SrTreeTest, PageWithoutListedRomShowsItsDescriptionAlone) {
-    tree.FindListRow = [](const std::string&) -> std::optional<ListedRom> { return std::nullopt; };
+    tree.FindListRow = [](RomLocation) -> std::optional<ListedRom> { return std::nullopt; };
     tree.RefreshSrTree();
     EXPECT_EQ(node(0).caption, "Page 0 -- Reserved for System ROM 0");
 }
@@ -294,27 +296,27 @@ TEST_F(SrTreeTest, ExpandAndCollapse) {
         return true;
     };
     EXPECT_EQ(tree.panel().expandCaption, "Expand All");
-    tree.BtnExpandClick();
+    tree.ToggleExpandAll();
     EXPECT_TRUE(expanded(0, 79, true));
     EXPECT_EQ(tree.panel().expandCaption, "Collapse All");
 
-    tree.PopSRClick(3);  // "Collapse Page 8-F"
+    tree.RunMenuItem(3);  // "Collapse Page 8-F"
     EXPECT_STREQ(SrTree::kPopSRItems[3].caption, "Collapse Page 8-F");
     EXPECT_TRUE(expanded(0, 39, true));
     EXPECT_TRUE(expanded(40, 79, false));
     EXPECT_EQ(tree.panel().expandCaption, "Collapse All");
 
-    tree.BtnExpandClick();
+    tree.ToggleExpandAll();
     EXPECT_TRUE(expanded(0, 79, false));
     EXPECT_EQ(tree.panel().expandCaption, "Expand All");
 
-    tree.PopSRClick(4);  // "Expand Page 0-7"
+    tree.RunMenuItem(4);  // "Expand Page 0-7"
     EXPECT_TRUE(expanded(0, 39, true));
     EXPECT_TRUE(expanded(40, 79, false));
-    tree.PopSRClick(1);  // "Expand All"
+    tree.RunMenuItem(1);  // "Expand All"
     EXPECT_TRUE(expanded(0, 79, true));
     EXPECT_EQ(tree.panel().expandCaption, "Collapse All");
-    tree.PopSRClick(0);  // "Collapse All"
+    tree.RunMenuItem(0);  // "Collapse All"
     EXPECT_TRUE(expanded(0, 79, false));
     EXPECT_EQ(tree.panel().expandCaption, "Expand All");
 

@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "ScriptedUi.h"
-#include "SimulatedWorkbench.h"
+#include "SimulatedDesk.h"
+#include "handler/MainWindowModel.h"
 #include "model/TextHelpers.h"
 
 namespace {
@@ -31,36 +32,36 @@ RomImage Pattern(int seed) {
     return image;
 }
 
-class TransferTest : public ::testing::Test, protected SimulatedWorkbench {
+class TransferTest : public ::testing::Test, protected SimulatedDesk {
   protected:
     TransferTest() {
         settings.USBTimeOut = 40;
         settings.FLASHTimeout = 20;
-        bench.ApplySettings();
+        desk.ApplySettings();
         handler.BindUi(ui);
         EXPECT_TRUE(link.manager.ConnectAndIdentify().connected);
         handler.InitState();
         tree.BuildSrTree();
-        bench.transfers.AfterRomUpload = [this](UiPort&) { ++autoFinds; };
+        desk.transfers.AfterRomUpload = [this](UiPort&) { ++autoFinds; };
         ui.events.clear();
     }
 
     void setBlocksize(int words) {
         settings.Blocksize = words;
-        bench.ApplySettings();
+        desk.ApplySettings();
     }
     // The ROM tab with memory and ROM number n in the top bar.
     void targetRom(MemoryType memory, int n) {
         handler.SelectMemory(memory);
-        handler.PageControlChange(HandlerPage::Rom);
-        handler.EdtROMNumChange(DecStr(n));
+        handler.ShowPage(HandlerPage::Rom);
+        handler.RomNumberTextChanged(DecStr(n));
         ui.events.clear();
         ui.pendingEventCalls = 0;
     }
     void targetSrSet(MemoryType memory, int k) {
         handler.SelectMemory(memory);
-        handler.PageControlChange(HandlerPage::Sr);
-        handler.EdtROMNumChange(DecStr(k));
+        handler.ShowPage(HandlerPage::Sr);
+        handler.RomNumberTextChanged(DecStr(k));
         ui.events.clear();
     }
     std::uint16_t device(MemoryType memory, std::uint32_t address) const {
@@ -111,11 +112,12 @@ class TransferTest : public ::testing::Test, protected SimulatedWorkbench {
     }
 
     ClickingUi ui;
-    DeviceLink& link = bench.link;
-    DeviceBusy& busy = bench.busy;
-    RomHandler& handler = bench.handler;
-    SrTree& tree = bench.handler.Tree;
-    TopBarTransfers& transfer = bench.topBar;
+    MainWindowModel model{desk};
+    DeviceLink& link = desk.link;
+    DeviceBusy& busy = desk.busy;
+    RomHandler& handler = model.handler;
+    SrTree& tree = model.handler.Tree;
+    TopBarTransfers& transfer = model.topBar;
     int autoFinds = 0;
 };
 
@@ -124,7 +126,7 @@ class TransferTest : public ::testing::Test, protected SimulatedWorkbench {
 TEST_F(TransferTest, RomUploadToSramAsksOnceWritesVerifiesAndSearchesOn) {
     handler.CurrentRom = Pattern(1);
     targetRom(MemoryType::Sram, 5);
-    transfer.BtnUploadClick(ui);
+    transfer.Upload(ui);
     EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"Program Current ROM?"});
     EXPECT_TRUE(ui.warnings().empty());
     EXPECT_TRUE(ui.errors().empty());
@@ -147,7 +149,7 @@ TEST_F(TransferTest, PagesMoveInBlocksOfTheBlocksize) {
         setBlocksize(c.blocksize);
         handler.CurrentRom = Pattern(c.blocksize);
         targetRom(MemoryType::Sram, 9);
-        transfer.BtnUploadClick(ui);
+        transfer.Upload(ui);
         EXPECT_EQ(devicePage(MemoryType::Sram, 9), handler.CurrentRom);
         EXPECT_EQ(progressMaximumAfter("PROGRAMMING ROM"), c.blocks);
         EXPECT_EQ(progressStepsBetween("PROGRAMMING ROM", "VERIFY BUSY"), c.blocks);
@@ -157,7 +159,7 @@ TEST_F(TransferTest, PagesMoveInBlocksOfTheBlocksize) {
         ui.events.clear();
         ui.pendingEventCalls = 0;
         handler.CurrentRom = RomImage{};
-        transfer.BtnDownloadClick(ui);
+        transfer.Download(ui);
         EXPECT_EQ(handler.CurrentRom, Pattern(c.blocksize));
         EXPECT_EQ(progressStepsBetween("DOWNLOADING ROM", "VERIFY BUSY"), c.blocks);
     }
@@ -166,7 +168,7 @@ TEST_F(TransferTest, PagesMoveInBlocksOfTheBlocksize) {
 TEST_F(TransferTest, RomUploadToFlashChecksThePageFirst) {
     handler.CurrentRom = Pattern(2);
     targetRom(MemoryType::Flash, 12);
-    transfer.BtnUploadClick(ui);
+    transfer.Upload(ui);
     EXPECT_EQ(devicePage(MemoryType::Flash, 12), handler.CurrentRom);
     EXPECT_EQ(ui.statuses().front(), "FLASH EMPTY CHECK");
     EXPECT_EQ(ui.statuses().back(), "PROGRAMMING DONE");
@@ -175,7 +177,7 @@ TEST_F(TransferTest, RomUploadToFlashChecksThePageFirst) {
     // The same page again is no longer erased: nothing is asked or written.
     ui.events.clear();
     handler.CurrentRom = Pattern(3);
-    transfer.BtnUploadClick(ui);
+    transfer.Upload(ui);
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"FLASH is not empty"});
     EXPECT_TRUE(ui.confirmations().empty());
     EXPECT_EQ(ui.statuses().back(), "FLASH NOT EMPTY");
@@ -187,7 +189,7 @@ TEST_F(TransferTest, RomUploadToFlashChecksThePageFirst) {
 TEST_F(TransferTest, OneProgrammedWordInTheLastBlockBlocksAFlashUpload) {
     sim.setFlash(RomAddress(30) + 4095, 0x0000);
     targetRom(MemoryType::Flash, 30);
-    transfer.BtnUploadClick(ui);
+    transfer.Upload(ui);
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"FLASH is not empty"});
     EXPECT_EQ(ui.statuses().back(), "FLASH NOT EMPTY");
 }
@@ -197,7 +199,7 @@ TEST_F(TransferTest, FlashTimeOutStopsTheUploadWithOneMessage) {
     targetRom(MemoryType::Flash, 20);
     const int romNumber = handler.SelectedRomNumber;
     sim.faults().stuckBusy = true;
-    transfer.BtnUploadClick(ui);
+    transfer.Upload(ui);
     // The fault is named once: no verify of words that were never written,
     // no search for the next page.
     EXPECT_EQ(ui.errors(), std::vector<std::string>{"FLASH Programming Error"});
@@ -219,26 +221,28 @@ TEST_F(TransferTest, RomVerifyShowsTheFirstDifferenceEverywhere) {
         sim.setSram(RomAddress(3) + offset, 0x3FF ^ handler.CurrentRom[offset]);
     }
     targetRom(MemoryType::Sram, 3);
-    EXPECT_FALSE(transfer.BtnVerifyClick(ui).done());
+    EXPECT_FALSE(transfer.Verify(ui).done());
     // The panel and the warning name the same word.
     EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"VERIFY BUSY", "VERIFY ERROR at $0312C"}));
     EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $0312C");
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not verify"});
     EXPECT_EQ(ui.last(Kind::Warning)->detail, "First difference at $0312C");
-    EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY ERROR at $0312C"), 2);
+    // The read stops in the block holding the difference: only the block
+    // before it counts as progress, and the block at 800 is never read.
+    EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY ERROR at $0312C"), 1);
 }
 
 TEST_F(TransferTest, VerifyButtonFollowsTheHandlerMode) {
     handler.CurrentRom = Pattern(6);
     fillSram(0, handler.CurrentRom);
     targetRom(MemoryType::Sram, 0);
-    transfer.BtnVerifyClick(ui);
+    transfer.Verify(ui);
     EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"VERIFY BUSY", "VERIFY DONE"}));
     EXPECT_TRUE(ui.warnings().empty());
 
-    handler.PageControlChange(HandlerPage::Flash);
+    handler.ShowPage(HandlerPage::Flash);
     ui.events.clear();
-    transfer.BtnVerifyClick(ui);
+    transfer.Verify(ui);
     EXPECT_TRUE(ui.events.empty());
 }
 
@@ -247,7 +251,7 @@ TEST_F(TransferTest, ABlockThatCannotBeReadNeverVerifies) {
     fillSram(3, RomImage{});
     targetRom(MemoryType::Sram, 3);
     sim.faults().silent = true;
-    EXPECT_FALSE(transfer.BtnVerifyClick(ui).done());
+    EXPECT_FALSE(transfer.Verify(ui).done());
     // Nor does it differ: the device is named as the cause.
     EXPECT_EQ(statusAtFirstWarning(), "VERIFY FAILED");
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"The Tarvel stopped answering at $03000"});
@@ -268,7 +272,7 @@ TEST_F(TransferTest, RomDownloadFollowsConfirmDownloadAndAutoVerify) {
         fillSram(7, Pattern(7));
         handler.CurrentRom = RomImage{};
         targetRom(MemoryType::Sram, 7);
-        transfer.BtnDownloadClick(ui);
+        transfer.Download(ui);
         EXPECT_EQ(handler.CurrentRom, Pattern(7));
         EXPECT_EQ(ui.confirmations(), c.confirm ? std::vector<std::string>{"Download ROM?"}
                                                 : std::vector<std::string>{});
@@ -291,7 +295,7 @@ TEST_F(TransferTest, ARomDownloadThatTimesOutKeepsThePcCopy) {
     handler.CurrentRom = Pattern(8);
     targetRom(MemoryType::Sram, 2);
     sim.faults().silent = true;
-    transfer.BtnDownloadClick(ui);
+    transfer.Download(ui);
     EXPECT_EQ(handler.CurrentRom, Pattern(8));
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"The Tarvel stopped answering at $02000"});
     EXPECT_EQ(handler.RomFileName, RomHandler::kNoOpenFile);
@@ -303,10 +307,10 @@ TEST_F(TransferTest, ARomDownloadThatTimesOutKeepsThePcCopy) {
 TEST_F(TransferTest, SrUploadWritesWhatTheTreeShows) {
     targetSrSet(MemoryType::Sram, 2);
     tree.Select(SrTree::BankNode(8, 1));
-    tree.RadioClick(SrTree::ChkEnable, true);
-    tree.EdtROMNumberChange("12");
+    tree.CheckBoxToggled(SrTree::ChkEnable, true);
+    tree.RomNumberTextChanged("12");
     ui.events.clear();
-    transfer.BtnUploadClick(ui);
+    transfer.Upload(ui);
     EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"Program Current SR?"});
     for (int i = 0; i < SrSetSize; ++i) {
         EXPECT_EQ(sim.sram(SrSetAddress(2) + static_cast<std::uint32_t>(i)),
@@ -322,7 +326,7 @@ TEST_F(TransferTest, SrUploadWritesWhatTheTreeShows) {
 
 TEST_F(TransferTest, SrSetFromErasedFlashVerifiesUntilTheTreeStoresItBack) {
     targetSrSet(MemoryType::Flash, 0);
-    transfer.BtnDownloadClick(ui);
+    transfer.Download(ui);
     EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"Download SR?"});
     EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"DOWNLOADING SR", "VERIFY BUSY",
                                                        "VERIFY DONE", "DOWNLOADING DONE"}));
@@ -332,12 +336,12 @@ TEST_F(TransferTest, SrSetFromErasedFlashVerifiesUntilTheTreeStoresItBack) {
     EXPECT_EQ(tree.Nodes()[SrTree::BankNode(0, 0)].caption.substr(0, 14), "Bank 0 [$FFF] ");
 
     ui.events.clear();
-    transfer.BtnVerifyClick(ui);
+    transfer.Verify(ui);
     EXPECT_TRUE(ui.warnings().empty());
 
     tree.Select(SrTree::BankNode(0, 0));
     ui.events.clear();
-    transfer.BtnVerifyClick(ui);
+    transfer.Verify(ui);
     EXPECT_EQ(statusAtFirstWarning(), "VERIFY ERROR at $FFF00");
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"SR did not verify"});
     EXPECT_EQ(ui.statuses().back(), "VERIFY ERROR at $FFF00");
@@ -349,7 +353,7 @@ TEST_F(TransferTest, SrDownloadKeepsCommentsAndRefreshesTheTree) {
     settings.ConfirmDownload = false;
     settings.AutoVerify = false;
     targetSrSet(MemoryType::Sram, 1);
-    transfer.BtnDownloadClick(ui);
+    transfer.Download(ui);
     EXPECT_TRUE(ui.confirmations().empty());
     EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"DOWNLOADING SR", "DOWNLOADING DONE"}));
     EXPECT_EQ(handler.Sr.SrValues[SrIndex(3, 0)], 0x105);
@@ -362,11 +366,11 @@ TEST_F(TransferTest, SrDownloadKeepsCommentsAndRefreshesTheTree) {
 TEST_F(TransferTest, UploadOnTheEraseFlashTabWritesNothing) {
     handler.CurrentRom = Pattern(9);
     targetRom(MemoryType::Sram, 4);
-    handler.PageControlChange(HandlerPage::Flash);
+    handler.ShowPage(HandlerPage::Flash);
     ui.events.clear();
     sim.startWriteLog();
     const RomImage before = devicePage(MemoryType::Sram, 4);
-    transfer.BtnUploadClick(ui);
+    transfer.Upload(ui);
     EXPECT_TRUE(ui.confirmations().empty());
     EXPECT_EQ(ui.statuses(), std::vector<std::string>{"PROGRAMMING DONE"});
     EXPECT_EQ(devicePage(MemoryType::Sram, 4), before);
@@ -382,10 +386,10 @@ TEST_F(TransferTest, NoLeavesDeviceAndPcUnchanged) {
         const char* closing;
     };
     const Case cases[] = {
-        {"ROM upload", HandlerPage::Rom, &TopBarTransfers::BtnUploadClick, "PROGRAMMING DONE"},
-        {"SR upload", HandlerPage::Sr, &TopBarTransfers::BtnUploadClick, "PROGRAMMING DONE"},
-        {"ROM download", HandlerPage::Rom, &TopBarTransfers::BtnDownloadClick, "DOWNLOADING DONE"},
-        {"SR download", HandlerPage::Sr, &TopBarTransfers::BtnDownloadClick, "DOWNLOADING DONE"},
+        {"ROM upload", HandlerPage::Rom, &TopBarTransfers::Upload, "PROGRAMMING DONE"},
+        {"SR upload", HandlerPage::Sr, &TopBarTransfers::Upload, "PROGRAMMING DONE"},
+        {"ROM download", HandlerPage::Rom, &TopBarTransfers::Download, "DOWNLOADING DONE"},
+        {"SR download", HandlerPage::Sr, &TopBarTransfers::Download, "DOWNLOADING DONE"},
     };
     fillSram(0, Pattern(10));
     for (std::uint32_t i = 0; i < SrSetWords; ++i) sim.setSram(SrSetAddress(0) + i, 0x105);
@@ -394,8 +398,8 @@ TEST_F(TransferTest, NoLeavesDeviceAndPcUnchanged) {
         handler.CurrentRom = Pattern(11);
         handler.Sr.SrValues.fill(0x00C);
         handler.SelectMemory(MemoryType::Sram);
-        handler.PageControlChange(c.page);
-        handler.EdtROMNumChange("0");
+        handler.ShowPage(c.page);
+        handler.RomNumberTextChanged("0");
         ui.events.clear();
         ui.answers = {false};
         std::invoke(c.click, transfer, ui);
@@ -412,13 +416,13 @@ TEST_F(TransferTest, NoLeavesDeviceAndPcUnchanged) {
 
 TEST_F(TransferTest, AWorkflowStartedWhileAnotherRunsDoesNothing) {
     std::vector<bool> changes;
-    busy.OnChange = [&](bool b) { changes.push_back(b); };
+    const DeviceBusy::Subscription listening = busy.Listen([&](bool b) { changes.push_back(b); });
     {
         const DeviceBusy::Hold held = busy.TryAcquire();
         ui.events.clear();
-        transfer.BtnUploadClick(ui);
-        transfer.BtnDownloadClick(ui);
-        transfer.BtnVerifyClick(ui);
+        transfer.Upload(ui);
+        transfer.Download(ui);
+        transfer.Verify(ui);
         EXPECT_TRUE(ui.events.empty());
     }
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
@@ -426,8 +430,8 @@ TEST_F(TransferTest, AWorkflowStartedWhileAnotherRunsDoesNothing) {
     // A click let through between two blocks of a running upload.
     handler.CurrentRom = Pattern(12);
     targetRom(MemoryType::Sram, 6);
-    ui.onPending = [this] { transfer.BtnDownloadClick(ui); };
-    transfer.BtnUploadClick(ui);
+    ui.onPending = [this] { transfer.Download(ui); };
+    transfer.Upload(ui);
     EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"Program Current ROM?"});
     EXPECT_EQ(devicePage(MemoryType::Sram, 6), Pattern(12));
     EXPECT_EQ(handler.RomFileName, RomHandler::kNoOpenFile);
@@ -441,13 +445,13 @@ TEST_F(TransferTest, ModUploadAsksAndRunsThePlacementUnderTheHold) {
         ++placements;
         return WorkResult::Done();
     };
-    handler.PageControlChange(HandlerPage::Mod);
+    handler.ShowPage(HandlerPage::Mod);
     ui.events.clear();
     ui.answers = {false, true};
-    transfer.BtnUploadClick(ui);
+    transfer.Upload(ui);
     EXPECT_EQ(placements, 0);
     EXPECT_EQ(autoFinds, 0);
-    transfer.BtnUploadClick(ui);
+    transfer.Upload(ui);
     EXPECT_EQ(placements, 1);
     EXPECT_EQ(autoFinds, 1);
     EXPECT_EQ(ui.confirmations(),

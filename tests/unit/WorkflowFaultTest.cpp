@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "ScriptedUi.h"
-#include "SimulatedWorkbench.h"
+#include "SimulatedDesk.h"
 #include "TempFolder.h"
 #include "XsvfFixtures.h"
 #include "device/FlashOperations.h"
 #include "diag/MemEditor.h"
 #include "diag/MemoryTester.h"
-#include "handler/DeviceSession.h"
+#include "handler/ContentsList.h"
 #include "mod/DeviceBackup.h"
 #include "mod/ModEditor.h"
 #include "mod/ModUpload.h"
@@ -22,7 +22,7 @@
 #include "model/TextHelpers.h"
 
 // Every device workflow against every fault the simulated Tarvel can show.
-// Each run starts on a fresh, connected workbench; a clean run first counts
+// Each run starts on a fresh, connected desk; a clean run first counts
 // the exchanges the workflow takes, so a fault "from a later exchange" always
 // strikes in the middle of its data.
 
@@ -84,19 +84,19 @@ std::vector<std::string> Changed(const Files& before, const Files& after,
     return names;
 }
 
-// A connected workbench over a fresh simulator, with something on the device
+// A connected desk over a fresh simulator, with something on the device
 // for every workflow to read, compare or replace, and PC-side files beside it:
 // a backup of SRAM ROM 3 (open in the MOD editor), an XSVF file, and an old
 // file where a new backup goes.
-struct FaultRig : SimulatedWorkbench {
+struct FaultRig : SimulatedDesk {
     FaultRig() {
         settings.USBTimeOut = kUsbTimeOutMs;
         settings.FLASHTimeout = kFlashTimeOutMs;
         settings.Blocksize = 1024;
         settings.ConfirmDownload = false;
-        bench.ApplySettings();
+        desk.ApplySettings();
         ConnectionManager::Identification found;
-        EXPECT_TRUE(bench.Connect(ui, found).done());
+        EXPECT_TRUE(desk.Connect(ui, found).done());
         for (int page = 0; page <= MaxSramRom; ++page) {
             for (std::uint32_t i = 0; i < PageHeadWords; ++i)
                 sim.setSram(RomAddress(page) + i, ErasedWord);
@@ -107,13 +107,9 @@ struct FaultRig : SimulatedWorkbench {
 
         backup.Timestamp = [] { return std::string("2026-01-02/03:04:05"); };
         backupOptions.flashRoms = backupOptions.flashSrs = backupOptions.sramSrs = false;
-        {
-            const DeviceSession session(bench.busy, bench.link.transport, ui);
-            EXPECT_TRUE(
-                backup.BackupDevice(folder.File("device.mod").string(), backupOptions).done());
-        }
+        EXPECT_TRUE(backup.BackupDevice(folder.File("device.mod").string(), backupOptions).done());
         folder.Write("old.mod", "an older backup");
-        EXPECT_EQ(bench.jtag.player.OpenXsvf(
+        EXPECT_EQ(desk.jtag.player.OpenXsvf(
                       folder.Write("fw.xsvf", xsvffixture::IdCheck()).string(), ui),
                   1);
         EXPECT_TRUE(memEdit.Read(ui, "10000").done());
@@ -137,10 +133,11 @@ struct FaultRig : SimulatedWorkbench {
     ScriptedUi ui;
     TempFolder folder;
     ModEditor editor{ui};
-    DeviceBackup backup{editor, bench.link, ui};
+    DeviceBackup backup{editor, desk.link, desk.busy, ui};
     BackupOptions backupOptions;
-    MemEditor memEdit{bench.link, bench.busy};
-    MemoryTester tester{bench.link, bench.busy};
+    ContentsList contents;
+    MemEditor memEdit{desk.link, desk.busy};
+    MemoryTester tester{desk.link, desk.busy};
     RomImage downloaded = Pattern(99);
     std::string firmwareText;
 };
@@ -161,12 +158,6 @@ struct Workflow {
     bool dataInFirstReply = false;
 };
 
-WorkResult InSession(FaultRig& r, const std::function<WorkResult()>& work) {
-    const DeviceSession session(r.bench.busy, r.bench.link.transport, r.ui);
-    if (!session) return WorkResult::Refused();
-    return work();
-}
-
 MemEditor::CellTexts EditorCells() {
     MemEditor::CellTexts cells;
     for (int i = 0; i < MemEditor::kWords; ++i)
@@ -178,36 +169,36 @@ const std::vector<Workflow>& Workflows() {
     static const std::vector<Workflow> all = {
         {"upload to SRAM",
          [](FaultRig& r) {
-             return r.bench.transfers.UploadRom(r.ui, Pattern(5), MemoryType::Sram, RomAddress(5));
+             return r.desk.transfers.UploadRom(r.ui, Pattern(5), MemoryType::Sram, RomAddress(5));
          },
          [](FaultRig& r) { EXPECT_EQ(r.page(true, 5), Pattern(5)); }},
         {"upload to FLASH",
          [](FaultRig& r) {
-             return r.bench.transfers.UploadRom(r.ui, Pattern(5), MemoryType::Flash, RomAddress(5));
+             return r.desk.transfers.UploadRom(r.ui, Pattern(5), MemoryType::Flash, RomAddress(5));
          },
          [](FaultRig& r) { EXPECT_EQ(r.page(false, 5), Pattern(5)); }, true},
         {"download",
          [](FaultRig& r) {
-             return r.bench.transfers.DownloadRom(r.ui, MemoryType::Sram, RomAddress(3),
+             return r.desk.transfers.DownloadRom(r.ui, MemoryType::Sram, RomAddress(3),
                                                   r.downloaded);
          },
          [](FaultRig& r) { EXPECT_EQ(r.downloaded, Pattern(3)); }},
         {"verify ROM",
          [](FaultRig& r) {
-             return r.bench.transfers.VerifyRom(r.ui, Pattern(3), MemoryType::Sram, RomAddress(3));
+             return r.desk.transfers.VerifyRom(r.ui, Pattern(3), MemoryType::Sram, RomAddress(3));
          },
          [](FaultRig&) {}},
         {"verify SR",
          [](FaultRig& r) {
-             return r.bench.transfers.VerifySr(r.ui, {}, MemoryType::Sram, SrSetAddress(1));
+             return r.desk.transfers.VerifySr(r.ui, {}, MemoryType::Sram, SrSetAddress(1));
          },
          [](FaultRig&) {}},
-        {"contents listing", [](FaultRig& r) { return r.bench.listing.BtnContentsClick(r.ui); },
-         [](FaultRig& r) { EXPECT_EQ(r.bench.contents.Count(), 2u); }},
+        {"contents listing",
+         [](FaultRig& r) { return r.desk.listing.ListContents(r.ui, r.contents); },
+         [](FaultRig& r) { EXPECT_EQ(r.contents.Count(), 2u); }},
         {"free search",
          [](FaultRig& r) {
-             const FreeRomSearch::Found found =
-                 r.bench.autoFind.NextFreePage(r.ui, MemoryType::Sram);
+             const FreeRomSearch::Found found = r.desk.search.NextFreePage(r.ui, MemoryType::Sram);
              if (found.result.done()) {
                  EXPECT_EQ(found.page, 0);
              }
@@ -218,41 +209,33 @@ const std::vector<Workflow>& Workflows() {
          {},
          true},
         {"sector erase",
-         [](FaultRig& r) { return r.bench.flashPage.EraseSector(r.ui, kEraseSector, "sector 01"); },
+         [](FaultRig& r) { return r.desk.flashPage.EraseSector(r.ui, kEraseSector, "sector 01"); },
          [](FaultRig& r) { EXPECT_EQ(r.page(false, 9)[0], ErasedWord); }, true},
-        {"erase all", [](FaultRig& r) { return r.bench.flashPage.EraseAll(r.ui); },
+        {"erase all", [](FaultRig& r) { return r.desk.flashPage.EraseAll(r.ui); },
          [](FaultRig& r) { EXPECT_EQ(r.page(false, 9)[100], ErasedWord); }, true},
         {"sector check",
-         [](FaultRig& r) { return r.bench.flashPage.CheckSector(r.ui, kCheckSector); },
+         [](FaultRig& r) { return r.desk.flashPage.CheckSector(r.ui, kCheckSector); },
          [](FaultRig&) {}},
         {"backup",
          [](FaultRig& r) {
-             return InSession(r, [&] {
-                 return r.backup.BackupDevice(r.folder.File("old.mod").string(), r.backupOptions);
-             });
+             return r.backup.BackupDevice(r.folder.File("old.mod").string(), r.backupOptions);
          },
          // The same device and time stamp as the rig's own backup.
          [](FaultRig& r) { EXPECT_EQ(r.folder.Read("old.mod"), r.folder.Read("device.mod")); },
          false,
          {"old.mod"}},
         {"restore",
-         [](FaultRig& r) {
-             return InSession(
-                 r, [&] { return r.backup.RestoreOrVerifyBackup(true, r.backupOptions); });
-         },
+         [](FaultRig& r) { return r.backup.RestoreOrVerifyBackup(true, r.backupOptions); },
          [](FaultRig& r) { EXPECT_EQ(r.page(true, 3), Pattern(3)); }},
         {"verify backup",
-         [](FaultRig& r) {
-             return InSession(
-                 r, [&] { return r.backup.RestoreOrVerifyBackup(false, r.backupOptions); });
-         },
+         [](FaultRig& r) { return r.backup.RestoreOrVerifyBackup(false, r.backupOptions); },
          [](FaultRig&) {}},
         {"MOD upload to FLASH",
          [](FaultRig& r) {
-             return r.bench.transfers.UploadMod(r.ui, [&](UiPort& ui) {
+             return r.desk.transfers.UploadMod(r.ui, [&](UiPort& ui) {
                  ModUploadOptions options;
                  options.memory = MemoryType::Flash;
-                 return ModUpload(r.editor, r.bench.link, ui).UploadModPages({1}, options);
+                 return ModUpload(r.editor, r.desk.link, ui).UploadModPages({1}, options);
              });
          },
          [](FaultRig& r) { EXPECT_EQ(r.page(false, 0), Pattern(3)); }, true},
@@ -267,18 +250,18 @@ const std::vector<Workflow>& Workflows() {
         {"FLASH test", [](FaultRig& r) { return r.tester.Test(r.ui, MemoryType::Flash, true); },
          [](FaultRig&) {}, true},
         {"XSVF play",
-         [](FaultRig& r) { return r.bench.jtag.Program(r.ui, XsvfRunOptions{}, false); },
+         [](FaultRig& r) { return r.desk.jtag.Program(r.ui, XsvfRunOptions{}, false); },
          [](FaultRig&) {}},
-        {"FLASH ID", [](FaultRig& r) { return r.bench.flashPage.BtnReadTypeClick(r.ui); },
-         [](FaultRig& r) { EXPECT_NE(r.bench.flashPage.TypeLabel, "Flash Type: Unknown"); }},
-        {"CPLD ID", [](FaultRig& r) { return r.bench.jtag.DeviceId(r.ui); },
+        {"FLASH ID", [](FaultRig& r) { return r.desk.flashPage.ReadTypes(r.ui); },
+         [](FaultRig& r) { EXPECT_NE(r.desk.flashPage.TypeLabel, "Flash Type: Unknown"); }},
+        {"CPLD ID", [](FaultRig& r) { return r.desk.jtag.DeviceId(r.ui); },
          [](FaultRig& r) {
              ASSERT_EQ(r.ui.report().size(), 1u);
              EXPECT_EQ(r.ui.report()[0].substr(0, 23), "IDCODE      : $0495B093");
          }},
         {"CPLD firmware",
          [](FaultRig& r) {
-             WorkResult result = r.bench.jtag.FirmwareVersion(r.ui);
+             WorkResult result = r.desk.jtag.FirmwareVersion(r.ui);
              r.firmwareText = result.text;
              return result;
          },
@@ -388,7 +371,7 @@ TEST(WorkflowFaults, EveryWorkflowEndsCleanlyUnderEveryFault) {
             const WorkResult result = RunBounded(w, r, limitMs, hung);
             EXPECT_FALSE(hung) << "no end within " << limitMs << " ms";
             EXPECT_LE(r.clock.elapsedMs() - startMs, limitMs);
-            EXPECT_FALSE(r.bench.busy.IsBusy());
+            EXPECT_FALSE(r.desk.busy.IsBusy());
 
             const bool recovers = f.expect == Expect::Recovered ||
                                   (f.expect == Expect::FailsOnFlash && !w.waitsOnFlash);

@@ -9,12 +9,11 @@
 
 #include "ModTestFiles.h"
 #include "ScriptedUi.h"
-#include "SimulatedWorkbench.h"
+#include "SimulatedDesk.h"
 #include "TempFolder.h"
 #include "XsvfFixtures.h"
 #include "cli/ModExtractCommand.h"
 #include "cli/ModNewCommand.h"
-#include "handler/DeviceSession.h"
 #include "handler/RomHandler.h"
 #include "mod/DeviceBackup.h"
 #include "mod/ModEditor.h"
@@ -37,7 +36,7 @@ constexpr const char* kOld = "the old content, which must survive";
 
 // What each case gets: a folder of its own, a UI port, and a MOD file with two
 // pages named PA and PB.
-struct WriterRig : SimulatedWorkbench {
+struct WriterRig : SimulatedDesk {
     WriterRig() { modFile = folder.Write("pages.mod", ModBytes(NumberedPages(2))).string(); }
 
     // Opens the MOD file with its first page selected.
@@ -45,11 +44,11 @@ struct WriterRig : SimulatedWorkbench {
         ASSERT_EQ(editor.OpenMODFile(modFile), 1);
         editor.List.SelectOnly(*editor.List.RowOfPage(1));
     }
-    // A workbench connected to a fresh simulator.
-    Workbench& connected() {
+    // A desk connected to a fresh simulator.
+    DeviceDesk& connected() {
         ConnectionManager::Identification found;
-        EXPECT_TRUE(bench.Connect(ui, found).done());
-        return bench;
+        EXPECT_TRUE(desk.Connect(ui, found).done());
+        return desk;
     }
 
     TempFolder folder;
@@ -102,19 +101,18 @@ TEST(WriterFailures, AWriteThatFailsLeavesTheOldFileWhole) {
          }},
         {"XSVF log", "JTAGSimFile.txt",
          [](WriterRig& r, const std::string&) {
-             EXPECT_EQ(r.bench.jtag.player.OpenXsvf(
+             EXPECT_EQ(r.desk.jtag.player.OpenXsvf(
                            r.folder.Write("fw.xsvf", xsvffixture::IdCheck()).string(), r.ui),
                        1);
              XsvfRunOptions options;
              options.simulate = options.writeLog = true;
-             r.bench.jtag.Program(r.ui, options, false);
+             r.desk.jtag.Program(r.ui, options, false);
              return Told(r);
          }},
         {"device backup", "backup.mod",
          [](WriterRig& r, const std::string& t) {
-             Workbench& bench = r.connected();
-             DeviceBackup backup(r.editor, bench.link, r.ui);
-             const DeviceSession session(bench.busy, bench.link.transport, r.ui);
+             DeviceDesk& desk = r.connected();
+             DeviceBackup backup(r.editor, desk.link, desk.busy, r.ui);
              BackupOptions options;
              options.flashRoms = options.flashSrs = options.sramSrs = false;
              return !backup.BackupDevice(t, options).done() && Told(r);
@@ -138,7 +136,7 @@ TEST(WriterFailures, AWriteThatFailsLeavesTheOldFileWhole) {
          [](WriterRig& r, const std::string&) {
              r.openMod();
              RomImage current{};
-             ModPageExtraction(r.editor, r.ui).Extract2ROMfileClick(current);
+             ModPageExtraction(r.editor, r.ui).ExtractToRomFile(current);
              return Told(r);
          }},
         {"mod-new command", "new.mod",

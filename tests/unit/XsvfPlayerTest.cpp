@@ -92,10 +92,10 @@ TEST(XsvfOpen, TheOpenButtonGivesThePanelText) {
     XsvfPlayer player;
     const std::string good = folder.Write("new.xsvf", "").string();
     ui.fileNames = {good, folder.File("missing.xsvf").string(), std::nullopt};
-    EXPECT_EQ(player.BtnOpenClick(ui), "new.xsvf");
+    EXPECT_EQ(player.OpenChosenFile(ui), "new.xsvf");
     EXPECT_EQ(ui.dialogs.at(0).filter, "XSVF file|*.xsvf");
-    EXPECT_EQ(player.BtnOpenClick(ui), "Error opening file");
-    EXPECT_EQ(player.BtnOpenClick(ui), std::nullopt);
+    EXPECT_EQ(player.OpenChosenFile(ui), "Error opening file");
+    EXPECT_EQ(player.OpenChosenFile(ui), std::nullopt);
     EXPECT_FALSE(player.FileOpen());  // the dialog closed the file before
 }
 
@@ -372,7 +372,7 @@ TEST(XsvfRun, TheProgramButtonAsksFirstWithNoAsDefault) {
     PlayerSim p{Xsvf().state(0)};
     p.s.ui.answers = {false};
     const JtagOutcome outcome =
-        p.player.BtnProgramClick(p.s.link.protocol, p.s.context, p.s.ui, p.options);
+        p.player.ProgramOpenFile(p.s.link.protocol, p.s.context, p.s.ui, p.options);
     EXPECT_EQ(outcome.status, JtagOutcome::Status::Cancelled);
     EXPECT_EQ(p.s.ui.confirmations(),
               std::vector<std::string>{"DO YOU REALLY WANT TO CHANGE FIRMWARE?"});
@@ -380,7 +380,7 @@ TEST(XsvfRun, TheProgramButtonAsksFirstWithNoAsDefault) {
     EXPECT_TRUE(p.s.sim.writtenBytes().empty());
 
     p.s.ui.answers = {true};
-    EXPECT_TRUE(p.player.BtnProgramClick(p.s.link.protocol, p.s.context, p.s.ui, p.options).done());
+    EXPECT_TRUE(p.player.ProgramOpenFile(p.s.link.protocol, p.s.context, p.s.ui, p.options).done());
     EXPECT_EQ(p.s.sim.jtagState(), tap::kReset);
 }
 

@@ -5,35 +5,36 @@
 
 #include "device/ConnectionManager.h"
 #include "device/DeviceLink.h"
-#include "handler/ContentsList.h"
 #include "handler/ContentsListing.h"
-#include "handler/DeviceBusy.h"
 #include "handler/FlashPage.h"
 #include "handler/FreeRomSearch.h"
 #include "handler/JtagWorkflows.h"
-#include "handler/ListPopup.h"
-#include "handler/RomHandler.h"
-#include "handler/TopBarTransfers.h"
+#include "handler/SramWipe.h"
 #include "handler/TransferWorkflows.h"
-#include "handler/WorkResult.h"
 #include "port/SilentUi.h"
+#include "work/DeviceBusy.h"
+#include "work/WorkResult.h"
 
 class Clock;
 class FtDriver;
 struct Settings;
 
 // Everything the windows and the command line share: the one device link and
-// its lock, the connection state, the main window's handler state, the
-// contents list and the workflows. The application creates one; every window
-// and command holds a reference to it; tests create a fresh one each.
+// its lock, the connection state and the device workflows. The application
+// creates one; every window and command holds a reference to it; tests create
+// a fresh one each. Windows keep their own state apart (MainWindowModel).
 //
 // The driver, clock and settings belong to the caller and outlive this.
 // Not copyable or movable: the parts refer to each other.
-class Workbench {
+class DeviceDesk {
+    // Where the link reports while no work holds it; made before the link,
+    // which keeps a reference to it.
+    SilentUi idleUi_;
+
   public:
-    Workbench(FtDriver& driver, Clock& clock, Settings& settings);
-    Workbench(const Workbench&) = delete;
-    Workbench& operator=(const Workbench&) = delete;
+    DeviceDesk(FtDriver& driver, Clock& clock, Settings& settings);
+    DeviceDesk(const DeviceDesk&) = delete;
+    DeviceDesk& operator=(const DeviceDesk&) = delete;
 
     // The start-up and "Connect" path: discovery, set-up, identification;
     // the firmware text comes from ReadFirmwareId when it is set. Refused
@@ -46,27 +47,22 @@ class Workbench {
     // After a change of CommSpeed: an open device is closed, opened and set
     // up again, under the lock.
     WorkResult Reopen(UiPort& ui);
+    // Asks the device whether it still answers, as its own piece of device
+    // work: Done when it does, Failed when not (the link then shows it lost),
+    // Refused while other device work runs.
+    WorkResult CheckConnection(UiPort& ui);
 
     // Reads the CPLD's firmware text after a connect (the JTAG workflows'
     // firmware read unless replaced). Empty: unknown.
     std::function<std::string(UiPort&)> ReadFirmwareId;
 
     Settings& settings;
-
-  private:
-    // Where the link reports while no work holds it.
-    SilentUi idleUi_;
-
-  public:
     DeviceLink link;
     DeviceBusy busy;
-    RomHandler handler;
-    ContentsList contents;
-    FreeRomSearch autoFind;
+    FreeRomSearch search;
     TransferWorkflows transfers;
-    TopBarTransfers topBar;
     ContentsListing listing;
-    ListPopup listPopup;
+    SramWipe wipe;
     FlashPage flashPage;
     JtagWorkflows jtag;
 };

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "handler/WorkResult.h"
+#include "work/WorkResult.h"
 
 class UiPort;
 struct DeviceLink;

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "ScriptedUi.h"
-#include "SimulatedWorkbench.h"
+#include "SimulatedDesk.h"
+#include "handler/ContentsList.h"
 #include "model/TextHelpers.h"
 
 namespace {
@@ -21,17 +22,17 @@ RomImage Pattern(int seed) {
     return image;
 }
 
-// One workbench on a connected simulated Tarvel, as the application builds it;
+// One desk on a connected simulated Tarvel, as the application builds it;
 // `a` and `b` stand for two windows.
-class WorkbenchTest : public ::testing::Test, protected SimulatedWorkbench {
+class DeviceDeskTest : public ::testing::Test, protected SimulatedDesk {
   protected:
-    WorkbenchTest() {
+    DeviceDeskTest() {
         settings.USBTimeOut = 40;
         settings.FLASHTimeout = 20;
         settings.ConfirmDownload = false;
-        bench.ApplySettings();
+        desk.ApplySettings();
         ConnectionManager::Identification found;
-        EXPECT_TRUE(bench.Connect(a, found).done());
+        EXPECT_TRUE(desk.Connect(a, found).done());
         // Every SRAM page head erased, so only what a test writes is a ROM.
         for (int page = 0; page <= MaxSramRom; ++page) {
             for (std::uint32_t i = 0; i < PageHeadWords; ++i)
@@ -52,20 +53,21 @@ class WorkbenchTest : public ::testing::Test, protected SimulatedWorkbench {
     }
 
     ScriptedUi a, b;
+    ContentsList contents;
 };
 
 // --- One lock, each window's own port ---------------------------------------------
 
-TEST_F(WorkbenchTest, WorkStartedForOneWindowReportsThereAndLocksTheOthersOut) {
+TEST_F(DeviceDeskTest, WorkStartedForOneWindowReportsThereAndLocksTheOthersOut) {
     std::vector<Outcome> refused;
     b.onPendingEvents = [&] {
-        refused.push_back(bench.transfers.VerifyRom(a, Pattern(1), MemoryType::Sram, 0).outcome);
-        refused.push_back(bench.listing.BtnContentsClick(a).outcome);
-        refused.push_back(bench.flashPage.CheckAll(a).outcome);
-        refused.push_back(bench.autoFind.NextFreePage(a, MemoryType::Sram).result.outcome);
+        refused.push_back(desk.transfers.VerifyRom(a, Pattern(1), MemoryType::Sram, 0).outcome);
+        refused.push_back(desk.listing.ListContents(a, contents).outcome);
+        refused.push_back(desk.flashPage.CheckAll(a).outcome);
+        refused.push_back(desk.search.NextFreePage(a, MemoryType::Sram).result.outcome);
     };
     const WorkResult result =
-        bench.transfers.UploadRom(b, Pattern(1), MemoryType::Sram, RomAddress(2));
+        desk.transfers.UploadRom(b, Pattern(1), MemoryType::Sram, RomAddress(2));
 
     EXPECT_EQ(result.outcome, Outcome::Done);
     EXPECT_EQ(sramPage(2), Pattern(1));
@@ -74,13 +76,13 @@ TEST_F(WorkbenchTest, WorkStartedForOneWindowReportsThereAndLocksTheOthersOut) {
     ASSERT_FALSE(refused.empty());
     for (Outcome o : refused) EXPECT_EQ(o, Outcome::Refused);
     EXPECT_TRUE(a.events.empty());
-    EXPECT_FALSE(bench.busy.IsBusy());
+    EXPECT_FALSE(desk.busy.IsBusy());
 }
 
-TEST_F(WorkbenchTest, TheLinksErrorBoxesGoToTheWindowWhoseWorkRuns) {
+TEST_F(DeviceDeskTest, TheLinksErrorBoxesGoToTheWindowWhoseWorkRuns) {
     sim.faults().failCall["Write"] = FT_INSUFFICIENT_RESOURCES;
-    bench.link.transport.SetShowFtErrors(true);
-    bench.transfers.VerifySr(b, {}, MemoryType::Sram, SrSetAddress(0));
+    desk.link.transport.SetShowFtErrors(true);
+    desk.transfers.VerifySr(b, {}, MemoryType::Sram, SrSetAddress(0));
     EXPECT_TRUE(a.errors().empty());
     ASSERT_FALSE(b.errors().empty());
     EXPECT_EQ(b.errors().front().rfind("FT_Write", 0), 0u);
@@ -88,10 +90,10 @@ TEST_F(WorkbenchTest, TheLinksErrorBoxesGoToTheWindowWhoseWorkRuns) {
 
 // --- Stop ---------------------------------------------------------------------------
 
-TEST_F(WorkbenchTest, StopEndsUploadListingAndCheckAtTheNextStep) {
+TEST_F(DeviceDeskTest, StopEndsUploadListingAndCheckAtTheNextStep) {
     settings.Blocksize = 256;
-    bench.ApplySettings();
-    bench.flashPage.ShowFlashType(MakeFlashTypeReport(0x22C4));
+    desk.ApplySettings();
+    desk.flashPage.ShowFlashType(MakeFlashTypeReport(0x22C4));
     putRomHead(0);
     putRomHead(1);
     const RomImage before = sramPage(5);
@@ -102,9 +104,9 @@ TEST_F(WorkbenchTest, StopEndsUploadListingAndCheckAtTheNextStep) {
     };
     const Case cases[] = {
         {"upload",
-         [&] { return bench.transfers.UploadRom(b, Pattern(3), MemoryType::Sram, RomAddress(5)); }},
-        {"listing", [&] { return bench.listing.BtnContentsClick(b); }},
-        {"FLASH check", [&] { return bench.flashPage.CheckAll(b); }},
+         [&] { return desk.transfers.UploadRom(b, Pattern(3), MemoryType::Sram, RomAddress(5)); }},
+        {"listing", [&] { return desk.listing.ListContents(b, contents); }},
+        {"FLASH check", [&] { return desk.flashPage.CheckAll(b); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +118,7 @@ TEST_F(WorkbenchTest, StopEndsUploadListingAndCheckAtTheNextStep) {
         const WorkResult result = c.run();
         EXPECT_EQ(result.outcome, Outcome::Stopped);
         EXPECT_EQ(b.statuses().back(), "STOPPED");
-        EXPECT_FALSE(bench.busy.IsBusy());
+        EXPECT_FALSE(desk.busy.IsBusy());
         EXPECT_LE(steps, 3);  // the stop's step, and the listing's closing repaint
         EXPECT_TRUE(b.errors().empty());
         EXPECT_TRUE(b.warnings().empty());
@@ -127,15 +129,15 @@ TEST_F(WorkbenchTest, StopEndsUploadListingAndCheckAtTheNextStep) {
         ASSERT_EQ(after[i], i < 512 ? Pattern(3)[i] : before[i]) << i;
     }
     // The listing keeps the two pages it read; the check left no result.
-    EXPECT_EQ(bench.contents.Count(), 0u);  // FLASH pages come first: none of them holds a ROM
-    for (const std::string& line : bench.flashPage.Lines) {
+    EXPECT_EQ(contents.Count(), 0u);  // FLASH pages come first: none of them holds a ROM
+    for (const std::string& line : desk.flashPage.Lines) {
         EXPECT_EQ(line.find("ERASED"), std::string::npos) << line;
     }
 }
 
 // --- A device that goes away or stops answering -----------------------------------
 
-TEST_F(WorkbenchTest, UnpluggingMidUploadShowsOneMessageAndFails) {
+TEST_F(DeviceDeskTest, UnpluggingMidUploadShowsOneMessageAndFails) {
     struct Case {
         MemoryType memory;
         int writesBeforeUnplug;  // into the writing (SRAM) or the programming (FLASH)
@@ -145,31 +147,31 @@ TEST_F(WorkbenchTest, UnpluggingMidUploadShowsOneMessageAndFails) {
         SCOPED_TRACE(memory == MemoryType::Sram ? "SRAM" : "FLASH");
         ConnectionManager::Identification found;
         sim.faults().unplugAfterWrites = -1;
-        bench.Disconnect(a);
-        ASSERT_TRUE(bench.Connect(a, found).done());
+        desk.Disconnect(a);
+        ASSERT_TRUE(desk.Connect(a, found).done());
         b = ScriptedUi{};
         sim.faults().unplugAfterWrites = sim.writeCount() + c.writesBeforeUnplug;
-        const WorkResult result = bench.transfers.UploadRom(b, Pattern(4), memory, RomAddress(7));
+        const WorkResult result = desk.transfers.UploadRom(b, Pattern(4), memory, RomAddress(7));
         EXPECT_EQ(result.outcome, Outcome::Failed);
         ASSERT_EQ(b.errors().size(), 1u);
         EXPECT_EQ(b.errors()[0].rfind("Tarvel connection lost: ", 0), 0u) << b.errors()[0];
         EXPECT_TRUE(b.warnings().empty());
         for (const std::string& status : b.statuses())
             EXPECT_EQ(status.find("DONE"), std::string::npos);
-        EXPECT_FALSE(bench.link.connection.Connected);
-        EXPECT_FALSE(bench.busy.IsBusy());
+        EXPECT_FALSE(desk.link.connection.Connected);
+        EXPECT_FALSE(desk.busy.IsBusy());
     }
-    // Plugged in again, the same workbench connects without a restart.
+    // Plugged in again, the same desk connects without a restart.
     sim.faults().unplugAfterWrites = -1;
     ConnectionManager::Identification found;
-    EXPECT_TRUE(bench.Connect(a, found).done());
-    EXPECT_TRUE(bench.link.connection.Connected);
+    EXPECT_TRUE(desk.Connect(a, found).done());
+    EXPECT_TRUE(desk.link.connection.Connected);
     const WorkResult again =
-        bench.transfers.UploadRom(b, Pattern(4), MemoryType::Sram, RomAddress(7));
+        desk.transfers.UploadRom(b, Pattern(4), MemoryType::Sram, RomAddress(7));
     EXPECT_TRUE(again.done()) << again.text << " " << (b.errors().empty() ? "" : b.errors().back());
 }
 
-TEST_F(WorkbenchTest, AScanOfASilentDeviceEndsAtTheFirstPageWithOneWarning) {
+TEST_F(DeviceDeskTest, AScanOfASilentDeviceEndsAtTheFirstPageWithOneWarning) {
     putRomHead(0);
     sim.faults().silent = true;
     struct Case {
@@ -179,11 +181,11 @@ TEST_F(WorkbenchTest, AScanOfASilentDeviceEndsAtTheFirstPageWithOneWarning) {
     const Case cases[] = {
         {"free search",
          [&] {
-             const FreeRomSearch::Found found = bench.autoFind.NextFreePage(b, MemoryType::Sram);
+             const FreeRomSearch::Found found = desk.search.NextFreePage(b, MemoryType::Sram);
              EXPECT_FALSE(found.page);
              return found.result;
          }},
-        {"listing", [&] { return bench.listing.BtnContentsClick(b); }},
+        {"listing", [&] { return desk.listing.ListContents(b, contents); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,13 +197,13 @@ TEST_F(WorkbenchTest, AScanOfASilentDeviceEndsAtTheFirstPageWithOneWarning) {
         // The access bracket's pin reads and one page head time out, not every page.
         EXPECT_LT(clock.elapsedMs() - startMs, 10 * settings.USBTimeOut);
     }
-    EXPECT_EQ(bench.contents.Count(), 0u);
+    EXPECT_EQ(contents.Count(), 0u);
 }
 
-TEST_F(WorkbenchTest, SilenceNeverVerifiesAndAWipeThatDidNotTakeIsNoDone) {
+TEST_F(DeviceDeskTest, SilenceNeverVerifiesAndAWipeThatDidNotTakeIsNoDone) {
     // A set of zeros against a device that answers nothing.
     sim.faults().silent = true;
-    EXPECT_EQ(bench.transfers.VerifySr(b, {}, MemoryType::Sram, SrSetAddress(1)).outcome,
+    EXPECT_EQ(desk.transfers.VerifySr(b, {}, MemoryType::Sram, SrSetAddress(1)).outcome,
               Outcome::Failed);
     // The device is named as the cause; no word was compared.
     EXPECT_EQ(b.warnings(), std::vector<std::string>{"The Tarvel stopped answering at $FFF40"});
@@ -209,15 +211,13 @@ TEST_F(WorkbenchTest, SilenceNeverVerifiesAndAWipeThatDidNotTakeIsNoDone) {
 
     sim.faults().silent = false;
     putRomHead(4);
-    ContentsRow row;
-    row.cells = {"001", "NAME", "ABCD", "001", "SR-004"};
-    bench.contents.AddRow(row);
-    bench.contents.SetSelected(0, true);
     // Writes land but replies are lost: the read that gates SRAM writes fails first.
-    bench.link.protocol.ReadBlock(MemoryType::Sram, 0, 1);
+    desk.link.protocol.ReadBlock(MemoryType::Sram, 0, 1);
     sim.faults().failAfterWrites = sim.writeCount() + 1;
     b = ScriptedUi{};
-    const WorkResult wipe = bench.listPopup.PopSRAMWipeClick(b);
+    bool wrote = false;
+    const WorkResult wipe = desk.wipe.Wipe(b, {{4, "NAME"}}, wrote);
+    EXPECT_TRUE(wrote);
     EXPECT_EQ(wipe.outcome, Outcome::Failed);
     EXPECT_EQ(b.warnings(), std::vector<std::string>{"SRAM was not wiped"});
     EXPECT_EQ(b.last(Kind::Warning)->detail, "Pages not wiped: SR-004");
@@ -226,8 +226,8 @@ TEST_F(WorkbenchTest, SilenceNeverVerifiesAndAWipeThatDidNotTakeIsNoDone) {
 
 // --- Questions whose Yes destroys data start on No ---------------------------------
 
-TEST_F(WorkbenchTest, DestructiveQuestionsDefaultToNoAndNameTheirTarget) {
-    bench.flashPage.ShowFlashType(MakeFlashTypeReport(0x22C4));
+TEST_F(DeviceDeskTest, DestructiveQuestionsDefaultToNoAndNameTheirTarget) {
+    desk.flashPage.ShowFlashType(MakeFlashTypeReport(0x22C4));
     struct Case {
         const char* question;
         std::function<void()> ask;
@@ -235,30 +235,30 @@ TEST_F(WorkbenchTest, DestructiveQuestionsDefaultToNoAndNameTheirTarget) {
     };
     const Case cases[] = {
         {"Program Current ROM?",
-         [&] { bench.transfers.UploadRom(b, Pattern(5), MemoryType::Flash, RomAddress(5)); },
+         [&] { desk.transfers.UploadRom(b, Pattern(5), MemoryType::Flash, RomAddress(5)); },
          "FL-005 at $05000"},
         {"Program Current ROM?",
          [&] {
-             bench.transfers.UploadRom(b, Pattern(5), MemoryType::Sram, RomAddress(7), "maths.rom");
+             desk.transfers.UploadRom(b, Pattern(5), MemoryType::Sram, RomAddress(7), "maths.rom");
          },
          "maths.rom to SR-007 at $07000"},
         {"Program Current SR?",
-         [&] { bench.transfers.UploadSr(b, {}, MemoryType::Sram, SrSetAddress(2)); }, "$FFF80"},
+         [&] { desk.transfers.UploadSr(b, {}, MemoryType::Sram, SrSetAddress(2)); }, "$FFF80"},
         {"Program Current SR?",
-         [&] { bench.transfers.UploadSr(b, {}, MemoryType::Flash, SrSetAddress(1), "set.sr"); },
+         [&] { desk.transfers.UploadSr(b, {}, MemoryType::Flash, SrSetAddress(1), "set.sr"); },
          "set.sr to settings registers at $FFF40"},
         {"Auto Program Tarvel?",
          [&] {
-             bench.transfers.UploadMod(
+             desk.transfers.UploadMod(
                  b, [](UiPort&) { return WorkResult::Done(); }, "three.mod");
          },
          "three.mod"},
         {"Erase 00000-07FFF  SECTOR 00   ROM  00- 07?",
          [&] {
-             bench.flashPage.EraseSector(b, {0x00000, 0x07FFF}, bench.flashPage.Lines[0]);
+             desk.flashPage.EraseSector(b, {0x00000, 0x07FFF}, desk.flashPage.Lines[0]);
          },
          "$00000 to $07FFF"},
-        {"Erase All FLASH? This may take 30 seconds!", [&] { bench.flashPage.EraseAll(b); },
+        {"Erase All FLASH? This may take 30 seconds!", [&] { desk.flashPage.EraseAll(b); },
          "Every ROM"},
     };
     for (const Case& c : cases) {
@@ -275,7 +275,7 @@ TEST_F(WorkbenchTest, DestructiveQuestionsDefaultToNoAndNameTheirTarget) {
     // A FLASH page that is not erased is refused with the sector to erase.
     sim.setFlash(RomAddress(5) + 0x123, 0x042);
     b = ScriptedUi{};
-    bench.transfers.UploadRom(b, Pattern(5), MemoryType::Flash, RomAddress(5));
+    desk.transfers.UploadRom(b, Pattern(5), MemoryType::Flash, RomAddress(5));
     EXPECT_TRUE(b.confirmations().empty());
     ASSERT_NE(b.last(Kind::Warning), nullptr);
     EXPECT_EQ(b.last(Kind::Warning)->text, "FLASH is not empty");
@@ -287,7 +287,7 @@ TEST_F(WorkbenchTest, DestructiveQuestionsDefaultToNoAndNameTheirTarget) {
     sim.setFlash(0, 0x123);
     b = ScriptedUi{};
     b.answers = {true, false};
-    bench.flashPage.EraseAll(b);
+    desk.flashPage.EraseAll(b);
     ASSERT_EQ(b.confirmations().size(), 2u);
     EXPECT_EQ(b.last(Kind::Confirm)->defaultAnswer, UiPort::Default::No);
     EXPECT_EQ(sim.flash(0), 0x123);

@@ -1,4 +1,4 @@
-#include "handler/NoAnswer.h"
+#include "work/NoAnswer.h"
 
 #include "device/DeviceLink.h"
 #include "model/TextHelpers.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 
 // Marks that a device workflow is running. Workflows run on the GUI thread but
 // let the window process pending events between their blocks, so a second
@@ -42,9 +43,34 @@ class DeviceBusy {
     Hold TryAcquire();
     bool IsBusy() const { return busy_; }
 
-    // Told true when a workflow starts and false when it ends, so the window
-    // can disable its device controls meanwhile.
-    std::function<void(bool busy)> OnChange;
+    // A listener stays registered while its subscription lives. The lock
+    // must outlive every subscription to it. Movable, not copyable.
+    class Subscription {
+      public:
+        Subscription() = default;
+        Subscription(Subscription&& other) noexcept : owner_(other.owner_), id_(other.id_) {
+            other.owner_ = nullptr;
+        }
+        Subscription& operator=(Subscription&& other) noexcept;
+        Subscription(const Subscription&) = delete;
+        Subscription& operator=(const Subscription&) = delete;
+        ~Subscription() { cancel(); }
+
+        void cancel();
+
+      private:
+        friend class DeviceBusy;
+        Subscription(DeviceBusy* owner, int id) : owner_(owner), id_(id) {}
+
+        DeviceBusy* owner_ = nullptr;
+        int id_ = 0;
+    };
+
+    // Tells `changed` true when a workflow of any window or command starts
+    // and false when it ends, so every window can disable its device
+    // controls meanwhile. Listeners are told in the order they subscribed; a
+    // listener may cancel itself or others while being told.
+    [[nodiscard]] Subscription Listen(std::function<void(bool busy)> changed);
 
     // Work that keeps the lock between events without a loop of its own
     // (continuous pin modes, a receive loop in another window) says here how
@@ -59,4 +85,6 @@ class DeviceBusy {
 
     bool busy_ = false;
     std::function<void()> stopHandler_;
+    std::map<int, std::function<void(bool)>> listeners_;
+    int nextListener_ = 0;
 };

@@ -1,29 +1,22 @@
-#include "handler/Workbench.h"
+#include "handler/DeviceDesk.h"
 
-#include "handler/ContentsTreeLink.h"
-#include "handler/DeviceSession.h"
 #include "handler/LinkSettings.h"
+#include "work/DeviceSession.h"
 
-Workbench::Workbench(FtDriver& driver, Clock& clock, Settings& settings)
+DeviceDesk::DeviceDesk(FtDriver& driver, Clock& clock, Settings& settings)
     : settings(settings),
       link(driver, clock, idleUi_),
-      handler(idleUi_),
-      autoFind(link, busy, handler),
+      search(link, busy),
       transfers(link, busy, settings),
-      topBar(transfers, handler),
-      listing(link, busy, contents),
-      listPopup(link, busy, contents, handler, autoFind),
+      listing(link, busy),
+      wipe(link, busy),
       flashPage(link, busy),
       jtag(link, busy) {
-    transfers.AfterRomUpload = [this](UiPort& ui) { autoFind.AutoFindStep(ui); };
-    AttachContentsList(handler.Tree, contents);
-    listing.RefreshSrTree = [this] { handler.Tree.RefreshSrTree(); };
-    listPopup.BtnDownloadClick = [this](UiPort& ui) { return topBar.BtnDownloadClick(ui); };
     ReadFirmwareId = [this](UiPort& ui) { return jtag.ReadFirmwareId(ui); };
     ApplySettings();
 }
 
-WorkResult Workbench::Connect(UiPort& ui, ConnectionManager::Identification& found) {
+WorkResult DeviceDesk::Connect(UiPort& ui, ConnectionManager::Identification& found) {
     const DeviceSession session(busy, link.transport, ui);
     if (!session) return WorkResult::Refused();
     std::function<std::string()> firmware;
@@ -49,18 +42,25 @@ WorkResult Workbench::Connect(UiPort& ui, ConnectionManager::Identification& fou
     return WorkResult::Done();
 }
 
-WorkResult Workbench::Disconnect(UiPort& ui) {
+WorkResult DeviceDesk::Disconnect(UiPort& ui) {
     const DeviceSession session(busy, link.transport, ui);
     if (!session) return WorkResult::Refused();
     link.manager.DisconnectAndUpdate();
     return WorkResult::Done();
 }
 
-void Workbench::ApplySettings() {
+void DeviceDesk::ApplySettings() {
     ApplySettingsToLink(settings, link);
 }
 
-WorkResult Workbench::Reopen(UiPort& ui) {
+WorkResult DeviceDesk::CheckConnection(UiPort& ui) {
+    const DeviceSession session(busy, link.transport, ui);
+    if (!session) return WorkResult::Refused();
+    return link.manager.CheckConnection() ? WorkResult::Done()
+                                          : WorkResult::Failed("The Tarvel does not answer");
+}
+
+WorkResult DeviceDesk::Reopen(UiPort& ui) {
     const DeviceSession session(busy, link.transport, ui);
     if (!session) return WorkResult::Refused();
     link.manager.ReopenAfterSettingsChange();

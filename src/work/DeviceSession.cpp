@@ -1,4 +1,4 @@
-#include "handler/DeviceSession.h"
+#include "work/DeviceSession.h"
 
 #include "device/Transport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "handler/DeviceBusy.h"
+#include "work/DeviceBusy.h"
 
 class Transport;
 class UiPort;
