@@ -9,9 +9,9 @@ constexpr int kFirstAddress = 2;  // address 1 is the root hub's
 
 std::vector<UsbChipSpec> SpecsFromEnvironment() {
     const char* text = std::getenv(kUsbChipVariable);
-    std::vector<UsbChipSpec> rules;
-    const std::string problem = ParseUsbChipSpecs(text ? text : "", rules);
-    if (problem.empty()) return rules;
+    std::vector<UsbChipSpec> setups;
+    const std::string problem = ParseUsbChipSpecs(text ? text : "", setups);
+    if (problem.empty()) return setups;
     std::fprintf(stderr, "%s: %s; no chip is attached\n", kUsbChipVariable, problem.c_str());
     return {};
 }

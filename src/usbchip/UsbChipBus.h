@@ -18,7 +18,7 @@ class UsbChipBus {
     // does not parse is reported on stderr once and gives no chips.
     static UsbChipBus& Instance();
 
-    explicit UsbChipBus(const std::vector<UsbChipSpec>& rules);
+    explicit UsbChipBus(const std::vector<UsbChipSpec>& setups);
 
     std::vector<UsbChip*> presentChips();
 
