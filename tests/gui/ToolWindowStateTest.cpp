@@ -34,7 +34,7 @@ class ToolWindowStateTest : public QObject {
         QFETCH(bool, byMainStop);
         AppHarness app;
         app.start();
-        TBitBang& bitBang = *app.bitBang;
+        BitBangWindow& bitBang = *app.bitBang;
         app.child<QAction>("MainBitBang")->trigger();
         QTest::mouseClick(bitBang.BtnContIn, Qt::LeftButton);
         QVERIFY(bitBang.TmrIO->isActive());
@@ -55,7 +55,7 @@ class ToolWindowStateTest : public QObject {
     void closingTheIoHandlerEndsItsReceiveLoop() {
         AppHarness app;
         app.start();
-        TFrm_IOHandler& io = *app.ioHandler;
+        IoHandlerWindow& io = *app.ioHandler;
         app.child<QAction>("MainIOHandler")->trigger();
         bool busyWhileWaiting = false;
         QTimer::singleShot(50, &io, [&] {
@@ -190,7 +190,7 @@ class ToolWindowStateTest : public QObject {
         AppHarness app;
         app.start();
         app.child<QAction>("MainCPLDUpgrade")->trigger();
-        TFrm_JTAG& jtag = *app.jtag;
+        JtagWindow& jtag = *app.jtag;
         QVERIFY(jtag.BtnDevID->isEnabled());
         app.window->model().handler.CurrentRom.fill(0x155);
         // Replies come late, so the upload lets events through for a while.

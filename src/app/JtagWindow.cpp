@@ -1,4 +1,4 @@
-#include "TFrm_JTAG.h"
+#include "JtagWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -89,7 +89,7 @@ QLabel* makePanel(QWidget* parent, const char* name, int width) {
 
 }  // namespace
 
-TFrm_JTAG::TFrm_JTAG(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
+JtagWindow::JtagWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), ini_(ini), desk_(desk) {
     setObjectName("Frm_JTAG");
     setWindowTitle("JTAG Mode");
@@ -126,7 +126,7 @@ TFrm_JTAG::TFrm_JTAG(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* p
     updateControls();
 }
 
-TFrm_JTAG::~TFrm_JTAG() {
+JtagWindow::~JtagWindow() {
     lockListener_.cancel();
     // The JTAG mode's session reports to this window's port: it ends first.
     desk_.jtag.EndJtagModeWhenIdle();
@@ -136,11 +136,11 @@ TFrm_JTAG::~TFrm_JTAG() {
     ini_.Save();
 }
 
-UiPort& TFrm_JTAG::ui() {
+UiPort& JtagWindow::ui() {
     return *ui_;
 }
 
-QWidget* TFrm_JTAG::buildWarnings() {
+QWidget* JtagWindow::buildWarnings() {
     auto* box = new QWidget(this);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -163,7 +163,7 @@ QWidget* TFrm_JTAG::buildWarnings() {
     return box;
 }
 
-QWidget* TFrm_JTAG::buildButtons() {
+QWidget* JtagWindow::buildButtons() {
     auto* box = new QWidget(this);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -179,7 +179,7 @@ QWidget* TFrm_JTAG::buildButtons() {
     return box;
 }
 
-QWidget* TFrm_JTAG::buildDebugGroup() {
+QWidget* JtagWindow::buildDebugGroup() {
     GrpDebug = new QGroupBox("Debug Functions - use of these functions at your own risk!", this);
     GrpDebug->setObjectName("GrpDebug");
     auto* grid = new QGridLayout(GrpDebug);
@@ -203,7 +203,7 @@ QWidget* TFrm_JTAG::buildDebugGroup() {
     return GrpDebug;
 }
 
-QWidget* TFrm_JTAG::buildBottomPanel() {
+QWidget* JtagWindow::buildBottomPanel() {
     auto* bottom = new QWidget(this);
     auto* row = new QHBoxLayout(bottom);
     row->setContentsMargins(0, 2, 0, 4);
@@ -224,20 +224,20 @@ QWidget* TFrm_JTAG::buildBottomPanel() {
     return bottom;
 }
 
-void TFrm_JTAG::connectEvents() {
-    connect(BtnOpen, &QPushButton::clicked, this, &TFrm_JTAG::BtnOpenClick);
-    connect(BtnProgram, &QPushButton::clicked, this, &TFrm_JTAG::BtnProgramClick);
-    connect(BtnDevID, &QPushButton::clicked, this, &TFrm_JTAG::BtnDevIDClick);
-    connect(BtnFWID, &QPushButton::clicked, this, &TFrm_JTAG::BtnFWIDClick);
-    connect(BtnDbgEnable, &QPushButton::clicked, this, &TFrm_JTAG::BtnDbgEnableClick);
-    connect(BtnEnable, &QPushButton::clicked, this, &TFrm_JTAG::BtnEnableClick);
-    connect(BtnStop, &QPushButton::clicked, this, &TFrm_JTAG::StopClick);
+void JtagWindow::connectEvents() {
+    connect(BtnOpen, &QPushButton::clicked, this, &JtagWindow::BtnOpenClick);
+    connect(BtnProgram, &QPushButton::clicked, this, &JtagWindow::BtnProgramClick);
+    connect(BtnDevID, &QPushButton::clicked, this, &JtagWindow::BtnDevIDClick);
+    connect(BtnFWID, &QPushButton::clicked, this, &JtagWindow::BtnFWIDClick);
+    connect(BtnDbgEnable, &QPushButton::clicked, this, &JtagWindow::BtnDbgEnableClick);
+    connect(BtnEnable, &QPushButton::clicked, this, &JtagWindow::BtnEnableClick);
+    connect(BtnStop, &QPushButton::clicked, this, &JtagWindow::StopClick);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &TFrm_JTAG::StopClick);
+    connect(escape, &QShortcut::activated, this, &JtagWindow::StopClick);
 }
 
 template <class Work>
-void TFrm_JTAG::runWork(bool stoppable, Work&& work) {
+void JtagWindow::runWork(bool stoppable, Work&& work) {
     if (running_) return;
     ui_->clearStop();
     running_ = true;
@@ -249,7 +249,7 @@ void TFrm_JTAG::runWork(bool stoppable, Work&& work) {
     updateControls();
 }
 
-void TFrm_JTAG::updateControls() {
+void JtagWindow::updateControls() {
     BtnOpen->setEnabled(!running_);
     // Device controls also wait for work another window started; the lock
     // this window's JTAG mode holds is its own.
@@ -261,7 +261,7 @@ void TFrm_JTAG::updateControls() {
     BtnStop->setEnabled(running_ && stoppable_);
 }
 
-void TFrm_JTAG::BtnOpenClick() {
+void JtagWindow::BtnOpenClick() {
     runWork(false, [this] {
         // The file open before is closed even when the dialog is cancelled,
         // so the panel no longer names it then.
@@ -270,7 +270,7 @@ void TFrm_JTAG::BtnOpenClick() {
     });
 }
 
-void TFrm_JTAG::BtnProgramClick() {
+void JtagWindow::BtnProgramClick() {
     XsvfRunOptions options;
     options.simulate = ChkSimulate->isChecked();
     options.writeLog = ChkLog->isChecked();
@@ -280,7 +280,7 @@ void TFrm_JTAG::BtnProgramClick() {
     runWork(options.simulate, [&] { desk_.jtag.Program(*ui_, options, !options.simulate); });
 }
 
-void TFrm_JTAG::BtnDevIDClick() {
+void JtagWindow::BtnDevIDClick() {
     runWork(true, [this] {
         if (desk_.jtag.DeviceId(*ui_).outcome == WorkResult::Outcome::Stopped) {
             ui_->statusText("STOPPED");
@@ -288,7 +288,7 @@ void TFrm_JTAG::BtnDevIDClick() {
     });
 }
 
-void TFrm_JTAG::BtnFWIDClick() {
+void JtagWindow::BtnFWIDClick() {
     runWork(true, [this] {
         if (desk_.jtag.FirmwareVersion(*ui_).outcome == WorkResult::Outcome::Stopped) {
             ui_->statusText("STOPPED");
@@ -296,14 +296,14 @@ void TFrm_JTAG::BtnFWIDClick() {
     });
 }
 
-void TFrm_JTAG::setDebugControlsEnabled(bool enabled) {
+void JtagWindow::setDebugControlsEnabled(bool enabled) {
     for (QWidget* control : std::initializer_list<QWidget*>{
              BtnNext, BtnEnable, ChkSimulate, ChkTrace, ChkDebug, ChkLog, ChkUSBProg}) {
         control->setEnabled(enabled);
     }
 }
 
-void TFrm_JTAG::BtnDbgEnableClick() {
+void JtagWindow::BtnDbgEnableClick() {
     if (!debugEnabled_) {
         setDebugControlsEnabled(true);
         BtnDbgEnable->setText("Disable Debug");
@@ -319,7 +319,7 @@ void TFrm_JTAG::BtnDbgEnableClick() {
     ChkUSBProg->setChecked(true);
 }
 
-void TFrm_JTAG::BtnEnableClick() {
+void JtagWindow::BtnEnableClick() {
     desk_.jtag.ToggleJtag(*ui_, ChkUSBProg->isChecked());
     BtnEnable->setText(desk_.jtag.JtagEnabled() ? "Disable JTAG" : "Enable JTAG");
     // The lock changed before the mode was known to hold it.
@@ -327,11 +327,11 @@ void TFrm_JTAG::BtnEnableClick() {
     repaint();
 }
 
-void TFrm_JTAG::StopClick() {
+void JtagWindow::StopClick() {
     if (running_ && stoppable_) ui_->requestStop();
 }
 
-void TFrm_JTAG::closeEvent(QCloseEvent* event) {
+void JtagWindow::closeEvent(QCloseEvent* event) {
     if (desk_.jtag.Programming()) {
         event->ignore();
         ui_->warning(JtagWorkflows::kProgrammingRunning, JtagWorkflows::kProgrammingRunningDetail);

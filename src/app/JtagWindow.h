@@ -25,14 +25,15 @@ class QPushButton;
 // its place in the INI file from creation to destruction. Its device work
 // reports to its own UI port; the work and its state live in the desk's
 // JTAG workflows.
-class TFrm_JTAG : public QWidget {
+class JtagWindow : public QWidget {
     Q_OBJECT
 
   public:
     // dialogs, when given, answers message boxes and file dialogs in place of
     // Qt's own (tests).
-    TFrm_JTAG(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr, QWidget* parent = nullptr);
-    ~TFrm_JTAG() override;
+    JtagWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
+               QWidget* parent = nullptr);
+    ~JtagWindow() override;
 
     UiPort& ui();
 

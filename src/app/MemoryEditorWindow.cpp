@@ -1,4 +1,4 @@
-#include "TFrmMemEdit.h"
+#include "MemoryEditorWindow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -73,7 +73,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 
 }  // namespace
 
-TFrmMemEdit::TFrmMemEdit(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
+MemoryEditorWindow::MemoryEditorWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs,
+                                       QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -153,8 +154,8 @@ TFrmMemEdit::TFrmMemEdit(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidge
 
     ui_ = std::make_unique<QtUiPort>(this, nullptr, nullptr, nullptr, dialogs);
 
-    connect(BtnRead, &QPushButton::clicked, this, &TFrmMemEdit::BtnReadClick);
-    connect(BtnWrite, &QPushButton::clicked, this, &TFrmMemEdit::BtnWriteClick);
+    connect(BtnRead, &QPushButton::clicked, this, &MemoryEditorWindow::BtnReadClick);
+    connect(BtnWrite, &QPushButton::clicked, this, &MemoryEditorWindow::BtnWriteClick);
     const std::pair<QPushButton*, MemEditMove> moves[] = {
         {BtnUp, MemEditMove::Up16},    {BtnDn, MemEditMove::Down16},
         {BtnUp16, MemEditMove::Up256}, {BtnDn16, MemEditMove::Down256},
@@ -168,13 +169,13 @@ TFrmMemEdit::TFrmMemEdit(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidge
     PlaceWindow(*this, position);
 }
 
-TFrmMemEdit::~TFrmMemEdit() {
+MemoryEditorWindow::~MemoryEditorWindow() {
     if (const auto place = PlaceToStore(*this, false))
         WriteWindowPosition(ini_, AppWindow::MemEdit, *place);
     ini_.Save();
 }
 
-bool TFrmMemEdit::eventFilter(QObject* watched, QEvent* event) {
+bool MemoryEditorWindow::eventFilter(QObject* watched, QEvent* event) {
     // Enter released in the address field reads.
     if (watched == EdtAddr && event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -183,21 +184,21 @@ bool TFrmMemEdit::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TFrmMemEdit::BtnReadClick() {
+void MemoryEditorWindow::BtnReadClick() {
     editor_.SetMemory(RadSram->isChecked() ? MemoryType::Sram : MemoryType::Flash);
     ui_->clearStop();
     editor_.Read(*ui_, FromQt(EdtAddr->text()));
     render();
 }
 
-void TFrmMemEdit::Navigate(MemEditMove move) {
+void MemoryEditorWindow::Navigate(MemEditMove move) {
     editor_.SetMemory(RadSram->isChecked() ? MemoryType::Sram : MemoryType::Flash);
     ui_->clearStop();
     editor_.Navigate(*ui_, move);
     render();
 }
 
-void TFrmMemEdit::BtnWriteClick() {
+void MemoryEditorWindow::BtnWriteClick() {
     editor_.SetMemory(RadSram->isChecked() ? MemoryType::Sram : MemoryType::Flash);
     MemEditor::CellTexts cells;
     for (int i = 0; i < MemEditor::kWords; ++i) {
@@ -209,7 +210,7 @@ void TFrmMemEdit::BtnWriteClick() {
     render();
 }
 
-void TFrmMemEdit::render() {
+void MemoryEditorWindow::render() {
     EdtAddr->setText(ToQt(editor_.AddressText()));
     for (int r = 0; r < MemEditor::kRows; ++r) {
         const auto rowAddress =

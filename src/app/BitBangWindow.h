@@ -20,12 +20,13 @@ class DeviceDesk;
 // The pin test window: the controller's pins shown and toggled, one byte read
 // or written, and the continuous modes on TmrIO (100 ms). The model (BitBang)
 // holds the device lock while a mode runs.
-class TBitBang : public QWidget {
+class BitBangWindow : public QWidget {
     Q_OBJECT
 
   public:
-    TBitBang(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr, QWidget* parent = nullptr);
-    ~TBitBang() override;
+    BitBangWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
+                  QWidget* parent = nullptr);
+    ~BitBangWindow() override;
 
     void BtnInitTarvClick();
     void BtnRefreshClick();

@@ -23,13 +23,13 @@ struct DataPathEnvironment;
 // The memory tester window: full and quick pattern tests of SRAM and FLASH,
 // STOP, and the shipping configuration with its folder of files. Results go
 // to Memo1 through the window's own UI port.
-class TFrm_Tester : public QWidget {
+class MemoryTesterWindow : public QWidget {
     Q_OBJECT
 
   public:
-    TFrm_Tester(IniFile& ini, DeviceDesk& desk, const DataPathEnvironment& data,
-                UiPort* dialogs = nullptr, QWidget* parent = nullptr);
-    ~TFrm_Tester() override;
+    MemoryTesterWindow(IniFile& ini, DeviceDesk& desk, const DataPathEnvironment& data,
+                       UiPort* dialogs = nullptr, QWidget* parent = nullptr);
+    ~MemoryTesterWindow() override;
 
     void BtnSRAMClick();
     void BtnFLASHClick();

@@ -18,14 +18,14 @@ class DeviceDesk;
 // The memory editor window: 256 words of SRAM or FLASH as a 16 x 16 hex grid,
 // the address field, navigation by 16, 256 and 4K words, and Write. The model
 // (MemEditor) does the device work through its own UI port.
-class TFrmMemEdit : public QWidget {
+class MemoryEditorWindow : public QWidget {
     Q_OBJECT
 
   public:
     // dialogs, when given, answers message boxes in place of Qt's own (tests).
-    TFrmMemEdit(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
-                QWidget* parent = nullptr);
-    ~TFrmMemEdit() override;
+    MemoryEditorWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
+                       QWidget* parent = nullptr);
+    ~MemoryEditorWindow() override;
 
     void BtnReadClick();
     void BtnWriteClick();

@@ -17,13 +17,13 @@ class DeviceDesk;
 
 // The experimental I/O handler window: words read from the calculator as hex
 // (MemData) or text lines (MemAlpha), bytes typed in EdtHex sent to it.
-class TFrm_IOHandler : public QWidget {
+class IoHandlerWindow : public QWidget {
     Q_OBJECT
 
   public:
-    TFrm_IOHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
-                   QWidget* parent = nullptr);
-    ~TFrm_IOHandler() override;
+    IoHandlerWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
+                    QWidget* parent = nullptr);
+    ~IoHandlerWindow() override;
 
     void BtnReadClick();
     void BtnContReadClick();

@@ -1,4 +1,4 @@
-#include "TFrm_Tester.h"
+#include "MemoryTesterWindow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -46,8 +46,9 @@ QLabel* warningNote(QWidget* parent, const char* text) {
 
 }  // namespace
 
-TFrm_Tester::TFrm_Tester(IniFile& ini, DeviceDesk& desk, const DataPathEnvironment& data,
-                         UiPort* dialogs, QWidget* parent)
+MemoryTesterWindow::MemoryTesterWindow(IniFile& ini, DeviceDesk& desk,
+                                       const DataPathEnvironment& data, UiPort* dialogs,
+                                       QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
       ini_(ini),
       tester_(desk.link, desk.busy),
@@ -149,28 +150,29 @@ TFrm_Tester::TFrm_Tester(IniFile& ini, DeviceDesk& desk, const DataPathEnvironme
     ui_ = std::make_unique<QtUiPort>(this, nullptr, nullptr, Memo1, dialogs);
     tester_.ClearStop = [this] { ui_->clearStop(); };
 
-    connect(BtnSRAM, &QPushButton::clicked, this, &TFrm_Tester::BtnSRAMClick);
-    connect(BtnFLASH, &QPushButton::clicked, this, &TFrm_Tester::BtnFLASHClick);
-    connect(BtnTestAll, &QPushButton::clicked, this, &TFrm_Tester::BtnTestAllClick);
-    connect(BTNQuickSRAM, &QPushButton::clicked, this, &TFrm_Tester::BTNQuickSRAMClick);
-    connect(BtnQuickFLASH, &QPushButton::clicked, this, &TFrm_Tester::BtnQuickFLASHClick);
-    connect(BtnQuickALL, &QPushButton::clicked, this, &TFrm_Tester::BtnQuickALLClick);
-    connect(BtnSTOP, &QPushButton::clicked, this, &TFrm_Tester::BtnSTOPClick);
-    connect(BtnProduction, &QPushButton::clicked, this, &TFrm_Tester::BtnProductionClick);
-    connect(BtnShippingFolder, &QPushButton::clicked, this, &TFrm_Tester::BtnShippingFolderClick);
+    connect(BtnSRAM, &QPushButton::clicked, this, &MemoryTesterWindow::BtnSRAMClick);
+    connect(BtnFLASH, &QPushButton::clicked, this, &MemoryTesterWindow::BtnFLASHClick);
+    connect(BtnTestAll, &QPushButton::clicked, this, &MemoryTesterWindow::BtnTestAllClick);
+    connect(BTNQuickSRAM, &QPushButton::clicked, this, &MemoryTesterWindow::BTNQuickSRAMClick);
+    connect(BtnQuickFLASH, &QPushButton::clicked, this, &MemoryTesterWindow::BtnQuickFLASHClick);
+    connect(BtnQuickALL, &QPushButton::clicked, this, &MemoryTesterWindow::BtnQuickALLClick);
+    connect(BtnSTOP, &QPushButton::clicked, this, &MemoryTesterWindow::BtnSTOPClick);
+    connect(BtnProduction, &QPushButton::clicked, this, &MemoryTesterWindow::BtnProductionClick);
+    connect(BtnShippingFolder, &QPushButton::clicked, this,
+            &MemoryTesterWindow::BtnShippingFolderClick);
 
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::Tester);
     PlaceWindow(*this, position);
 }
 
-TFrm_Tester::~TFrm_Tester() {
+MemoryTesterWindow::~MemoryTesterWindow() {
     if (const auto place = PlaceToStore(*this, false))
         WriteWindowPosition(ini_, AppWindow::Tester, *place);
     ini_.Save();
 }
 
 template <class Work>
-void TFrm_Tester::runTest(Work&& work) {
+void MemoryTesterWindow::runTest(Work&& work) {
     Memo1->clear();
     ui_->clearStop();
     tester_.options.mode = static_cast<TestMode>(RadTestItems->checkedId());
@@ -179,41 +181,41 @@ void TFrm_Tester::runTest(Work&& work) {
     work();
 }
 
-void TFrm_Tester::BtnSRAMClick() {
+void MemoryTesterWindow::BtnSRAMClick() {
     runTest([this] { tester_.Test(*ui_, MemoryType::Sram, false); });
 }
 
-void TFrm_Tester::BtnFLASHClick() {
+void MemoryTesterWindow::BtnFLASHClick() {
     runTest([this] { tester_.Test(*ui_, MemoryType::Flash, false); });
 }
 
-void TFrm_Tester::BtnTestAllClick() {
+void MemoryTesterWindow::BtnTestAllClick() {
     runTest([this] { tester_.TestBoth(*ui_, false); });
 }
 
-void TFrm_Tester::BTNQuickSRAMClick() {
+void MemoryTesterWindow::BTNQuickSRAMClick() {
     runTest([this] { tester_.Test(*ui_, MemoryType::Sram, true); });
 }
 
-void TFrm_Tester::BtnQuickFLASHClick() {
+void MemoryTesterWindow::BtnQuickFLASHClick() {
     runTest([this] { tester_.Test(*ui_, MemoryType::Flash, true); });
 }
 
-void TFrm_Tester::BtnQuickALLClick() {
+void MemoryTesterWindow::BtnQuickALLClick() {
     runTest([this] { tester_.TestBoth(*ui_, true); });
 }
 
-void TFrm_Tester::BtnSTOPClick() {
+void MemoryTesterWindow::BtnSTOPClick() {
     ui_->requestStop();
 }
 
-void TFrm_Tester::BtnProductionClick() {
+void MemoryTesterWindow::BtnProductionClick() {
     runTest([this] {
         shipping_.Run(*ui_, FileNameFromQt(EdtShippingFolder->text()), ChkSRAMOnly->isChecked());
     });
 }
 
-void TFrm_Tester::BtnShippingFolderClick() {
+void MemoryTesterWindow::BtnShippingFolderClick() {
     QString chosen;
     if (dialogs_ != nullptr) {
         // Tests answer the folder chooser like a file dialog.

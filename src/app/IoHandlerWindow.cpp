@@ -1,4 +1,4 @@
-#include "TFrm_IOHandler.h"
+#include "IoHandlerWindow.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -43,7 +43,7 @@ QString Level(bool high) {
 
 }  // namespace
 
-TFrm_IOHandler::TFrm_IOHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
+IoHandlerWindow::IoHandlerWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), ini_(ini), io_(desk.link, desk.busy) {
     setObjectName("Frm_IOHandler");
     setWindowTitle("Tarvel I/O Handler");
@@ -104,44 +104,44 @@ TFrm_IOHandler::TFrm_IOHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, 
     io_.view.hexText = [this](const std::string& text) { EdtHex->setText(ToQt(text)); };
 
     // A loop still waiting on the device must end for the program to end.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &TFrm_IOHandler::BtnStopClick);
-    connect(BtnRead, &QPushButton::clicked, this, &TFrm_IOHandler::BtnReadClick);
-    connect(BtnContRead, &QPushButton::clicked, this, &TFrm_IOHandler::BtnContReadClick);
-    connect(BtnStop, &QPushButton::clicked, this, &TFrm_IOHandler::BtnStopClick);
-    connect(BtnWrite, &QPushButton::clicked, this, &TFrm_IOHandler::BtnWriteClick);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &IoHandlerWindow::BtnStopClick);
+    connect(BtnRead, &QPushButton::clicked, this, &IoHandlerWindow::BtnReadClick);
+    connect(BtnContRead, &QPushButton::clicked, this, &IoHandlerWindow::BtnContReadClick);
+    connect(BtnStop, &QPushButton::clicked, this, &IoHandlerWindow::BtnStopClick);
+    connect(BtnWrite, &QPushButton::clicked, this, &IoHandlerWindow::BtnWriteClick);
 
     const WindowPosition position = ReadWindowPosition(ini_, AppWindow::IOHandler);
     PlaceWindow(*this, position);
 }
 
-TFrm_IOHandler::~TFrm_IOHandler() {
+IoHandlerWindow::~IoHandlerWindow() {
     io_.Stop();
     if (const auto place = PlaceToStore(*this, true))
         WriteWindowPosition(ini_, AppWindow::IOHandler, *place);
     ini_.Save();
 }
 
-void TFrm_IOHandler::BtnReadClick() {
+void IoHandlerWindow::BtnReadClick() {
     ui_->clearStop();
     io_.Read(*ui_);
 }
 
-void TFrm_IOHandler::BtnContReadClick() {
+void IoHandlerWindow::BtnContReadClick() {
     ui_->clearStop();
     io_.ContRead(*ui_);
 }
 
-void TFrm_IOHandler::hideEvent(QHideEvent* event) {
+void IoHandlerWindow::hideEvent(QHideEvent* event) {
     BtnStopClick();
     QWidget::hideEvent(event);
 }
 
-void TFrm_IOHandler::BtnStopClick() {
+void IoHandlerWindow::BtnStopClick() {
     io_.Stop();
     ui_->requestStop();
 }
 
-void TFrm_IOHandler::BtnWriteClick() {
+void IoHandlerWindow::BtnWriteClick() {
     ui_->clearStop();
     io_.Write(*ui_, FromQt(EdtHex->text()));
 }

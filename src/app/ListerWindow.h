@@ -12,12 +12,12 @@ class QPlainTextEdit;
 // stays hidden until a listing is shown, and keeps its place and size in the
 // INI file from creation to destruction. The text stays editable; edits are
 // not kept and the next listing replaces them.
-class TFrmLister : public QWidget {
+class ListerWindow : public QWidget {
     Q_OBJECT
 
   public:
-    explicit TFrmLister(IniFile& ini, QWidget* parent = nullptr);
-    ~TFrmLister() override;
+    explicit ListerWindow(IniFile& ini, QWidget* parent = nullptr);
+    ~ListerWindow() override;
 
     // Replaces the text by the lines (Windows-1252), puts the caret at the
     // start and shows the window at once; a window that opens with it is

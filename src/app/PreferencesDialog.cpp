@@ -1,4 +1,4 @@
-#include "TFrmPreferences.h"
+#include "PreferencesDialog.h"
 
 #include <cstdio>
 #include <utility>
@@ -59,7 +59,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
 
 }  // namespace
 
-TFrmPreferences::TFrmPreferences(IniFile& ini, Settings& settings, QWidget* parent)
+PreferencesDialog::PreferencesDialog(IniFile& ini, Settings& settings, QWidget* parent)
     : QDialog(parent), ini_(ini), settings_(settings) {
     setObjectName("FrmPreferences");
     setWindowTitle("Preferences");
@@ -73,7 +73,7 @@ TFrmPreferences::TFrmPreferences(IniFile& ini, Settings& settings, QWidget* pare
     PlaceWindow(*this, position);
 }
 
-TFrmPreferences::~TFrmPreferences() {
+PreferencesDialog::~PreferencesDialog() {
     if (const auto place = PlaceToStore(*this, false))
         WriteWindowPosition(ini_, AppWindow::Pref, *place);
     // At termination no window is left to show a box.
@@ -81,7 +81,7 @@ TFrmPreferences::~TFrmPreferences() {
     if (!saved.ok && !saved.repeated) std::fprintf(stderr, "%s\n", saved.message.c_str());
 }
 
-void TFrmPreferences::buildControls() {
+void PreferencesDialog::buildControls() {
     auto* disassembler = new QGroupBox("Disassembler Settings", this);
     disassembler->setObjectName("GrpDisassembler");
     auto* left = new QVBoxLayout(disassembler);
@@ -218,30 +218,30 @@ void TFrmPreferences::buildControls() {
     column->addLayout(groups, 1);
     column->addLayout(buttons);
 
-    connect(EdtCommSpeed, &QLineEdit::textChanged, this, &TFrmPreferences::EdtCommSpeedChange);
-    connect(EdtJTAGSpeed, &QLineEdit::textChanged, this, &TFrmPreferences::EdtJTAGSpeedChange);
-    connect(BtnOK, &QPushButton::clicked, this, &TFrmPreferences::BtnOKClick);
-    connect(BtnCancel, &QPushButton::clicked, this, &TFrmPreferences::BtnCancelClick);
-    connect(BtnApply, &QPushButton::clicked, this, &TFrmPreferences::BtnApplyClick);
+    connect(EdtCommSpeed, &QLineEdit::textChanged, this, &PreferencesDialog::EdtCommSpeedChange);
+    connect(EdtJTAGSpeed, &QLineEdit::textChanged, this, &PreferencesDialog::EdtJTAGSpeedChange);
+    connect(BtnOK, &QPushButton::clicked, this, &PreferencesDialog::BtnOKClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &PreferencesDialog::BtnCancelClick);
+    connect(BtnApply, &QPushButton::clicked, this, &PreferencesDialog::BtnApplyClick);
 }
 
-void TFrmPreferences::showEvent(QShowEvent* event) {
+void PreferencesDialog::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TFrmPreferences::ReadIni() {
+void PreferencesDialog::ReadIni() {
     ini_.Reload();
     settings_ = LoadSettings(ini_);
 }
 
-void TFrmPreferences::SaveIni() {
+void PreferencesDialog::SaveIni() {
     SaveSettings(settings_, ini_);
     const IniSaveResult saved = ini_.Save();
     if (!saved.ok) emit saveFailed(ToQt(saved.message));
 }
 
-void TFrmPreferences::FormShow() {
+void PreferencesDialog::FormShow() {
     ReadIni();
     ChkComments->setChecked(settings_.Comments);
     ChkAutoLabel->setChecked(settings_.AutoLabel);
@@ -273,19 +273,19 @@ void TFrmPreferences::FormShow() {
     EdtALLTO->setText(QString::number(settings_.EraseAllTimeout));
 }
 
-void TFrmPreferences::EdtCommSpeedChange() {
+void PreferencesDialog::EdtCommSpeedChange() {
     const SpeedEntry entry = ReadSpeedEntry(FromQt(EdtCommSpeed->text()));
     rawCommSpeed_ = entry.raw;
     LblMPSSE->setText(ToQt(entry.label));
 }
 
-void TFrmPreferences::EdtJTAGSpeedChange() {
+void PreferencesDialog::EdtJTAGSpeedChange() {
     const SpeedEntry entry = ReadSpeedEntry(FromQt(EdtJTAGSpeed->text()));
     rawJTAGSpeed_ = entry.raw;
     LblJTAG->setText(ToQt(entry.label));
 }
 
-void TFrmPreferences::BtnApplyClick() {
+void PreferencesDialog::BtnApplyClick() {
     settings_.Comments = ChkComments->isChecked();
     settings_.AutoLabel = ChkAutoLabel->isChecked();
     settings_.MainFrame = ChkMainFrame->isChecked();
@@ -320,12 +320,12 @@ void TFrmPreferences::BtnApplyClick() {
     emit linkSettingsChanged();
 }
 
-void TFrmPreferences::BtnOKClick() {
+void PreferencesDialog::BtnOKClick() {
     BtnApplyClick();
     close();
 }
 
-void TFrmPreferences::BtnCancelClick() {
+void PreferencesDialog::BtnCancelClick() {
     ReadIni();
     emit linkSettingsChanged();
     close();

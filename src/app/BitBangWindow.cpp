@@ -1,4 +1,4 @@
-#include "TBitBang.h"
+#include "BitBangWindow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -50,7 +50,7 @@ constexpr std::array<const char*, 4> kHighPinLabels{"/X_SPARE0", "/X_SPARE1", "/
 
 }  // namespace
 
-TBitBang::TBitBang(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
+BitBangWindow::BitBangWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
       ini_(ini),
       bitBang_(desk.link, desk.busy) {
@@ -166,17 +166,17 @@ TBitBang::TBitBang(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* par
 
     ui_ = std::make_unique<QtUiPort>(this, nullptr, nullptr, nullptr, dialogs);
 
-    connect(BtnInitTarv, &QPushButton::clicked, this, &TBitBang::BtnInitTarvClick);
-    connect(BtnRefresh, &QPushButton::clicked, this, &TBitBang::BtnRefreshClick);
-    connect(BtnContIn, &QPushButton::clicked, this, &TBitBang::BtnContInClick);
-    connect(BtnContOut, &QPushButton::clicked, this, &TBitBang::BtnContOutClick);
-    connect(BtnContCount, &QPushButton::clicked, this, &TBitBang::BtnContCountClick);
-    connect(BtnContRead, &QPushButton::clicked, this, &TBitBang::BtnContReadClick);
-    connect(BtnTestWrite, &QPushButton::clicked, this, &TBitBang::BtnTestWriteClick);
-    connect(BtnWriteB, &QPushButton::clicked, this, &TBitBang::BtnWriteBClick);
-    connect(BtnReadB, &QPushButton::clicked, this, &TBitBang::BtnReadBClick);
-    connect(BtnJTAGEnabled, &QPushButton::clicked, this, &TBitBang::BtnJTAGEnabledClick);
-    connect(TmrIO, &QTimer::timeout, this, &TBitBang::TmrIOTimer);
+    connect(BtnInitTarv, &QPushButton::clicked, this, &BitBangWindow::BtnInitTarvClick);
+    connect(BtnRefresh, &QPushButton::clicked, this, &BitBangWindow::BtnRefreshClick);
+    connect(BtnContIn, &QPushButton::clicked, this, &BitBangWindow::BtnContInClick);
+    connect(BtnContOut, &QPushButton::clicked, this, &BitBangWindow::BtnContOutClick);
+    connect(BtnContCount, &QPushButton::clicked, this, &BitBangWindow::BtnContCountClick);
+    connect(BtnContRead, &QPushButton::clicked, this, &BitBangWindow::BtnContReadClick);
+    connect(BtnTestWrite, &QPushButton::clicked, this, &BitBangWindow::BtnTestWriteClick);
+    connect(BtnWriteB, &QPushButton::clicked, this, &BitBangWindow::BtnWriteBClick);
+    connect(BtnReadB, &QPushButton::clicked, this, &BitBangWindow::BtnReadBClick);
+    connect(BtnJTAGEnabled, &QPushButton::clicked, this, &BitBangWindow::BtnJTAGEnabledClick);
+    connect(TmrIO, &QTimer::timeout, this, &BitBangWindow::TmrIOTimer);
     const std::pair<QPushButton*, BitBang::Pin> toggles[] = {
         {BtnX_CLK, BitBang::Pin::XClk},       {BtnX_DIN, BitBang::Pin::XDin},
         {BtnX_STROBE, BitBang::Pin::XStrobe}, {BtnX_EN, BitBang::Pin::XEn},
@@ -193,13 +193,13 @@ TBitBang::TBitBang(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* par
     PlaceWindow(*this, position);
 }
 
-TBitBang::~TBitBang() {
+BitBangWindow::~BitBangWindow() {
     if (const auto place = PlaceToStore(*this, false))
         WriteWindowPosition(ini_, AppWindow::BitBang, *place);
     ini_.Save();
 }
 
-bool TBitBang::eventFilter(QObject* watched, QEvent* event) {
+bool BitBangWindow::eventFilter(QObject* watched, QEvent* event) {
     // Enter released in the output field writes the byte and selects the text.
     if (watched == EdtOutput && event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -211,7 +211,7 @@ bool TBitBang::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TBitBang::BtnInitTarvClick() {
+void BitBangWindow::BtnInitTarvClick() {
     bitBang_.InitTarvel(*ui_);
     showModes();
     const bool enabled = bitBang_.UsbEnabled();
@@ -221,43 +221,43 @@ void TBitBang::BtnInitTarvClick() {
     showPins();
 }
 
-void TBitBang::BtnRefreshClick() {
+void BitBangWindow::BtnRefreshClick() {
     bitBang_.Refresh(*ui_);
     showPins();
 }
 
-void TBitBang::flipMode(BitBang::Mode mode) {
+void BitBangWindow::flipMode(BitBang::Mode mode) {
     bitBang_.FlipMode(*ui_, mode);
     showModes();
 }
 
-void TBitBang::BtnContInClick() {
+void BitBangWindow::BtnContInClick() {
     flipMode(BitBang::Mode::ContIn);
 }
 
-void TBitBang::BtnContOutClick() {
+void BitBangWindow::BtnContOutClick() {
     flipMode(BitBang::Mode::ContToggle);
 }
 
-void TBitBang::BtnContCountClick() {
+void BitBangWindow::BtnContCountClick() {
     flipMode(BitBang::Mode::ContCount);
 }
 
-void TBitBang::BtnContReadClick() {
+void BitBangWindow::BtnContReadClick() {
     flipMode(BitBang::Mode::ContRead);
 }
 
-void TBitBang::BtnTestWriteClick() {
+void BitBangWindow::BtnTestWriteClick() {
     bitBang_.TestWrite(*ui_);
 }
 
-void TBitBang::hideEvent(QHideEvent* event) {
+void BitBangWindow::hideEvent(QHideEvent* event) {
     bitBang_.StopModes();
     showModes();
     QWidget::hideEvent(event);
 }
 
-void TBitBang::TmrIOTimer() {
+void BitBangWindow::TmrIOTimer() {
     // Not holding the device any more: the modes were ended from outside.
     if (!bitBang_.Tick()) {
         showModes();
@@ -269,19 +269,19 @@ void TBitBang::TmrIOTimer() {
     showModes();  // a lost device ends every mode
 }
 
-void TBitBang::BtnWriteBClick() {
+void BitBangWindow::BtnWriteBClick() {
     if (bitBang_.WriteByte(*ui_, FromQt(EdtOutput->text())).done()) showPortByte();
 }
 
-void TBitBang::BtnReadBClick() {
+void BitBangWindow::BtnReadBClick() {
     if (bitBang_.ReadByte(*ui_).done()) showPortByte();
 }
 
-void TBitBang::BtnJTAGEnabledClick() {
+void BitBangWindow::BtnJTAGEnabledClick() {
     bitBang_.JtagEnable(*ui_);
 }
 
-void TBitBang::showPins() {
+void BitBangWindow::showPins() {
     for (std::size_t bit = 0; bit < LowPanels.size(); ++bit) {
         LowPanels[bit]->setText((bitBang_.LowPins() >> bit) & 1 ? "1" : "0");
     }
@@ -290,12 +290,12 @@ void TBitBang::showPins() {
     }
 }
 
-void TBitBang::showPortByte() {
+void BitBangWindow::showPortByte() {
     PnlStatusHEXPortB->setText(ToQt(Hex2(bitBang_.PortByte())));
     PnlStatusBINPortB->setText(ToQt(Bin8(bitBang_.PortByte())));
 }
 
-void TBitBang::showModes() {
+void BitBangWindow::showModes() {
     const std::pair<QPushButton*, BitBang::Mode> buttons[] = {
         {BtnContIn, BitBang::Mode::ContIn},
         {BtnContOut, BitBang::Mode::ContToggle},
