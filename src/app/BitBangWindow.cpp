@@ -13,9 +13,8 @@
 #include <QVBoxLayout>
 
 #include "QtText.h"
-#include "QtUiPort.h"
 #include "WidgetStyle.h"
-#include "WindowPlacement.h"
+#include "Widgets.h"
 #include "handler/DeviceDesk.h"
 #include "model/TextHelpers.h"
 #include "prefs/IniFile.h"
@@ -23,20 +22,10 @@
 
 namespace {
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption,
-                        const char* hint = nullptr) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    if (hint != nullptr) button->setToolTip(QString::fromLatin1(hint));
-    return button;
-}
-
+// A pin's or the port's state.
 QLabel* makePanel(QWidget* parent, const QString& name, const char* text, int width = 28) {
-    auto* panel = new QLabel(QString::fromLatin1(text), parent);
-    panel->setObjectName(name);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFixedWidth(width);
+    QLabel* panel = MakePanel(parent, name, width, PanelWeight::Normal);
+    panel->setText(QString::fromLatin1(text));
     return panel;
 }
 
@@ -51,8 +40,8 @@ constexpr std::array<const char*, 4> kHighPinLabels{"/X_SPARE0", "/X_SPARE1", "/
 }  // namespace
 
 BitBangWindow::BitBangWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
-      ini_(ini),
+    : DeviceToolWindow(ini, AppWindow::BitBang, desk.busy, dialogs,
+                       Qt::MSWindowsFixedSizeDialogHint, parent),
       bitBang_(desk.link, desk.busy) {
     setObjectName("BitBang");
     setWindowTitle("BitBang");
@@ -60,7 +49,7 @@ BitBangWindow::BitBangWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QW
     auto* statusGroup = new QGroupBox("Tarvel Status", this);
     statusGroup->setObjectName("Pnl_TarvStatus");
     BtnInitTarv =
-        makeButton(statusGroup, "BtnInitTarv", "Init Tarvel", "Initialize Tarvel USB Interface");
+        MakeButton(statusGroup, "BtnInitTarv", "Init Tarvel", "Initialize Tarvel USB Interface");
     PnlStatusTarv = makePanel(statusGroup, "PnlStatusTarv", "STATUS", 90);
     PnlStatusTarv->setToolTip("Click for detailed error messages");
     auto* statusRow = new QHBoxLayout(statusGroup);
@@ -71,12 +60,12 @@ BitBangWindow::BitBangWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QW
     auto* ioGrid = new QGridLayout(ioGroup);
     ioGrid->addWidget(new QLabel("Toggle Output", ioGroup), 0, 0);
     ioGrid->addWidget(new QLabel("State", ioGroup), 0, 2);
-    BtnX_CLK = makeButton(ioGroup, "BtnX_CLK", "/X_CLK");
-    BtnX_DIN = makeButton(ioGroup, "BtnX_DIN", "X_DIN");
-    BtnX_STROBE = makeButton(ioGroup, "BtnX_STROBE", "/X_STROBE");
-    BtnX_EN = makeButton(ioGroup, "BtnX_EN", "/X_EN");
-    BtnX_PE = makeButton(ioGroup, "BtnX_PE", "/X_PE");
-    Btn_CPLD = makeButton(ioGroup, "Btn_CPLD", "PWR CPLD");
+    BtnX_CLK = MakeButton(ioGroup, "BtnX_CLK", "/X_CLK");
+    BtnX_DIN = MakeButton(ioGroup, "BtnX_DIN", "X_DIN");
+    BtnX_STROBE = MakeButton(ioGroup, "BtnX_STROBE", "/X_STROBE");
+    BtnX_EN = MakeButton(ioGroup, "BtnX_EN", "/X_EN");
+    BtnX_PE = MakeButton(ioGroup, "BtnX_PE", "/X_PE");
+    Btn_CPLD = MakeButton(ioGroup, "Btn_CPLD", "PWR CPLD");
     const std::array<QPushButton*, 8> lowButtons{BtnX_CLK, BtnX_DIN, nullptr, BtnX_STROBE,
                                                  BtnX_EN,  BtnX_PE,  nullptr, nullptr};
     for (int bit = 0; bit < 8; ++bit) {
@@ -99,15 +88,15 @@ BitBangWindow::BitBangWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QW
         HighPanels[i] = makePanel(ioGroup, QString("PnlX_SPARE%1").arg(bit), "0");
         ioGrid->addWidget(HighPanels[i], bit + 9, 2);
     }
-    BtnRefresh = makeButton(ioGroup, "BtnRefresh", "REFRESH", "Read input status");
-    BtnContIn = makeButton(ioGroup, "BtnContIn", "CONT", "Read input status");
-    BtnContOut = makeButton(ioGroup, "BtnContOut", "CONT Toggle", "Toggle All Ports Continuous");
+    BtnRefresh = MakeButton(ioGroup, "BtnRefresh", "REFRESH", "Read input status");
+    BtnContIn = MakeButton(ioGroup, "BtnContIn", "CONT", "Read input status");
+    BtnContOut = MakeButton(ioGroup, "BtnContOut", "CONT Toggle", "Toggle All Ports Continuous");
     ioGrid->addWidget(BtnRefresh, 13, 0);
     ioGrid->addWidget(BtnContIn, 13, 2);
     ioGrid->addWidget(BtnContOut, 14, 0, 1, 3);
 
     auto* portGroup = new QGroupBox("Port Control", this);
-    BtnReadB = makeButton(portGroup, "BtnReadB", "Read 1 Byte", "Read Data");
+    BtnReadB = MakeButton(portGroup, "BtnReadB", "Read 1 Byte", "Read Data");
     EdtOutput = new QLineEdit(portGroup);
     EdtOutput->setObjectName("EdtOutput");
     EdtOutput->setMaxLength(16);
@@ -115,11 +104,11 @@ BitBangWindow::BitBangWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QW
     EdtOutput->installEventFilter(this);
     connect(EdtOutput, &QLineEdit::textEdited, EdtOutput,
             [this](const QString& text) { EdtOutput->setText(text.toUpper()); });
-    BtnWriteB = makeButton(portGroup, "BtnWriteB", "Write Byte", "Write 1 Byte");
-    BtnJTAGEnabled = makeButton(portGroup, "BtnJTAGEnabled", "JTAG Enable");
-    BtnTestWrite = makeButton(portGroup, "BtnTestWrite", "Test Write", "Test Write Sequence");
-    BtnContCount = makeButton(portGroup, "BtnContCount", "Cont Count", "Continuous Output Count");
-    BtnContRead = makeButton(portGroup, "BtnContRead", "Cont Read",
+    BtnWriteB = MakeButton(portGroup, "BtnWriteB", "Write Byte", "Write 1 Byte");
+    BtnJTAGEnabled = MakeButton(portGroup, "BtnJTAGEnabled", "JTAG Enable");
+    BtnTestWrite = MakeButton(portGroup, "BtnTestWrite", "Test Write", "Test Write Sequence");
+    BtnContCount = MakeButton(portGroup, "BtnContCount", "Cont Count", "Continuous Output Count");
+    BtnContRead = MakeButton(portGroup, "BtnContRead", "Cont Read",
                              "Continuous Read Port one Byte at a time");
     PnlStatusHEXPortB = makePanel(portGroup, "PnlStatusHEXPortB", "0", 40);
     PnlStatusBINPortB = makePanel(portGroup, "PnlStatusBINPortB", "00000000", 80);
@@ -164,8 +153,6 @@ BitBangWindow::BitBangWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QW
     TmrIO->setObjectName("TmrIO");
     TmrIO->setInterval(BitBang::kTimerIntervalMs);
 
-    ui_ = std::make_unique<QtUiPort>(this, nullptr, nullptr, nullptr, dialogs);
-
     connect(BtnInitTarv, &QPushButton::clicked, this, &BitBangWindow::BtnInitTarvClick);
     connect(BtnRefresh, &QPushButton::clicked, this, &BitBangWindow::BtnRefreshClick);
     connect(BtnContIn, &QPushButton::clicked, this, &BitBangWindow::BtnContInClick);
@@ -183,20 +170,24 @@ BitBangWindow::BitBangWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QW
         {BtnX_PE, BitBang::Pin::XPe},         {Btn_CPLD, BitBang::Pin::CpldPower}};
     for (const auto& [button, pin] : toggles) {
         connect(button, &QPushButton::clicked, this, [this, pin] {
-            bitBang_.Toggle(*ui_, pin);
+            bitBang_.Toggle(ui(), pin);
             showPins();
         });
     }
     StatusBar->showMessage(ToQt(bitBang_.StatusBarText()));
-
-    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::BitBang);
-    PlaceWindow(*this, position);
+    setDeviceControls({BtnInitTarv, BtnX_CLK, BtnX_DIN, BtnX_STROBE, BtnX_EN, BtnX_PE, Btn_CPLD,
+                       BtnRefresh, BtnContIn, BtnContOut, BtnReadB, BtnWriteB, BtnJTAGEnabled,
+                       BtnTestWrite, BtnContCount, BtnContRead});
+    restorePlace();
 }
 
 BitBangWindow::~BitBangWindow() {
-    if (const auto place = PlaceToStore(*this, false))
-        WriteWindowPosition(ini_, AppWindow::BitBang, *place);
-    ini_.Save();
+    // A mode still on gives the lock back as the model goes.
+    stopListening();
+}
+
+bool BitBangWindow::keepsLock() const {
+    return bitBang_.TimerEnabled();
 }
 
 bool BitBangWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -212,7 +203,7 @@ bool BitBangWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void BitBangWindow::BtnInitTarvClick() {
-    bitBang_.InitTarvel(*ui_);
+    bitBang_.InitTarvel(ui());
     showModes();
     const bool enabled = bitBang_.UsbEnabled();
     PnlStatusTarv->setText(enabled ? "ENABLED" : "DISABLED");
@@ -222,12 +213,12 @@ void BitBangWindow::BtnInitTarvClick() {
 }
 
 void BitBangWindow::BtnRefreshClick() {
-    bitBang_.Refresh(*ui_);
+    bitBang_.Refresh(ui());
     showPins();
 }
 
 void BitBangWindow::flipMode(BitBang::Mode mode) {
-    bitBang_.FlipMode(*ui_, mode);
+    bitBang_.FlipMode(ui(), mode);
     showModes();
 }
 
@@ -248,7 +239,7 @@ void BitBangWindow::BtnContReadClick() {
 }
 
 void BitBangWindow::BtnTestWriteClick() {
-    bitBang_.TestWrite(*ui_);
+    bitBang_.TestWrite(ui());
 }
 
 void BitBangWindow::hideEvent(QHideEvent* event) {
@@ -270,15 +261,15 @@ void BitBangWindow::TmrIOTimer() {
 }
 
 void BitBangWindow::BtnWriteBClick() {
-    if (bitBang_.WriteByte(*ui_, FromQt(EdtOutput->text())).done()) showPortByte();
+    if (bitBang_.WriteByte(ui(), FromQt(EdtOutput->text())).done()) showPortByte();
 }
 
 void BitBangWindow::BtnReadBClick() {
-    if (bitBang_.ReadByte(*ui_).done()) showPortByte();
+    if (bitBang_.ReadByte(ui()).done()) showPortByte();
 }
 
 void BitBangWindow::BtnJTAGEnabledClick() {
-    bitBang_.JtagEnable(*ui_);
+    bitBang_.JtagEnable(ui());
 }
 
 void BitBangWindow::showPins() {

@@ -11,20 +11,13 @@
 #include <QVBoxLayout>
 
 #include "QtText.h"
-#include "QtUiPort.h"
 #include "WidgetStyle.h"
-#include "WindowPlacement.h"
+#include "Widgets.h"
 #include "handler/DeviceDesk.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
 
 QPlainTextEdit* makeMemo(QWidget* parent, const char* name) {
     auto* memo = new QPlainTextEdit(parent);
@@ -44,7 +37,8 @@ QString Level(bool high) {
 }  // namespace
 
 IoHandlerWindow::IoHandlerWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), ini_(ini), io_(desk.link, desk.busy) {
+    : DeviceToolWindow(ini, AppWindow::IOHandler, desk.busy, dialogs, {}, parent),
+      io_(desk.link, desk.busy) {
     setObjectName("Frm_IOHandler");
     setWindowTitle("Tarvel I/O Handler");
 
@@ -56,10 +50,10 @@ IoHandlerWindow::IoHandlerWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs
     Lbl_XBSY->setObjectName("Lbl_XBSY");
     LblDataRead = new QLabel("Data", this);
     LblDataRead->setObjectName("LblDataRead");
-    BtnRead = makeButton(this, "BtnRead", "Read");
-    BtnContRead = makeButton(this, "BtnContRead", "Cont Read");
-    BtnStop = makeButton(this, "BtnStop", "Stop Read");
-    BtnWrite = makeButton(this, "BtnWrite", "Write");
+    BtnRead = MakeButton(this, "BtnRead", "Read");
+    BtnContRead = MakeButton(this, "BtnContRead", "Cont Read");
+    BtnStop = MakeButton(this, "BtnStop", "Stop Read");
+    BtnWrite = MakeButton(this, "BtnWrite", "Write");
     // Starts empty: what it holds is sent by Write.
     EdtHex = new QLineEdit(this);
     EdtHex->setObjectName("EdtHex");
@@ -89,7 +83,6 @@ IoHandlerWindow::IoHandlerWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs
     row->addWidget(MemData, 1);
     row->addWidget(MemAlpha, 2);
 
-    ui_ = std::make_unique<QtUiPort>(this, nullptr, nullptr, nullptr, dialogs);
     io_.view.pins = [this](bool dav, bool bsy) {
         Lbl_XDAV->setText(Level(dav));
         Lbl_XBSY->setText(Level(bsy));
@@ -109,26 +102,24 @@ IoHandlerWindow::IoHandlerWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs
     connect(BtnContRead, &QPushButton::clicked, this, &IoHandlerWindow::BtnContReadClick);
     connect(BtnStop, &QPushButton::clicked, this, &IoHandlerWindow::BtnStopClick);
     connect(BtnWrite, &QPushButton::clicked, this, &IoHandlerWindow::BtnWriteClick);
-
-    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::IOHandler);
-    PlaceWindow(*this, position);
+    // Stop stays usable: it ends this window's own receive loop.
+    setDeviceControls({BtnRead, BtnContRead, BtnWrite});
+    restorePlace();
 }
 
 IoHandlerWindow::~IoHandlerWindow() {
+    stopListening();
     io_.Stop();
-    if (const auto place = PlaceToStore(*this, true))
-        WriteWindowPosition(ini_, AppWindow::IOHandler, *place);
-    ini_.Save();
 }
 
 void IoHandlerWindow::BtnReadClick() {
-    ui_->clearStop();
-    io_.Read(*ui_);
+    ui().clearStop();
+    io_.Read(ui());
 }
 
 void IoHandlerWindow::BtnContReadClick() {
-    ui_->clearStop();
-    io_.ContRead(*ui_);
+    ui().clearStop();
+    io_.ContRead(ui());
 }
 
 void IoHandlerWindow::hideEvent(QHideEvent* event) {
@@ -138,10 +129,10 @@ void IoHandlerWindow::hideEvent(QHideEvent* event) {
 
 void IoHandlerWindow::BtnStopClick() {
     io_.Stop();
-    ui_->requestStop();
+    ui().requestStop();
 }
 
 void IoHandlerWindow::BtnWriteClick() {
-    ui_->clearStop();
-    io_.Write(*ui_, FromQt(EdtHex->text()));
+    ui().clearStop();
+    io_.Write(ui(), FromQt(EdtHex->text()));
 }

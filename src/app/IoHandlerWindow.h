@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QWidget>
-
 #include <memory>
 
+#include "DeviceToolWindow.h"
 #include "diag/IoHandler.h"
 
 class IniFile;
@@ -11,13 +10,12 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QtUiPort;
 class UiPort;
 class DeviceDesk;
 
 // The experimental I/O handler window: words read from the calculator as hex
 // (MemData) or text lines (MemAlpha), bytes typed in EdtHex sent to it.
-class IoHandlerWindow : public QWidget {
+class IoHandlerWindow : public DeviceToolWindow {
     Q_OBJECT
 
   public:
@@ -46,7 +44,5 @@ class IoHandlerWindow : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    IniFile& ini_;
     IoHandler io_;
-    std::unique_ptr<QtUiPort> ui_;
 };

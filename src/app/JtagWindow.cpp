@@ -15,9 +15,8 @@
 
 #include "ElidedLabel.h"
 #include "QtText.h"
-#include "QtUiPort.h"
 #include "WidgetStyle.h"
-#include "WindowPlacement.h"
+#include "Widgets.h"
 #include "handler/DeviceDesk.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
@@ -61,36 +60,10 @@ constexpr WarningLabel kWarnings[] = {
     {"Label4", "DO NOT DISCONNECT THE USB CABLE AND ONLY USE TRUSTED FIRMWARE FILES "},
 };
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption,
-                        const char* hint = nullptr) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    if (hint != nullptr) button->setToolTip(QString::fromLatin1(hint));
-    return button;
-}
-
-QCheckBox* makeCheck(QWidget* parent, const char* name, const char* caption) {
-    auto* check = new QCheckBox(QString::fromLatin1(caption), parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
-
-// A sunken panel; a file name too long for it is shortened in the middle.
-QLabel* makePanel(QWidget* parent, const char* name, int width) {
-    auto* panel = new ElidedLabel(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFont(BoldFont(panel->font()));
-    panel->setFixedWidth(width);
-    return panel;
-}
-
 }  // namespace
 
 JtagWindow::JtagWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), ini_(ini), desk_(desk) {
+    : DeviceToolWindow(ini, AppWindow::JTAG, desk.busy, dialogs, {}, parent), desk_(desk) {
     setObjectName("Frm_JTAG");
     setWindowTitle("JTAG Mode");
 
@@ -116,28 +89,23 @@ JtagWindow::JtagWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget*
     column->addWidget(MemoJTAG, 1);
     column->addWidget(buildBottomPanel());
 
-    ui_ = std::make_unique<QtUiPort>(this, PnlError, ProgressJTAG, MemoJTAG, dialogs);
-    ui_->rememberFolders(ini_);
+    reportTo(PnlError, ProgressJTAG, MemoJTAG);
+    ui().rememberFolders(ini);
     resize(620, 640);
-    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::JTAG);
-    PlaceWindow(*this, position);
+    restorePlace();
     connectEvents();
-    lockListener_ = desk_.busy.Listen([this](bool) { updateControls(); });
     updateControls();
 }
 
 JtagWindow::~JtagWindow() {
-    lockListener_.cancel();
+    stopListening();
     // The JTAG mode's session reports to this window's port: it ends first.
     desk_.jtag.EndJtagModeWhenIdle();
     desk_.jtag.player.CloseXsvf();
-    if (const auto place = PlaceToStore(*this, false))
-        WriteWindowPosition(ini_, AppWindow::JTAG, *place);
-    ini_.Save();
 }
 
-UiPort& JtagWindow::ui() {
-    return *ui_;
+bool JtagWindow::keepsLock() const {
+    return desk_.jtag.JtagEnabled();
 }
 
 QWidget* JtagWindow::buildWarnings() {
@@ -167,11 +135,11 @@ QWidget* JtagWindow::buildButtons() {
     auto* box = new QWidget(this);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    BtnOpen = makeButton(box, "BtnOpen", "Open", "Open Firmware file (*.XSVF)");
-    BtnProgram = makeButton(box, "BtnProgram", "Program", "Program Open Firmware file");
-    BtnDevID = makeButton(box, "BtnDevID", "Device ID", "Read CPLD Device ID");
-    BtnFWID = makeButton(box, "BtnFWID", "FW Version", "Read current Firmware Version");
-    BtnDbgEnable = makeButton(box, "BtnDbgEnable", "Enable Debug");
+    BtnOpen = MakeButton(box, "BtnOpen", "Open", "Open Firmware file (*.XSVF)");
+    BtnProgram = MakeButton(box, "BtnProgram", "Program", "Program Open Firmware file");
+    BtnDevID = MakeButton(box, "BtnDevID", "Device ID", "Read CPLD Device ID");
+    BtnFWID = MakeButton(box, "BtnFWID", "FW Version", "Read current Firmware Version");
+    BtnDbgEnable = MakeButton(box, "BtnDbgEnable", "Enable Debug");
     for (QPushButton* button : {BtnOpen, BtnProgram, BtnDevID, BtnFWID, BtnDbgEnable}) {
         column->addWidget(button);
     }
@@ -183,14 +151,14 @@ QWidget* JtagWindow::buildDebugGroup() {
     GrpDebug = new QGroupBox("Debug Functions - use of these functions at your own risk!", this);
     GrpDebug->setObjectName("GrpDebug");
     auto* grid = new QGridLayout(GrpDebug);
-    BtnEnable = makeButton(GrpDebug, "BtnEnable", "Enable JTAG");
-    BtnNext = makeButton(GrpDebug, "BtnNext", "Next");
-    ChkSimulate = makeCheck(GrpDebug, "ChkSimulate", "Simulate only, no programming");
-    ChkLog = makeCheck(GrpDebug, "ChkLog", "Create Log File");
-    ChkUSBProg = makeCheck(GrpDebug, "ChkUSBProg", "USB Programming (else parallel cable)");
+    BtnEnable = MakeButton(GrpDebug, "BtnEnable", "Enable JTAG");
+    BtnNext = MakeButton(GrpDebug, "BtnNext", "Next");
+    ChkSimulate = MakeCheck(GrpDebug, "ChkSimulate", "Simulate only, no programming");
+    ChkLog = MakeCheck(GrpDebug, "ChkLog", "Create Log File");
+    ChkUSBProg = MakeCheck(GrpDebug, "ChkUSBProg", "USB Programming (else parallel cable)");
     ChkUSBProg->setChecked(true);
-    ChkDebug = makeCheck(GrpDebug, "ChkDebug", "Enable Step Mode");
-    ChkTrace = makeCheck(GrpDebug, "ChkTrace", "Enable Trace Mode");
+    ChkDebug = MakeCheck(GrpDebug, "ChkDebug", "Enable Step Mode");
+    ChkTrace = MakeCheck(GrpDebug, "ChkTrace", "Enable Trace Mode");
     grid->addWidget(BtnEnable, 0, 0);
     grid->addWidget(ChkSimulate, 0, 1);
     grid->addWidget(BtnNext, 1, 0);
@@ -207,14 +175,14 @@ QWidget* JtagWindow::buildBottomPanel() {
     auto* bottom = new QWidget(this);
     auto* row = new QHBoxLayout(bottom);
     row->setContentsMargins(0, 2, 0, 4);
-    PnlStatus = makePanel(bottom, "PnlStatus", 180);
+    PnlStatus = MakePanel(bottom, "PnlStatus", 180, PanelWeight::Bold);
     ProgressJTAG = new QProgressBar(bottom);
     ProgressJTAG->setObjectName("ProgressJTAG");
     ProgressJTAG->setRange(0, 100);
     ProgressJTAG->setValue(0);
     ProgressJTAG->setTextVisible(false);
-    PnlError = makePanel(bottom, "PnlError", 120);
-    BtnStop = makeButton(bottom, "BtnStop", "Stop",
+    PnlError = MakePanel(bottom, "PnlError", 120, PanelWeight::Bold);
+    BtnStop = MakeButton(bottom, "BtnStop", "Stop",
                          "Stop a simulation or an ID read after its current step (Esc); "
                          "programming cannot be stopped");
     row->addWidget(PnlStatus);
@@ -239,7 +207,7 @@ void JtagWindow::connectEvents() {
 template <class Work>
 void JtagWindow::runWork(bool stoppable, Work&& work) {
     if (running_) return;
-    ui_->clearStop();
+    ui().clearStop();
     running_ = true;
     stoppable_ = stoppable;
     updateControls();
@@ -251,9 +219,8 @@ void JtagWindow::runWork(bool stoppable, Work&& work) {
 
 void JtagWindow::updateControls() {
     BtnOpen->setEnabled(!running_);
-    // Device controls also wait for work another window started; the lock
-    // this window's JTAG mode holds is its own.
-    const bool othersBusy = desk_.busy.IsBusy() && !desk_.jtag.JtagEnabled();
+    // Device controls also wait for work another window started.
+    const bool othersBusy = lockedOut();
     for (QWidget* control :
          std::initializer_list<QWidget*>{BtnProgram, BtnDevID, BtnFWID, BtnDbgEnable, GrpDebug}) {
         control->setEnabled(!running_ && !othersBusy);
@@ -265,7 +232,7 @@ void JtagWindow::BtnOpenClick() {
     runWork(false, [this] {
         // The file open before is closed even when the dialog is cancelled,
         // so the panel no longer names it then.
-        const std::optional<std::string> panel = desk_.jtag.OpenChosenFile(*ui_);
+        const std::optional<std::string> panel = desk_.jtag.OpenChosenFile(ui());
         PnlStatus->setText(panel ? FileNameToQt(*panel) : QString());
     });
 }
@@ -277,21 +244,21 @@ void JtagWindow::BtnProgramClick() {
     options.trace = [this] { return ChkTrace->isChecked(); };
     options.step = [this] { return ChkDebug->isChecked(); };
     // A simulation leaves the firmware as it is: only a real run asks first.
-    runWork(options.simulate, [&] { desk_.jtag.Program(*ui_, options, !options.simulate); });
+    runWork(options.simulate, [&] { desk_.jtag.Program(ui(), options, !options.simulate); });
 }
 
 void JtagWindow::BtnDevIDClick() {
     runWork(true, [this] {
-        if (desk_.jtag.DeviceId(*ui_).outcome == WorkResult::Outcome::Stopped) {
-            ui_->statusText("STOPPED");
+        if (desk_.jtag.DeviceId(ui()).outcome == WorkResult::Outcome::Stopped) {
+            ui().statusText("STOPPED");
         }
     });
 }
 
 void JtagWindow::BtnFWIDClick() {
     runWork(true, [this] {
-        if (desk_.jtag.FirmwareVersion(*ui_).outcome == WorkResult::Outcome::Stopped) {
-            ui_->statusText("STOPPED");
+        if (desk_.jtag.FirmwareVersion(ui()).outcome == WorkResult::Outcome::Stopped) {
+            ui().statusText("STOPPED");
         }
     });
 }
@@ -320,7 +287,7 @@ void JtagWindow::BtnDbgEnableClick() {
 }
 
 void JtagWindow::BtnEnableClick() {
-    desk_.jtag.ToggleJtag(*ui_, ChkUSBProg->isChecked());
+    desk_.jtag.ToggleJtag(ui(), ChkUSBProg->isChecked());
     BtnEnable->setText(desk_.jtag.JtagEnabled() ? "Disable JTAG" : "Enable JTAG");
     // The lock changed before the mode was known to hold it.
     updateControls();
@@ -328,13 +295,13 @@ void JtagWindow::BtnEnableClick() {
 }
 
 void JtagWindow::StopClick() {
-    if (running_ && stoppable_) ui_->requestStop();
+    if (running_ && stoppable_) ui().requestStop();
 }
 
 void JtagWindow::closeEvent(QCloseEvent* event) {
     if (desk_.jtag.Programming()) {
         event->ignore();
-        ui_->warning(JtagWorkflows::kProgrammingRunning, JtagWorkflows::kProgrammingRunningDetail);
+        ui().warning(JtagWorkflows::kProgrammingRunning, JtagWorkflows::kProgrammingRunningDetail);
         return;
     }
     StopClick();

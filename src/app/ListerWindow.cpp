@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include "QtText.h"
-#include "WindowPlacement.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
 
@@ -41,7 +40,8 @@ QFont ListingFont() {
 
 }  // namespace
 
-ListerWindow::ListerWindow(IniFile& ini, QWidget* parent) : QWidget(parent, Qt::Window), ini_(ini) {
+ListerWindow::ListerWindow(IniFile& ini, QWidget* parent)
+    : ToolWindow(ini, AppWindow::Lister, {}, parent) {
     setObjectName("FrmLister");
     setWindowTitle("Tarvel Lister");
 
@@ -57,15 +57,7 @@ ListerWindow::ListerWindow(IniFile& ini, QWidget* parent) : QWidget(parent, Qt::
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(EdtList);
-
-    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::Lister);
-    PlaceWindow(*this, position);
-}
-
-ListerWindow::~ListerWindow() {
-    if (const auto place = PlaceToStore(*this, true))
-        WriteWindowPosition(ini_, AppWindow::Lister, *place);
-    ini_.Save();
+    restorePlace();
 }
 
 void ListerWindow::ShowListing(const std::vector<std::string>& lines) {

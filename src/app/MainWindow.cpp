@@ -50,8 +50,10 @@
 #include "QtText.h"
 #include "QtUiPort.h"
 #include "SrSheet.h"
+#include "StoredPlace.h"
 #include "UpDownEdit.h"
 #include "WidgetStyle.h"
+#include "Widgets.h"
 #include "WindowPlacement.h"
 #include "device/ConnectionStatus.h"
 #include "disasm/Disassembler.h"
@@ -68,27 +70,14 @@
 
 namespace {
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromLatin1(hint));
+// A button of the top bar.
+QPushButton* makeBarButton(QWidget* parent, const char* name, const char* caption,
+                           const char* hint) {
+    QPushButton* button = MakeButton(parent, name, caption, hint);
     button->setFont(BoldFont(button->font()));
     // The bold caption with room on both sides, however narrow the bar gets.
     button->setMinimumWidth(QFontMetrics(button->font()).horizontalAdvance(button->text()) + 20);
     return button;
-}
-
-// A sunken panel showing one short text, as the bottom row uses; a longer
-// one (a file name) is shortened in the middle.
-QLabel* makePanel(QWidget* parent, const char* name, int width, const char* hint) {
-    auto* panel = new ElidedLabel(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFont(BoldFont(panel->font()));
-    panel->setFixedWidth(width);
-    if (hint != nullptr) panel->setToolTip(QString::fromLatin1(hint));
-    return panel;
 }
 
 // Alt+letter of every button, none repeated among the buttons one tab shows
@@ -232,11 +221,11 @@ QWidget* MainWindow::buildTopBar() {
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(4);
 
-    BtnOpen = makeButton(bar, "BtnOpen", "Open", "Open ROM/SR/MOD File");
-    BtnSave = makeButton(bar, "BtnSave", "Save", "Save single ROM/MOD/SR File");
-    BtnDownload = makeButton(bar, "BtnDownload", "Download", "Download from Tarv");
-    BtnUpload = makeButton(bar, "BtnUpload", "Upload", "Upload to Tarv");
-    BtnVerify = makeButton(bar, "BtnVerify", "Verify", "Verify ROM/SR");
+    BtnOpen = makeBarButton(bar, "BtnOpen", "Open", "Open ROM/SR/MOD File");
+    BtnSave = makeBarButton(bar, "BtnSave", "Save", "Save single ROM/MOD/SR File");
+    BtnDownload = makeBarButton(bar, "BtnDownload", "Download", "Download from Tarv");
+    BtnUpload = makeBarButton(bar, "BtnUpload", "Upload", "Upload to Tarv");
+    BtnVerify = makeBarButton(bar, "BtnVerify", "Verify", "Verify ROM/SR");
     for (QPushButton* button : {BtnOpen, BtnSave, BtnDownload, BtnUpload, BtnVerify})
         row->addWidget(button);
     row->addSpacing(6);
@@ -339,9 +328,8 @@ QWidget* MainWindow::buildRomSheet() {
     GrpBackup = new BackupGroup(PnlUtil);
     utilColumn->addWidget(GrpBackup);
     utilColumn->addStretch(1);
-    BtnClearMemo = new QPushButton("Clear Text", PnlUtil);
-    BtnClearMemo->setObjectName("BtnClearMemo");
-    BtnClearMemo->setToolTip("Clears the Text window on the left");
+    BtnClearMemo =
+        MakeButton(PnlUtil, "BtnClearMemo", "Clear Text", "Clears the Text window on the left");
     utilColumn->addWidget(BtnClearMemo);
     row->addWidget(PnlUtil);
     return sheet;
@@ -351,21 +339,15 @@ QWidget* MainWindow::buildDisasmGroup(QWidget* parent) {
     auto* group = new QGroupBox("Disassembler", parent);
     group->setObjectName("GrpDisassembler");
     auto* grid = new QGridLayout(group);
-    auto button = [group](const char* name, const char* caption, const char* hint) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), group);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromLatin1(hint));
-        return b;
-    };
-    BtnListFAT = button("BtnListFAT", "List FAT", "List FAT of current ROM");
-    BtnROMHeader = button("BtnROMHeader", "ROM Header", "List ROM Header of current ROM");
-    BtnDisAsm = button("BtnDisAsm", "DisAssemble", "DisAssemble Current ROM");
-    BtnMove8K = button("BtnMove8K", "Move to 2nd 4K", "Move current ROM to 2nd 4K block");
-    ChkHasFAT = new QCheckBox("ROM has FAT", group);
-    ChkHasFAT->setObjectName("ChkHasFAT");
+    BtnListFAT = MakeButton(group, "BtnListFAT", "List FAT", "List FAT of current ROM");
+    BtnROMHeader =
+        MakeButton(group, "BtnROMHeader", "ROM Header", "List ROM Header of current ROM");
+    BtnDisAsm = MakeButton(group, "BtnDisAsm", "DisAssemble", "DisAssemble Current ROM");
+    BtnMove8K =
+        MakeButton(group, "BtnMove8K", "Move to 2nd 4K", "Move current ROM to 2nd 4K block");
+    ChkHasFAT = MakeCheck(group, "ChkHasFAT", "ROM has FAT");
     ChkHasFAT->setChecked(true);
-    ChkDis8K = new QCheckBox("Disasm 8K ROM", group);
-    ChkDis8K->setObjectName("ChkDis8K");
+    ChkDis8K = MakeCheck(group, "ChkDis8K", "Disasm 8K ROM");
     CmbBasePg = new QComboBox(group);
     CmbBasePg->setObjectName("CmbBasePg");
     for (int page = 0; page < 16; ++page) CmbBasePg->addItem(QString::number(page, 16).toUpper());
@@ -397,9 +379,11 @@ QWidget* MainWindow::buildBottomPanels() {
     row->setContentsMargins(2, 4, 2, 4);
     row->setSpacing(2);
 
-    PnlFilename = makePanel(bottom, "PnlFilename", 170, "Display the current open file");
-    PnlMemType = makePanel(bottom, "PnlMemType", 118, "Shows selected memory type for up/download");
-    PnlStatus = makePanel(bottom, "PnlStatus", 185, nullptr);
+    PnlFilename =
+        MakePanel(bottom, "PnlFilename", 170, PanelWeight::Bold, "Display the current open file");
+    PnlMemType = MakePanel(bottom, "PnlMemType", 118, PanelWeight::Bold,
+                           "Shows selected memory type for up/download");
+    PnlStatus = MakePanel(bottom, "PnlStatus", 185, PanelWeight::Bold);
     GaugeProgress = new QProgressBar(bottom);
     GaugeProgress->setObjectName("GaugeProgress");
     GaugeProgress->setRange(0, 100);
@@ -414,9 +398,8 @@ QWidget* MainWindow::buildBottomPanels() {
 }
 
 void MainWindow::addStopButton(QWidget* bottom) {
-    BtnStop = new QPushButton("Stop", bottom);
-    BtnStop->setObjectName("BtnStop");
-    BtnStop->setToolTip("Stop the running Tarvel operation after its current step (Esc)");
+    BtnStop = MakeButton(bottom, "BtnStop", "Stop",
+                         "Stop the running Tarvel operation after its current step (Esc)");
     BtnStop->setEnabled(false);
     bottom->layout()->addWidget(BtnStop);
 }
@@ -725,9 +708,7 @@ void MainWindow::ReadMainIni() {
 }
 
 void MainWindow::SaveMainIni() {
-    if (const auto place = PlaceToStore(*this, true)) {
-        WriteWindowPosition(ini_, AppWindow::ROMHandler, *place);
-    }
+    StorePlace(*this, ini_, AppWindow::ROMHandler);
     WriteRomHandlerSplitter(ini_, SRSheet->panelWidth());
     ini_.WriteBool(kSectionUserInterface, "AutoFindROM", ChkAuto->isChecked());
     ini_.WriteBool(kSectionUserInterface, "MemoryTypeSRAM", RadioSRAM->isChecked());

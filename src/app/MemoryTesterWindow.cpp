@@ -14,29 +14,14 @@
 #include <QVBoxLayout>
 
 #include "QtText.h"
-#include "QtUiPort.h"
 #include "WidgetStyle.h"
-#include "WindowPlacement.h"
+#include "Widgets.h"
 #include "diag/ShippingFolder.h"
 #include "handler/DeviceDesk.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromLatin1(hint));
-    return button;
-}
-
-QCheckBox* makeCheck(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    if (hint != nullptr) box->setToolTip(QString::fromLatin1(hint));
-    return box;
-}
 
 QLabel* warningNote(QWidget* parent, const char* text) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
@@ -49,31 +34,31 @@ QLabel* warningNote(QWidget* parent, const char* text) {
 MemoryTesterWindow::MemoryTesterWindow(IniFile& ini, DeviceDesk& desk,
                                        const DataPathEnvironment& data, UiPort* dialogs,
                                        QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
-      ini_(ini),
+    : DeviceToolWindow(ini, AppWindow::Tester, desk.busy, dialogs, Qt::MSWindowsFixedSizeDialogHint,
+                       parent),
       tester_(desk.link, desk.busy),
       shipping_(desk.link, desk.busy, tester_),
       dialogs_(dialogs) {
     setObjectName("Frm_Tester");
     setWindowTitle("Tarvel Tester");
 
-    BtnSRAM = makeButton(this, "BtnSRAM", "Test SRAM", "Test SRAM Memory");
-    BtnFLASH = makeButton(this, "BtnFLASH", "Test FLASH", "Test FLASH Memory");
-    BtnTestAll = makeButton(this, "BtnTestAll", "Test ALL", "Test SRAM and FLASH");
-    BTNQuickSRAM = makeButton(this, "BTNQuickSRAM", "Quick SRAM", "Test SRAM Page $0 and $1");
+    BtnSRAM = MakeButton(this, "BtnSRAM", "Test SRAM", "Test SRAM Memory");
+    BtnFLASH = MakeButton(this, "BtnFLASH", "Test FLASH", "Test FLASH Memory");
+    BtnTestAll = MakeButton(this, "BtnTestAll", "Test ALL", "Test SRAM and FLASH");
+    BTNQuickSRAM = MakeButton(this, "BTNQuickSRAM", "Quick SRAM", "Test SRAM Page $0 and $1");
     BtnQuickFLASH =
-        makeButton(this, "BtnQuickFLASH", "Quick FLASH", "Erase and Test FLASH Page $0 and $1");
+        MakeButton(this, "BtnQuickFLASH", "Quick FLASH", "Erase and Test FLASH Page $0 and $1");
     BtnQuickALL =
-        makeButton(this, "BtnQuickALL", "Quick ALL", "Test SRAM and FLASH Page $0 and $1");
-    BtnSTOP = makeButton(this, "BtnSTOP", "STOP", "Interrupt test");
-    BtnProduction = makeButton(this, "BtnProduction", "Shipping Config",
+        MakeButton(this, "BtnQuickALL", "Quick ALL", "Test SRAM and FLASH Page $0 and $1");
+    BtnSTOP = MakeButton(this, "BtnSTOP", "STOP", "Interrupt test");
+    BtnProduction = MakeButton(this, "BtnProduction", "Shipping Config",
                                "Shipping configuration and test for Tarvel");
-    BtnShippingFolder = makeButton(this, "BtnShippingFolder", "Folder...",
+    BtnShippingFolder = MakeButton(this, "BtnShippingFolder", "Folder...",
                                    "Choose the folder of the shipping configuration's files");
     EdtShippingFolder = new QLineEdit(this);
     EdtShippingFolder->setObjectName("EdtShippingFolder");
     EdtShippingFolder->setReadOnly(true);
-    EdtShippingFolder->setText(FileNameToQt(ReadShippingFolder(ini_, data)));
+    EdtShippingFolder->setText(FileNameToQt(ReadShippingFolder(ini, data)));
 
     RadTest = new QGroupBox("Memory Test", this);
     RadTest->setObjectName("RadTest");
@@ -100,9 +85,9 @@ MemoryTesterWindow::MemoryTesterWindow(IniFile& ini, DeviceDesk& desk,
     }
     RadType->setEnabled(false);
 
-    ChkDoubleMem = makeCheck(this, "ChkDoubleMem", "2* SRAM Test", "Check for 2* SRAM testing");
-    ChkDetail = makeCheck(this, "ChkDetail", "Detailed Results", "Check for listing of all faults");
-    ChkSRAMOnly = makeCheck(this, "ChkSRAMOnly", "SRAM only", nullptr);
+    ChkDoubleMem = MakeCheck(this, "ChkDoubleMem", "2* SRAM Test", "Check for 2* SRAM testing");
+    ChkDetail = MakeCheck(this, "ChkDetail", "Detailed Results", "Check for listing of all faults");
+    ChkSRAMOnly = MakeCheck(this, "ChkSRAMOnly", "SRAM only", nullptr);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
@@ -147,8 +132,8 @@ MemoryTesterWindow::MemoryTesterWindow(IniFile& ini, DeviceDesk& desk,
     column->addWidget(Memo1, 1);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    ui_ = std::make_unique<QtUiPort>(this, nullptr, nullptr, Memo1, dialogs);
-    tester_.ClearStop = [this] { ui_->clearStop(); };
+    reportTo(nullptr, nullptr, Memo1);
+    tester_.ClearStop = [this] { ui().clearStop(); };
 
     connect(BtnSRAM, &QPushButton::clicked, this, &MemoryTesterWindow::BtnSRAMClick);
     connect(BtnFLASH, &QPushButton::clicked, this, &MemoryTesterWindow::BtnFLASHClick);
@@ -160,21 +145,16 @@ MemoryTesterWindow::MemoryTesterWindow(IniFile& ini, DeviceDesk& desk,
     connect(BtnProduction, &QPushButton::clicked, this, &MemoryTesterWindow::BtnProductionClick);
     connect(BtnShippingFolder, &QPushButton::clicked, this,
             &MemoryTesterWindow::BtnShippingFolderClick);
-
-    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::Tester);
-    PlaceWindow(*this, position);
-}
-
-MemoryTesterWindow::~MemoryTesterWindow() {
-    if (const auto place = PlaceToStore(*this, false))
-        WriteWindowPosition(ini_, AppWindow::Tester, *place);
-    ini_.Save();
+    // STOP stays usable: it ends this window's own test.
+    setDeviceControls(
+        {BtnSRAM, BtnFLASH, BtnTestAll, BTNQuickSRAM, BtnQuickFLASH, BtnQuickALL, BtnProduction});
+    restorePlace();
 }
 
 template <class Work>
 void MemoryTesterWindow::runTest(Work&& work) {
     Memo1->clear();
-    ui_->clearStop();
+    ui().clearStop();
     tester_.options.mode = static_cast<TestMode>(RadTestItems->checkedId());
     tester_.options.doubleSram = ChkDoubleMem->isChecked();
     tester_.options.detail = ChkDetail->isChecked();
@@ -182,36 +162,36 @@ void MemoryTesterWindow::runTest(Work&& work) {
 }
 
 void MemoryTesterWindow::BtnSRAMClick() {
-    runTest([this] { tester_.Test(*ui_, MemoryType::Sram, false); });
+    runTest([this] { tester_.Test(ui(), MemoryType::Sram, false); });
 }
 
 void MemoryTesterWindow::BtnFLASHClick() {
-    runTest([this] { tester_.Test(*ui_, MemoryType::Flash, false); });
+    runTest([this] { tester_.Test(ui(), MemoryType::Flash, false); });
 }
 
 void MemoryTesterWindow::BtnTestAllClick() {
-    runTest([this] { tester_.TestBoth(*ui_, false); });
+    runTest([this] { tester_.TestBoth(ui(), false); });
 }
 
 void MemoryTesterWindow::BTNQuickSRAMClick() {
-    runTest([this] { tester_.Test(*ui_, MemoryType::Sram, true); });
+    runTest([this] { tester_.Test(ui(), MemoryType::Sram, true); });
 }
 
 void MemoryTesterWindow::BtnQuickFLASHClick() {
-    runTest([this] { tester_.Test(*ui_, MemoryType::Flash, true); });
+    runTest([this] { tester_.Test(ui(), MemoryType::Flash, true); });
 }
 
 void MemoryTesterWindow::BtnQuickALLClick() {
-    runTest([this] { tester_.TestBoth(*ui_, true); });
+    runTest([this] { tester_.TestBoth(ui(), true); });
 }
 
 void MemoryTesterWindow::BtnSTOPClick() {
-    ui_->requestStop();
+    ui().requestStop();
 }
 
 void MemoryTesterWindow::BtnProductionClick() {
     runTest([this] {
-        shipping_.Run(*ui_, FileNameFromQt(EdtShippingFolder->text()), ChkSRAMOnly->isChecked());
+        shipping_.Run(ui(), FileNameFromQt(EdtShippingFolder->text()), ChkSRAMOnly->isChecked());
     });
 }
 
@@ -227,6 +207,6 @@ void MemoryTesterWindow::BtnShippingFolderClick() {
     }
     if (chosen.isEmpty()) return;
     EdtShippingFolder->setText(chosen);
-    WriteShippingFolder(ini_, FileNameFromQt(chosen));
-    ini_.Save();
+    WriteShippingFolder(ini(), FileNameFromQt(chosen));
+    ini().Save();
 }

@@ -21,6 +21,7 @@
 #include "SrTreeView.h"
 #include "UpDownEdit.h"
 #include "WidgetStyle.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -54,13 +55,6 @@ constexpr PopupItem kListPopupItems[] = {
     {"PopAppendtoMODfile", "Append to MOD file", "Append (multiple) selected to MOD file",
      &SrSheet::appendToModClicked},
 };
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromLatin1(hint));
-    return button;
-}
 
 QLabel* makeBitsLabel(QWidget* parent, const char* name, const char* text) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
@@ -113,9 +107,8 @@ QWidget* SrSheet::buildBitBoxes() {
     column->setSpacing(0);
     int width = 0;
     for (int i = 0; i < SrTree::kCheckBoxes; ++i) {
-        auto* box = new QCheckBox(QString::fromLatin1(kBitBoxes[i].caption), group);
-        box->setObjectName(QString::fromLatin1(kBitBoxes[i].name));
-        box->setToolTip(QString::fromLatin1(kBitBoxes[i].hint));
+        QCheckBox* box =
+            MakeCheck(group, kBitBoxes[i].name, kBitBoxes[i].caption, kBitBoxes[i].hint);
         box->setEnabled(false);
         checks_[static_cast<std::size_t>(i)] = box;
         column->addWidget(box, 0, Qt::AlignLeft);
@@ -150,10 +143,10 @@ QWidget* SrSheet::buildPanel() {
     grid->setVerticalSpacing(2);
     LblHex = makeBitsLabel(PnlRight, "LblHex", "$3FF");
     LblBin = makeBitsLabel(PnlRight, "LblBin", "1100110011");
-    BtnDefault = makeButton(PnlRight, "BtnDefault", "Default SR",
+    BtnDefault = MakeButton(PnlRight, "BtnDefault", "Default SR",
                             "Create empty Settings Register only for this SR");
     BtnNew =
-        makeButton(PnlRight, "BtnNew", "Default ALL", "Create empty Settings Registers for ALL!");
+        MakeButton(PnlRight, "BtnNew", "Default ALL", "Create empty Settings Registers for ALL!");
     grid->addWidget(LblHex, 0, 0, 1, 2);
     grid->addWidget(BtnDefault, 0, 2, 1, 2);
     grid->addWidget(LblBin, 1, 0, 1, 2);
@@ -181,12 +174,12 @@ QWidget* SrSheet::buildPanel() {
     grid->addWidget(addressLabel, 2, 2, Qt::AlignRight);
     grid->addWidget(EdtROMAddr, 2, 3);
 
-    BtnExpand = makeButton(PnlRight, "BtnExpand", SrTree::kExpandAll,
+    BtnExpand = MakeButton(PnlRight, "BtnExpand", SrTree::kExpandAll,
                            "Expand or Collapse the TreeView on the left");
     // Either caption fits without the button changing its width.
     BtnExpand->setMinimumWidth(
         BtnExpand->fontMetrics().horizontalAdvance(QString::fromLatin1(SrTree::kCollapseAll)) + 24);
-    BtnContents = makeButton(PnlRight, "BtnContents", "ListTarv", "List Tarv Contents");
+    BtnContents = MakeButton(PnlRight, "BtnContents", "ListTarv", "List Tarv Contents");
     grid->addWidget(BtnExpand, 3, 0, 1, 2);
     grid->addWidget(BtnContents, 3, 2, 1, 2);
     upper->addLayout(grid, 1);
