@@ -297,4 +297,6 @@ void BitBangWindow::showModes() {
     }
     if (bitBang_.TimerEnabled() && !TmrIO->isActive()) TmrIO->start();
     if (!bitBang_.TimerEnabled()) TmrIO->stop();
+    // The lock changed before the mode was known to hold it.
+    updateDeviceControls();
 }

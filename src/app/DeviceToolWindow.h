@@ -41,13 +41,14 @@ class DeviceToolWindow : public ToolWindow {
     // Told after every change of the lock, once the device controls are set;
     // for the controls whose state follows more than the lock.
     virtual void lockChanged() {}
+    // Sets the device controls as the lock and the window's modes say now;
+    // for a mode that started after it took the lock.
+    void updateDeviceControls();
     // A window whose members may give the lock back as they go calls this
     // first in its destructor, so nothing is told to a window half gone.
     void stopListening() { listener_.cancel(); }
 
   private:
-    void updateDeviceControls();
-
     DeviceBusy& busy_;
     std::unique_ptr<QtUiPort> ui_;
     std::vector<QWidget*> deviceControls_;

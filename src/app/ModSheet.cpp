@@ -46,15 +46,6 @@ QLineEdit* makeField(QWidget* parent, const char* name, int maxLength, const cha
     return field;
 }
 
-// Sets a field as the program does: no change event, the cursor left alone
-// when the text is already there.
-void setText(QLineEdit* field, const std::string& text) {
-    const QString shown = ToQt(text);
-    if (field->text() == shown) return;
-    const QSignalBlocker block(field);
-    field->setText(shown);
-}
-
 void setText(QLabel* label, const std::string& text) {
     label->setText(ToQt(text));
 }
@@ -548,13 +539,13 @@ void ModSheet::render() {
     rendering_ = true;
     const ModHeaderView& h = editor_.HeaderView;
     setText(LblMODFormat, h.format);
-    setText(EdtTitle, h.title);
-    setText(EdtVersion, h.version);
-    setText(EdtPartNum, h.partNumber);
-    setText(EdtAuthor, h.author);
-    setText(EdtCopyright, h.copyright);
-    setText(EdtLicense, h.license);
-    setText(EdtComments, h.comments);
+    SetFieldText(EdtTitle, h.title);
+    SetFieldText(EdtVersion, h.version);
+    SetFieldText(EdtPartNum, h.partNumber);
+    SetFieldText(EdtAuthor, h.author);
+    SetFieldText(EdtCopyright, h.copyright);
+    SetFieldText(EdtLicense, h.license);
+    SetFieldText(EdtComments, h.comments);
     setEntry(CmbCategory, CategoryEntries, h.category);
     setEntry(CmbHardware, HardwareEntries, h.hardware);
     setEntry(CmbMEM, MemModuleEntries, h.memModules);
@@ -562,13 +553,13 @@ void ModSheet::render() {
     setChecked(ChkOriginal, h.original);
     setChecked(ChkUpdate, h.autoUpdate);
     setText(LblNumPages, h.numPages);
-    setText(EdtCustomHdr, h.customHeader);
+    SetFieldText(EdtCustomHdr, h.customHeader);
     setText(LblCustomH, h.customText);
 
     const ModPageView& p = editor_.PageView;
     GrpModule->setTitle(ToQt(p.caption));
-    setText(EdtROMName, p.name);
-    setText(EdtROMRev, p.idRev);
+    SetFieldText(EdtROMName, p.name);
+    SetFieldText(EdtROMRev, p.idRev);
     setEntry(CmbROMPage, PageCodeEntries, p.pageCode);
     setEntry(CmbROMPgGroup, PageGroupEntries, p.pageGroup);
     setEntry(CmbROMBk, BankEntries, p.bank);
@@ -576,7 +567,7 @@ void ModSheet::render() {
     setChecked(ChkROMRAM, p.ram);
     setChecked(ChkROMWP, p.writeProtect);
     setChecked(ChkROMFAT, p.fat);
-    setText(EdtROMCustomHdr, p.customHeader);
+    SetFieldText(EdtROMCustomHdr, p.customHeader);
     setText(LblCustom, p.customText);
     setText(LblXROM, p.xrom);
     setText(LBLFCNS, p.functions);

@@ -65,15 +65,6 @@ QLabel* makeBitsLabel(QWidget* parent, const char* name, const char* text) {
     return label;
 }
 
-// Sets a field's text as the program does: no change event, and the cursor
-// stays where it is when the text is already there.
-void setFieldText(QLineEdit* field, const std::string& text) {
-    const QString shown = ToQt(text);
-    if (field->text() == shown) return;
-    const QSignalBlocker block(field);
-    field->setText(shown);
-}
-
 }  // namespace
 
 SrSheet::SrSheet(SrTree& tree, ContentsList& list, QWidget* parent)
@@ -253,10 +244,10 @@ void SrSheet::render() {
     }
     checks_[SrTree::ChkWProtect]->setText(ToQt(panel.writeProtectCaption));
     UpDnROMNum->setMaximum(panel.romNumberMaximum);
-    setFieldText(EdtROMNumber, panel.romNumberText);
+    SetFieldText(EdtROMNumber, panel.romNumberText);
     UpDnROMNum->setEnabled(panel.romNumberEnabled);
     EdtROMAddr->setText(ToQt(panel.romAddressText));
-    setFieldText(EdtComment, panel.commentText);
+    SetFieldText(EdtComment, panel.commentText);
     EdtComment->setEnabled(panel.commentEnabled);
     // "Expand All" on Alt+X, "Collapse All" on Alt+C.
     const QString expand = ToQt(panel.expandCaption);

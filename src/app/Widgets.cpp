@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "ElidedLabel.h"
+#include "QtText.h"
 #include "WidgetStyle.h"
 
 namespace {
@@ -34,6 +36,13 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* hint) {
     auto* edit = new QLineEdit(parent);
     Name(edit, name, hint);
     return edit;
+}
+
+void SetFieldText(QLineEdit* field, const std::string& text) {
+    const QString shown = ToQt(text);
+    if (field->text() == shown) return;
+    const QSignalBlocker block(field);
+    field->setText(shown);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* hint) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string>
+
 #include "ElidedLabel.h"
 
 class QCheckBox;
@@ -19,6 +21,10 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption,
                      const char* hint = nullptr);
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* hint = nullptr);
+// Sets a field's text as the program does: no change event, and the cursor
+// stays where it is when the text is already there.
+void SetFieldText(QLineEdit* field, const std::string& text);
+
 // A label whose text the window sets later.
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* hint = nullptr);
 
