@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "AppHarness.h"
 #include "prefs/WindowPositions.h"
 
@@ -162,11 +164,13 @@ class ToolWindowStateTest : public QObject {
     void everyToolWindowKeepsItsPlaceUnderItsKeys() {
         QFETCH(int, row);
         const PlacedWindow& placed = kPlacedWindows[row];
-        const QPoint place = available().topLeft() + QPoint(40, 70);
         AppHarness app;
         app.start();
         QWidget* window = placed.pick(app);
         window->show();
+        // Off the default place, and where the whole window fits the screen.
+        const int room = available().width() - window->frameGeometry().width();
+        const QPoint place = available().topLeft() + QPoint(std::clamp(room / 2, 0, 40), 70);
         const QSize size =
             window->minimumSizeHint().expandedTo(window->minimumSize()) + QSize(12, 8);
         window->setGeometry(QRect(place, placed.withSize ? size : window->size()));
