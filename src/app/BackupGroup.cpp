@@ -5,42 +5,25 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromLatin1(hint));
-    return button;
-}
-
-QCheckBox* makeCheck(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setToolTip(QString::fromLatin1(hint));
-    box->setChecked(true);
-    return box;
-}
-
-}  // namespace
+#include "Widgets.h"
 
 BackupGroup::BackupGroup(QWidget* parent) : QGroupBox("Backup", parent) {
     setObjectName("GrpBackup");
-    BtnBackup = makeButton(this, "BtnBackup", "Backup", "Create backup of Tarvel");
-    BtnRestore = makeButton(this, "BtnRestore", "Restore", "Restore backup to Tarvel");
+    BtnBackup = MakeButton(this, "BtnBackup", "Backup", "Create backup of Tarvel");
+    BtnRestore = MakeButton(this, "BtnRestore", "Restore", "Restore backup to Tarvel");
     BtnBakVerify =
-        makeButton(this, "BtnBakVerify", "Verify", "Verify Backup file against Tarvel contents");
-    ChkBakValid = makeCheck(this, "ChkBakValid", "Backup only valid ROMs",
+        MakeButton(this, "BtnBakVerify", "Verify", "Verify Backup file against Tarvel contents");
+    ChkBakValid = MakeCheck(this, "ChkBakValid", "Backup only valid ROMs",
                             "Only save valid ROMs (this excludes empty FLASH for example)");
     ChkIncSramROM =
-        makeCheck(this, "ChkIncSramROM", "Include SRAM ROMs", "Include SRAM ROMs in backup");
+        MakeCheck(this, "ChkIncSramROM", "Include SRAM ROMs", "Include SRAM ROMs in backup");
     ChkIncFlashROM =
-        makeCheck(this, "ChkIncFlashROM", "Include FLASH ROMs", "Include FLASH ROMs in backup");
+        MakeCheck(this, "ChkIncFlashROM", "Include FLASH ROMs", "Include FLASH ROMs in backup");
     ChkIncFlashSR =
-        makeCheck(this, "ChkIncFlashSR", "Include FLASH SRs", "Include FLASH SRs in backup");
+        MakeCheck(this, "ChkIncFlashSR", "Include FLASH SRs", "Include FLASH SRs in backup");
     ChkIncSramSR =
-        makeCheck(this, "ChkIncSramSR", "Include SRAM SRs", "Include SRAM SRs in backup");
-    ChkBakVerify = makeCheck(this, "ChkBakVerify", "Verify after Backup/Restore",
+        MakeCheck(this, "ChkIncSramSR", "Include SRAM SRs", "Include SRAM SRs in backup");
+    ChkBakVerify = MakeCheck(this, "ChkBakVerify", "Verify after Backup/Restore",
                              "Verify Backup file against Tarv contents");
 
     auto* grid = new QGridLayout(this);
@@ -50,6 +33,7 @@ BackupGroup::BackupGroup(QWidget* parent) : QGroupBox("Backup", parent) {
     int row = 1;
     for (QCheckBox* box :
          {ChkBakValid, ChkIncSramROM, ChkIncFlashROM, ChkIncFlashSR, ChkIncSramSR, ChkBakVerify}) {
+        box->setChecked(true);
         grid->addWidget(box, row++, 0, 1, 3);
     }
     for (const char* note :

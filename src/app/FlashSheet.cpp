@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "QtText.h"
+#include "Widgets.h"
 #include "handler/FlashPage.h"
 
 namespace {
@@ -97,9 +98,7 @@ QWidget* FlashSheet::buildButtons() {
     int width = LblType->fontMetrics().horizontalAdvance("Flash Type: Unknown");
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
         const Command& command = kButtons[i];
-        auto* button = new QPushButton(QString::fromLatin1(command.caption), panel);
-        button->setObjectName(QString::fromLatin1(command.name));
-        button->setToolTip(QString::fromLatin1(command.hint));
+        QPushButton* button = MakeButton(panel, command.name, command.caption, command.hint);
         connect(button, &QPushButton::clicked, this, [this, command] { run(command.action); });
         column->addWidget(button);
         *fields[i] = button;

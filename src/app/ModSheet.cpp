@@ -26,6 +26,7 @@
 
 #include "QtText.h"
 #include "WidgetStyle.h"
+#include "Widgets.h"
 #include "handler/RomHandler.h"
 
 namespace {
@@ -38,41 +39,11 @@ struct ListColumn {
 constexpr ListColumn kListColumns[ModListRow::kColumns] = {
     {"Pos", 33}, {"Name", 100}, {"ID/Rev", 60}, {"XROM", 0}};
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromLatin1(hint));
-    return button;
-}
-
-QLineEdit* makeEdit(QWidget* parent, const char* name, int maxLength, const char* hint = nullptr) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    if (hint != nullptr) edit->setToolTip(QString::fromLatin1(hint));
-    return edit;
-}
-
-QCheckBox* makeCheck(QWidget* parent, const char* name, const char* caption) {
-    auto* check = new QCheckBox(QString::fromLatin1(caption), parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
-
-QLabel* makeLabel(QWidget* parent, const char* name, const char* hint = nullptr) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    if (hint != nullptr) label->setToolTip(QString::fromLatin1(hint));
-    return label;
-}
-
-// Sets a field as the program does: no change event, the cursor left alone
-// when the text is already there.
-void setText(QLineEdit* field, const std::string& text) {
-    const QString shown = ToQt(text);
-    if (field->text() == shown) return;
-    const QSignalBlocker block(field);
-    field->setText(shown);
+// A field of the MOD file's header: no longer than the header keeps.
+QLineEdit* makeField(QWidget* parent, const char* name, int maxLength, const char* hint = nullptr) {
+    QLineEdit* field = MakeEdit(parent, name, hint);
+    field->setMaxLength(maxLength);
+    return field;
 }
 
 void setText(QLabel* label, const std::string& text) {
@@ -135,12 +106,12 @@ QWidget* ModSheet::buildList() {
     auto* panel = new QWidget(this);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    PnlMODFile = makeLabel(panel, "PnlMODFile", "The open MOD file");
+    PnlMODFile = MakeLabel(panel, "PnlMODFile", "The open MOD file");
     PnlMODFile->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PnlMODFile->setAlignment(Qt::AlignCenter);
     PnlMODFile->setFont(BoldFont(PnlMODFile->font()));
     column->addWidget(PnlMODFile);
-    LblReadOnly = makeLabel(panel, "LblReadOnly");
+    LblReadOnly = MakeLabel(panel, "LblReadOnly");
     LblReadOnly->setWordWrap(true);
     LblReadOnly->hide();
     column->addWidget(LblReadOnly);
@@ -172,7 +143,7 @@ QWidget* ModSheet::buildList() {
     column->addWidget(LstMOD, 1);
     column->addWidget(buildUploadOptions());
     BtnUploadMOD =
-        makeButton(panel, "BtnUploadMOD", "Upload", "Upload to Tarvel using Upload Options");
+        MakeButton(panel, "BtnUploadMOD", "Upload", "Upload to Tarvel using Upload Options");
     BtnUploadMOD->setFont(BoldFont(BtnUploadMOD->font()));
     column->addWidget(BtnUploadMOD);
     connect(BtnUploadMOD, &QPushButton::clicked, this, &ModSheet::uploadClicked);
@@ -206,25 +177,25 @@ QGroupBox* ModSheet::buildHeaderGroup() {
     auto* form = new QGridLayout(GrpMODFile);
     form->setVerticalSpacing(1);
 
-    LblMODFormat = makeLabel(GrpMODFile, "LblMODFormat", "MOD File Format, fixed");
+    LblMODFormat = MakeLabel(GrpMODFile, "LblMODFormat", "MOD File Format, fixed");
     LblMODFormat->setText("MOD1 (fixed)");
-    EdtTitle = makeEdit(GrpMODFile, "EdtTitle", 50);
-    EdtVersion = makeEdit(GrpMODFile, "EdtVersion", 10);
-    EdtPartNum = makeEdit(GrpMODFile, "EdtPartNum", 20);
-    EdtAuthor = makeEdit(GrpMODFile, "EdtAuthor", 50);
-    EdtCopyright = makeEdit(GrpMODFile, "EdtCopyright", 100);
-    EdtLicense = makeEdit(GrpMODFile, "EdtLicense", 200);
-    EdtComments = makeEdit(GrpMODFile, "EdtComments", 255);
+    EdtTitle = makeField(GrpMODFile, "EdtTitle", 50);
+    EdtVersion = makeField(GrpMODFile, "EdtVersion", 10);
+    EdtPartNum = makeField(GrpMODFile, "EdtPartNum", 20);
+    EdtAuthor = makeField(GrpMODFile, "EdtAuthor", 50);
+    EdtCopyright = makeField(GrpMODFile, "EdtCopyright", 100);
+    EdtLicense = makeField(GrpMODFile, "EdtLicense", 200);
+    EdtComments = makeField(GrpMODFile, "EdtComments", 255);
     CmbCategory = makeList("CmbCategory", CategoryEntries);
     CmbHardware = makeList("CmbHardware", HardwareEntries);
     CmbMEM = makeList("CmbMEM", MemModuleEntries);
     CmbXMEM = makeList("CmbXMEM", XMemModuleEntries);
-    ChkOriginal = makeCheck(GrpMODFile, "ChkOriginal", "Original");
-    ChkUpdate = makeCheck(GrpMODFile, "ChkUpdate", "AutoUpdate");
-    LblNumPages = makeLabel(GrpMODFile, "LblNumPages");
-    EdtCustomHdr = makeEdit(GrpMODFile, "EdtCustomHdr", 96, "Info for special attributes (hex)");
+    ChkOriginal = MakeCheck(GrpMODFile, "ChkOriginal", "Original");
+    ChkUpdate = MakeCheck(GrpMODFile, "ChkUpdate", "AutoUpdate");
+    LblNumPages = MakeLabel(GrpMODFile, "LblNumPages");
+    EdtCustomHdr = makeField(GrpMODFile, "EdtCustomHdr", 96, "Info for special attributes (hex)");
     LblCustomH =
-        makeLabel(GrpMODFile, "LblCustomH", "Custom Header Interpretation for Tarvel backup");
+        MakeLabel(GrpMODFile, "LblCustomH", "Custom Header Interpretation for Tarvel backup");
 
     // A caption names the field it stands before.
     auto label = [this](const char* text, QWidget* field = nullptr) {
@@ -273,23 +244,23 @@ QGroupBox* ModSheet::buildPageGroup() {
     GrpModule->setObjectName("GrpModule");
     auto* form = new QGridLayout(GrpModule);
     form->setVerticalSpacing(1);
-    EdtROMName = makeEdit(GrpModule, "EdtROMName", 20);
-    EdtROMRev = makeEdit(GrpModule, "EdtROMRev", 9);
+    EdtROMName = makeField(GrpModule, "EdtROMName", 20);
+    EdtROMRev = makeField(GrpModule, "EdtROMRev", 9);
     CmbROMPage = makeList("CmbROMPage", PageCodeEntries);
     CmbROMPgGroup = makeList("CmbROMPgGroup", PageGroupEntries);
     CmbROMBk = makeList("CmbROMBk", BankEntries);
     CmbROMBkGroup = makeList("CmbROMBkGroup", BankGroupEntries);
-    ChkROMRAM = makeCheck(GrpModule, "ChkROMRAM", "RAM");
-    ChkROMWP = makeCheck(GrpModule, "ChkROMWP", "WriteProtect");
-    ChkROMFAT = makeCheck(GrpModule, "ChkROMFAT", "Image has FAT");
-    EdtROMCustomHdr = makeEdit(GrpModule, "EdtROMCustomHdr", 96);
-    LblCustom = makeLabel(GrpModule, "LblCustom");
-    LblXROM = makeLabel(GrpModule, "LblXROM");
-    LBLFCNS = makeLabel(GrpModule, "LBLFCNS");
-    LBLREV = makeLabel(GrpModule, "LBLREV");
-    LBLNAME = makeLabel(GrpModule, "LBLNAME");
-    LBLCHK = makeLabel(GrpModule, "LBLCHK");
-    LbLCALCCHK = makeLabel(GrpModule, "LbLCALCCHK");
+    ChkROMRAM = MakeCheck(GrpModule, "ChkROMRAM", "RAM");
+    ChkROMWP = MakeCheck(GrpModule, "ChkROMWP", "WriteProtect");
+    ChkROMFAT = MakeCheck(GrpModule, "ChkROMFAT", "Image has FAT");
+    EdtROMCustomHdr = makeField(GrpModule, "EdtROMCustomHdr", 96);
+    LblCustom = MakeLabel(GrpModule, "LblCustom");
+    LblXROM = MakeLabel(GrpModule, "LblXROM");
+    LBLFCNS = MakeLabel(GrpModule, "LBLFCNS");
+    LBLREV = MakeLabel(GrpModule, "LBLREV");
+    LBLNAME = MakeLabel(GrpModule, "LBLNAME");
+    LBLCHK = MakeLabel(GrpModule, "LBLCHK");
+    LbLCALCCHK = MakeLabel(GrpModule, "LbLCALCCHK");
 
     auto label = [this](const char* text, QWidget* field = nullptr) {
         auto* caption = new QLabel(QString::fromLatin1(text), GrpModule);
@@ -343,23 +314,23 @@ QWidget* ModSheet::buildButtons() {
         void (ModSheet::*handler)();
     };
     QPushButton* save =
-        makeButton(panel, "BtnSaveEdit", "Save Edits", "Apply edits and save to disk");
+        MakeButton(panel, "BtnSaveEdit", "Save Edits", "Apply edits and save to disk");
     QPushButton* apply =
-        makeButton(panel, "BtnApplyEdit", "Apply Edit", "Apply all edits for this page");
+        MakeButton(panel, "BtnApplyEdit", "Apply Edit", "Apply all edits for this page");
     QPushButton* cancel =
-        makeButton(panel, "BtnCancelEdit", "Cancel Edit", "Cancel all edits for this Page");
-    QPushButton* reread = makeButton(panel, "BtnReRead", "Reread File", "Re-reads the MODfile");
-    QPushButton* create = makeButton(panel, "BtnNewMOD", "New MODfl", "Create a new MODfile");
-    QPushButton* close = makeButton(panel, "BtnCloseMOD", "Close MODf",
+        MakeButton(panel, "BtnCancelEdit", "Cancel Edit", "Cancel all edits for this Page");
+    QPushButton* reread = MakeButton(panel, "BtnReRead", "Reread File", "Re-reads the MODfile");
+    QPushButton* create = MakeButton(panel, "BtnNewMOD", "New MODfl", "Create a new MODfile");
+    QPushButton* close = MakeButton(panel, "BtnCloseMOD", "Close MODf",
                                     "Save and Close the current open MOD file, without saving");
     QPushButton* del =
-        makeButton(panel, "BtnDelMOD", "DEL MOD", "Delete selected Page from MOD file");
+        MakeButton(panel, "BtnDelMOD", "DEL MOD", "Delete selected Page from MOD file");
     QPushButton* ins =
-        makeButton(panel, "BtnInsMOD", "INS MOD", "Insert new Page before selected page");
-    QPushButton* rom2mod = makeButton(panel, "BtnROM2MOD", "ROM>MOD", "Add Current ROM to MODFile");
+        MakeButton(panel, "BtnInsMOD", "INS MOD", "Insert new Page before selected page");
+    QPushButton* rom2mod = MakeButton(panel, "BtnROM2MOD", "ROM>MOD", "Add Current ROM to MODFile");
     QPushButton* extract =
-        makeButton(panel, "Button2", "Save>ROM", "Saves selected pages to .ROM file");
-    ChkOvrMOD = makeCheck(panel, "ChkOvrMOD", "Overwrite Selected");
+        MakeButton(panel, "Button2", "Save>ROM", "Saves selected pages to .ROM file");
+    ChkOvrMOD = MakeCheck(panel, "ChkOvrMOD", "Overwrite Selected");
     ChkOvrMOD->setToolTip("Overwrites Selected page, else appends to MOD file");
 
     int c = 0;
@@ -568,13 +539,13 @@ void ModSheet::render() {
     rendering_ = true;
     const ModHeaderView& h = editor_.HeaderView;
     setText(LblMODFormat, h.format);
-    setText(EdtTitle, h.title);
-    setText(EdtVersion, h.version);
-    setText(EdtPartNum, h.partNumber);
-    setText(EdtAuthor, h.author);
-    setText(EdtCopyright, h.copyright);
-    setText(EdtLicense, h.license);
-    setText(EdtComments, h.comments);
+    SetFieldText(EdtTitle, h.title);
+    SetFieldText(EdtVersion, h.version);
+    SetFieldText(EdtPartNum, h.partNumber);
+    SetFieldText(EdtAuthor, h.author);
+    SetFieldText(EdtCopyright, h.copyright);
+    SetFieldText(EdtLicense, h.license);
+    SetFieldText(EdtComments, h.comments);
     setEntry(CmbCategory, CategoryEntries, h.category);
     setEntry(CmbHardware, HardwareEntries, h.hardware);
     setEntry(CmbMEM, MemModuleEntries, h.memModules);
@@ -582,13 +553,13 @@ void ModSheet::render() {
     setChecked(ChkOriginal, h.original);
     setChecked(ChkUpdate, h.autoUpdate);
     setText(LblNumPages, h.numPages);
-    setText(EdtCustomHdr, h.customHeader);
+    SetFieldText(EdtCustomHdr, h.customHeader);
     setText(LblCustomH, h.customText);
 
     const ModPageView& p = editor_.PageView;
     GrpModule->setTitle(ToQt(p.caption));
-    setText(EdtROMName, p.name);
-    setText(EdtROMRev, p.idRev);
+    SetFieldText(EdtROMName, p.name);
+    SetFieldText(EdtROMRev, p.idRev);
     setEntry(CmbROMPage, PageCodeEntries, p.pageCode);
     setEntry(CmbROMPgGroup, PageGroupEntries, p.pageGroup);
     setEntry(CmbROMBk, BankEntries, p.bank);
@@ -596,7 +567,7 @@ void ModSheet::render() {
     setChecked(ChkROMRAM, p.ram);
     setChecked(ChkROMWP, p.writeProtect);
     setChecked(ChkROMFAT, p.fat);
-    setText(EdtROMCustomHdr, p.customHeader);
+    SetFieldText(EdtROMCustomHdr, p.customHeader);
     setText(LblCustom, p.customText);
     setText(LblXROM, p.xrom);
     setText(LBLFCNS, p.functions);

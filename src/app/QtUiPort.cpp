@@ -22,6 +22,12 @@ QtUiPort::QtUiPort(QWidget* owner, QLabel* status, QProgressBar* gauge, QPlainTe
                    UiPort* dialogs)
     : owner_(owner), status_(status), gauge_(gauge), report_(report), dialogs_(dialogs) {}
 
+void QtUiPort::showIn(QLabel* status, QProgressBar* gauge, QPlainTextEdit* report) {
+    status_ = status;
+    gauge_ = gauge;
+    report_ = report;
+}
+
 bool QtUiPort::ask(const Question& question) {
     if (dialogs_ != nullptr) return dialogs_->ask(question);
     QMessageBox box(QMessageBox::Question, "Confirm", ToQt(question.text),

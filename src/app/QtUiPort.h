@@ -36,6 +36,10 @@ class QtUiPort : public UiPort {
     void processPendingEvents() override;
     bool stopRequested() const override { return stop_; }
 
+    // Where the status text, the progress and the report lines go from now on
+    // (null: dropped), for a window that makes its port before its widgets.
+    void showIn(QLabel* status, QProgressBar* gauge, QPlainTextEdit* report);
+
     // The window's Stop button and Esc; cleared when the next work starts.
     void requestStop() { stop_ = true; }
     void clearStop() { stop_ = false; }

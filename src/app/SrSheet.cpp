@@ -21,6 +21,7 @@
 #include "SrTreeView.h"
 #include "UpDownEdit.h"
 #include "WidgetStyle.h"
+#include "Widgets.h"
 
 namespace {
 
@@ -55,13 +56,6 @@ constexpr PopupItem kListPopupItems[] = {
      &SrSheet::appendToModClicked},
 };
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromLatin1(hint));
-    return button;
-}
-
 QLabel* makeBitsLabel(QWidget* parent, const char* name, const char* text) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -69,15 +63,6 @@ QLabel* makeBitsLabel(QWidget* parent, const char* name, const char* text) {
     font.setPointSizeF(font.pointSizeF() * 1.5);
     label->setFont(font);
     return label;
-}
-
-// Sets a field's text as the program does: no change event, and the cursor
-// stays where it is when the text is already there.
-void setFieldText(QLineEdit* field, const std::string& text) {
-    const QString shown = ToQt(text);
-    if (field->text() == shown) return;
-    const QSignalBlocker block(field);
-    field->setText(shown);
 }
 
 }  // namespace
@@ -113,9 +98,8 @@ QWidget* SrSheet::buildBitBoxes() {
     column->setSpacing(0);
     int width = 0;
     for (int i = 0; i < SrTree::kCheckBoxes; ++i) {
-        auto* box = new QCheckBox(QString::fromLatin1(kBitBoxes[i].caption), group);
-        box->setObjectName(QString::fromLatin1(kBitBoxes[i].name));
-        box->setToolTip(QString::fromLatin1(kBitBoxes[i].hint));
+        QCheckBox* box =
+            MakeCheck(group, kBitBoxes[i].name, kBitBoxes[i].caption, kBitBoxes[i].hint);
         box->setEnabled(false);
         checks_[static_cast<std::size_t>(i)] = box;
         column->addWidget(box, 0, Qt::AlignLeft);
@@ -150,10 +134,10 @@ QWidget* SrSheet::buildPanel() {
     grid->setVerticalSpacing(2);
     LblHex = makeBitsLabel(PnlRight, "LblHex", "$3FF");
     LblBin = makeBitsLabel(PnlRight, "LblBin", "1100110011");
-    BtnDefault = makeButton(PnlRight, "BtnDefault", "Default SR",
+    BtnDefault = MakeButton(PnlRight, "BtnDefault", "Default SR",
                             "Create empty Settings Register only for this SR");
     BtnNew =
-        makeButton(PnlRight, "BtnNew", "Default ALL", "Create empty Settings Registers for ALL!");
+        MakeButton(PnlRight, "BtnNew", "Default ALL", "Create empty Settings Registers for ALL!");
     grid->addWidget(LblHex, 0, 0, 1, 2);
     grid->addWidget(BtnDefault, 0, 2, 1, 2);
     grid->addWidget(LblBin, 1, 0, 1, 2);
@@ -181,12 +165,12 @@ QWidget* SrSheet::buildPanel() {
     grid->addWidget(addressLabel, 2, 2, Qt::AlignRight);
     grid->addWidget(EdtROMAddr, 2, 3);
 
-    BtnExpand = makeButton(PnlRight, "BtnExpand", SrTree::kExpandAll,
+    BtnExpand = MakeButton(PnlRight, "BtnExpand", SrTree::kExpandAll,
                            "Expand or Collapse the TreeView on the left");
     // Either caption fits without the button changing its width.
     BtnExpand->setMinimumWidth(
         BtnExpand->fontMetrics().horizontalAdvance(QString::fromLatin1(SrTree::kCollapseAll)) + 24);
-    BtnContents = makeButton(PnlRight, "BtnContents", "ListTarv", "List Tarv Contents");
+    BtnContents = MakeButton(PnlRight, "BtnContents", "ListTarv", "List Tarv Contents");
     grid->addWidget(BtnExpand, 3, 0, 1, 2);
     grid->addWidget(BtnContents, 3, 2, 1, 2);
     upper->addLayout(grid, 1);
@@ -260,10 +244,10 @@ void SrSheet::render() {
     }
     checks_[SrTree::ChkWProtect]->setText(ToQt(panel.writeProtectCaption));
     UpDnROMNum->setMaximum(panel.romNumberMaximum);
-    setFieldText(EdtROMNumber, panel.romNumberText);
+    SetFieldText(EdtROMNumber, panel.romNumberText);
     UpDnROMNum->setEnabled(panel.romNumberEnabled);
     EdtROMAddr->setText(ToQt(panel.romAddressText));
-    setFieldText(EdtComment, panel.commentText);
+    SetFieldText(EdtComment, panel.commentText);
     EdtComment->setEnabled(panel.commentEnabled);
     // "Expand All" on Alt+X, "Collapse All" on Alt+C.
     const QString expand = ToQt(panel.expandCaption);

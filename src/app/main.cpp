@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "AboutBox.h"
+#include "BitBangWindow.h"
+#include "IoHandlerWindow.h"
+#include "JtagWindow.h"
+#include "ListerWindow.h"
+#include "MainWindow.h"
 #include "ManagerOptions.h"
+#include "MemoryEditorWindow.h"
+#include "MemoryTesterWindow.h"
+#include "PreferencesDialog.h"
 #include "QtText.h"
 #include "SignalCloser.h"
-#include "TAboutBox.h"
-#include "TBitBang.h"
-#include "TFrmLister.h"
-#include "TFrmMemEdit.h"
-#include "TFrmPreferences.h"
-#include "TFrmROMHandler.h"
-#include "TFrm_IOHandler.h"
-#include "TFrm_JTAG.h"
-#include "TFrm_Tester.h"
 #include "device/Clock.h"
 #include "device/TracingFtDriver.h"
 #include "device/TrafficLog.h"
@@ -134,21 +134,21 @@ int main(int argc, char* argv[]) {
 
     DeviceDesk desk(driver, clock, settings);
     const DataPathEnvironment data = CurrentDataPathEnvironment(CurrentProgramPath());
-    TFrmROMHandler mainWindow(ini, desk);
-    TBitBang bitBang(ini, desk);
-    TAboutBox aboutBox;
-    TFrmMemEdit memEdit(ini, desk);
-    TFrm_JTAG jtagWindow(ini, desk);
-    TFrm_Tester tester(ini, desk, data);
-    TFrmLister lister(ini);
-    TFrmPreferences preferences(ini, settings);
-    TFrm_IOHandler ioHandler(ini, desk);
+    MainWindow mainWindow(ini, desk);
+    BitBangWindow bitBang(ini, desk);
+    AboutBox aboutBox;
+    MemoryEditorWindow memEdit(ini, desk);
+    JtagWindow jtagWindow(ini, desk);
+    MemoryTesterWindow tester(ini, desk, data);
+    ListerWindow lister(ini);
+    PreferencesDialog preferences(ini, settings);
+    IoHandlerWindow ioHandler(ini, desk);
     mainWindow.setAboutBox(&aboutBox);
     mainWindow.setJtagWindow(&jtagWindow);
     mainWindow.setLister(&lister);
     mainWindow.setDiagnosticsWindows(&memEdit, &tester, &bitBang, &ioHandler);
     mainWindow.setPreferences(&preferences);
-    QObject::connect(&preferences, &TFrmPreferences::linkSettingsChanged, followTrafficLog);
+    QObject::connect(&preferences, &PreferencesDialog::linkSettingsChanged, followTrafficLog);
 
     const SignalCloser closeOnSignal([&mainWindow] { mainWindow.CloseWithoutQuestions(); });
     pthread_sigmask(SIG_UNBLOCK, &terminating, nullptr);

@@ -22,15 +22,15 @@ void AppHarness::start() {
     settings = Settings{};
     desk = std::make_unique<DeviceDesk>(driver ? *driver : static_cast<FtDriver&>(*sim), clock,
                                         settings);
-    window = std::make_unique<TFrmROMHandler>(*iniFile, *desk, &dialogs);
-    bitBang = std::make_unique<TBitBang>(*iniFile, *desk, &dialogs);
-    about = std::make_unique<TAboutBox>();
-    memEdit = std::make_unique<TFrmMemEdit>(*iniFile, *desk, &dialogs);
-    jtag = std::make_unique<TFrm_JTAG>(*iniFile, *desk, &dialogs);
-    tester = std::make_unique<TFrm_Tester>(*iniFile, *desk, data, &dialogs);
-    lister = std::make_unique<TFrmLister>(*iniFile);
-    preferences = std::make_unique<TFrmPreferences>(*iniFile, settings);
-    ioHandler = std::make_unique<TFrm_IOHandler>(*iniFile, *desk, &dialogs);
+    window = std::make_unique<MainWindow>(*iniFile, *desk, &dialogs);
+    bitBang = std::make_unique<BitBangWindow>(*iniFile, *desk, &dialogs);
+    about = std::make_unique<AboutBox>();
+    memEdit = std::make_unique<MemoryEditorWindow>(*iniFile, *desk, &dialogs);
+    jtag = std::make_unique<JtagWindow>(*iniFile, *desk, &dialogs);
+    tester = std::make_unique<MemoryTesterWindow>(*iniFile, *desk, data, &dialogs);
+    lister = std::make_unique<ListerWindow>(*iniFile);
+    preferences = std::make_unique<PreferencesDialog>(*iniFile, settings);
+    ioHandler = std::make_unique<IoHandlerWindow>(*iniFile, *desk, &dialogs);
     window->setAboutBox(about.get());
     window->setJtagWindow(jtag.get());
     window->setLister(lister.get());

@@ -5,16 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "AboutBox.h"
+#include "BitBangWindow.h"
+#include "IoHandlerWindow.h"
+#include "JtagWindow.h"
+#include "ListerWindow.h"
+#include "MainWindow.h"
+#include "MemoryEditorWindow.h"
+#include "MemoryTesterWindow.h"
+#include "PreferencesDialog.h"
 #include "ScriptedUi.h"
-#include "TAboutBox.h"
-#include "TBitBang.h"
-#include "TFrmLister.h"
-#include "TFrmMemEdit.h"
-#include "TFrmPreferences.h"
-#include "TFrmROMHandler.h"
-#include "TFrm_IOHandler.h"
-#include "TFrm_JTAG.h"
-#include "TFrm_Tester.h"
 #include "device/Clock.h"
 #include "handler/DeviceDesk.h"
 #include "prefs/DataPath.h"
@@ -65,13 +65,13 @@ class AppHarness {
     std::unique_ptr<DeviceDesk> desk;
     // The shipping folder's default; a test may set it before start().
     DataPathEnvironment data;
-    std::unique_ptr<TFrmROMHandler> window;
-    std::unique_ptr<TBitBang> bitBang;
-    std::unique_ptr<TAboutBox> about;
-    std::unique_ptr<TFrm_JTAG> jtag;
-    std::unique_ptr<TFrmLister> lister;
-    std::unique_ptr<TFrmMemEdit> memEdit;
-    std::unique_ptr<TFrm_Tester> tester;
-    std::unique_ptr<TFrmPreferences> preferences;
-    std::unique_ptr<TFrm_IOHandler> ioHandler;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<BitBangWindow> bitBang;
+    std::unique_ptr<AboutBox> about;
+    std::unique_ptr<JtagWindow> jtag;
+    std::unique_ptr<ListerWindow> lister;
+    std::unique_ptr<MemoryEditorWindow> memEdit;
+    std::unique_ptr<MemoryTesterWindow> tester;
+    std::unique_ptr<PreferencesDialog> preferences;
+    std::unique_ptr<IoHandlerWindow> ioHandler;
 };

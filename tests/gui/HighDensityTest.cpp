@@ -22,8 +22,8 @@ class HighDensityTest : public QObject {
         app.about->show();
         const QPixmap banner = app.about->findChild<QLabel*>("ProgramIcon")->pixmap();
         QCOMPARE(banner.devicePixelRatio(), 2.0);
-        QCOMPARE(banner.size(), TAboutBox::kBannerSize * 2);
-        QCOMPARE(banner.deviceIndependentSize().toSize(), TAboutBox::kBannerSize);
+        QCOMPARE(banner.size(), AboutBox::kBannerSize * 2);
+        QCOMPARE(banner.deviceIndependentSize().toSize(), AboutBox::kBannerSize);
     }
 
     // The memory editor's rows and columns grow with a font that needs more

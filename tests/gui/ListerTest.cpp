@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "TFrmLister.h"
+#include "ListerWindow.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
 
@@ -25,7 +25,7 @@ class ListerTest : public QObject {
 
     void missingIniGivesTheDesignPlaceAndSize() {
         IniFile ini(iniPath());
-        TFrmLister lister(ini);
+        ListerWindow lister(ini);
         QCOMPARE(lister.windowTitle(), "Tarvel Lister");
         QCOMPARE(lister.size(), QSize(500, 600));
         QVERIFY(!lister.isVisible());
@@ -45,7 +45,7 @@ class ListerTest : public QObject {
         }
         {
             IniFile ini(iniPath());
-            TFrmLister lister(ini);
+            ListerWindow lister(ini);
             QCOMPARE(lister.geometry(), QRect(40, 30, 640, 480));
             lister.show();
             lister.setGeometry(70, 80, 700, 500);
@@ -59,7 +59,7 @@ class ListerTest : public QObject {
     // the width the person gives it.
     void opensWideEnoughForTheLongestLine() {
         IniFile ini(iniPath());
-        TFrmLister lister(ini);
+        ListerWindow lister(ini);
         QVERIFY(QFontInfo(lister.EdtList->font()).fixedPitch());
         const std::string line =
             "A05C 3EF 00C 03B  " + std::string(38, ' ') + "; " + std::string(40, 'c');
@@ -75,7 +75,7 @@ class ListerTest : public QObject {
 
     void showListingReplacesTheTextAndCtrlASelectsAll() {
         IniFile ini(iniPath());
-        TFrmLister lister(ini);
+        ListerWindow lister(ini);
         lister.ShowListing({"XROMNUM     A000 010", "", "            A001 \xAB"});
         QVERIFY(lister.isVisible());
         QCOMPARE(lister.EdtList->toPlainText(),

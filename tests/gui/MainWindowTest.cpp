@@ -150,8 +150,8 @@ class MainWindowTest : public QObject {
         // No stored place: centred on the screen at the first-start size,
         // as far as the screen has room.
         const QRect screen = app.window->screen()->availableGeometry();
-        const QSize size = TFrmROMHandler::kFirstStartSize.boundedTo(screen.size())
-                               .expandedTo(TFrmROMHandler::kMinimumSize);
+        const QSize size = MainWindow::kFirstStartSize.boundedTo(screen.size())
+                               .expandedTo(MainWindow::kMinimumSize);
         QCOMPARE(app.window->size(), size);
         // The window frame, which the platform adds once the window is on
         // screen, may shift it by the frame's margins.
@@ -198,7 +198,7 @@ class MainWindowTest : public QObject {
         AppHarness app;
         int writes = -1;
         QString status;
-        const FirstPaint<TFrmROMHandler> paint([&] {
+        const FirstPaint<MainWindow> paint([&] {
             writes = app.sim->writeCount();
             status = text(app.child<QLabel>("PnlStatus"));
         });
@@ -483,9 +483,9 @@ class MainWindowTest : public QObject {
     }
 
     void aboutBoxShowsProgramAndVersion() {
-        QCOMPARE(TAboutBox::VersionLine("0.1.0"), "Version: 0.1.0.0");
-        QCOMPARE(TAboutBox::VersionLine("2.3.4.5"), "Version: 2.3.4.5");
-        QCOMPARE(TAboutBox::VersionLine(""), "Version: ");
+        QCOMPARE(AboutBox::VersionLine("0.1.0"), "Version: 0.1.0.0");
+        QCOMPARE(AboutBox::VersionLine("2.3.4.5"), "Version: 2.3.4.5");
+        QCOMPARE(AboutBox::VersionLine(""), "Version: ");
 
         AppHarness app;
         QCoreApplication::setApplicationName("Tarvel Manager");
@@ -498,7 +498,7 @@ class MainWindowTest : public QObject {
         });
         app.child<QAction>("MainAbout")->trigger();
         QCOMPARE(caption, "About Tarvel Manager");
-        QCOMPARE(version, TAboutBox::VersionLine(TARVEL_VERSION));
+        QCOMPARE(version, AboutBox::VersionLine(TARVEL_VERSION));
     }
 
     void stopAnswersWhileAnUploadWaitsOnASlowDevice() {
@@ -569,7 +569,7 @@ class MainWindowTest : public QObject {
     void interruptClosesTheWindowAndWritesTheIni() {
         AppHarness app;
         app.start();
-        TFrmROMHandler& window = *app.window;
+        MainWindow& window = *app.window;
         const int width = window.width();
         const SignalCloser closer([&window] { window.CloseWithoutQuestions(); });
         std::raise(SIGTERM);
@@ -584,7 +584,7 @@ class MainWindowTest : public QObject {
         app.writeIni("[UserInterface]\nAutoFindROM=0\n");
         QFile::setPermissions(QString::fromStdString(app.iniPath), QFile::ReadOwner);
         app.start();
-        TFrmROMHandler& window = *app.window;
+        MainWindow& window = *app.window;
         const QString said = window.statusBar()->currentMessage();
         QVERIFY(said.contains(QString::fromStdString(app.iniPath)));
         QVERIFY(said.contains("settings changes will not be saved"));

@@ -7,8 +7,50 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "AppHarness.h"
 #include "prefs/WindowPositions.h"
+
+namespace {
+
+// A tool window and the keys of section "WindowsPositions" it keeps its place
+// under; the lister and the I/O handler keep their size too.
+struct PlacedWindow {
+    const char* keys;
+    bool withSize;
+    QWidget* (*pick)(AppHarness&);
+};
+
+constexpr PlacedWindow kPlacedWindows[] = {
+    {"Pref", false, [](AppHarness& a) -> QWidget* { return a.preferences.get(); }},
+    {"BitBang", false, [](AppHarness& a) -> QWidget* { return a.bitBang.get(); }},
+    {"MemEdit", false, [](AppHarness& a) -> QWidget* { return a.memEdit.get(); }},
+    {"JTAG", false, [](AppHarness& a) -> QWidget* { return a.jtag.get(); }},
+    {"Tester", false, [](AppHarness& a) -> QWidget* { return a.tester.get(); }},
+    {"Lister", true, [](AppHarness& a) -> QWidget* { return a.lister.get(); }},
+    {"IOHandler", true, [](AppHarness& a) -> QWidget* { return a.ioHandler.get(); }},
+};
+
+// A device control of a tool window and, where it has one, the control that
+// ends the window's own work, which never waits for the lock.
+struct LockedControls {
+    QWidget* (*pick)(AppHarness&);
+    const char* device;
+    const char* stays;
+};
+
+constexpr LockedControls kLockedControls[] = {
+    {[](AppHarness& a) -> QWidget* { return a.bitBang.get(); }, "BtnRefresh", nullptr},
+    {[](AppHarness& a) -> QWidget* { return a.bitBang.get(); }, "BtnContIn", nullptr},
+    {[](AppHarness& a) -> QWidget* { return a.memEdit.get(); }, "BtnRead", nullptr},
+    {[](AppHarness& a) -> QWidget* { return a.memEdit.get(); }, "BtnWrite", nullptr},
+    {[](AppHarness& a) -> QWidget* { return a.tester.get(); }, "BtnSRAM", "BtnSTOP"},
+    {[](AppHarness& a) -> QWidget* { return a.ioHandler.get(); }, "BtnContRead", "BtnStop"},
+    {[](AppHarness& a) -> QWidget* { return a.jtag.get(); }, "BtnDevID", "BtnOpen"},
+};
+
+}  // namespace
 
 // What tool windows leave behind: the device lock when they close, their
 // place in the INI file across starts, and the questions before work that
@@ -34,7 +76,7 @@ class ToolWindowStateTest : public QObject {
         QFETCH(bool, byMainStop);
         AppHarness app;
         app.start();
-        TBitBang& bitBang = *app.bitBang;
+        BitBangWindow& bitBang = *app.bitBang;
         app.child<QAction>("MainBitBang")->trigger();
         QTest::mouseClick(bitBang.BtnContIn, Qt::LeftButton);
         QVERIFY(bitBang.TmrIO->isActive());
@@ -55,7 +97,7 @@ class ToolWindowStateTest : public QObject {
     void closingTheIoHandlerEndsItsReceiveLoop() {
         AppHarness app;
         app.start();
-        TFrm_IOHandler& io = *app.ioHandler;
+        IoHandlerWindow& io = *app.ioHandler;
         app.child<QAction>("MainIOHandler")->trigger();
         bool busyWhileWaiting = false;
         QTimer::singleShot(50, &io, [&] {
@@ -109,6 +151,83 @@ class ToolWindowStateTest : public QObject {
             app.tester->hide();
             app.exit();
         }
+    }
+
+    // Every tool window stores its place under its own keys when it goes and
+    // opens there on the next start.
+    void everyToolWindowKeepsItsPlaceUnderItsKeys_data() {
+        QTest::addColumn<int>("row");
+        for (int row = 0; row < static_cast<int>(std::size(kPlacedWindows)); ++row) {
+            QTest::newRow(kPlacedWindows[row].keys) << row;
+        }
+    }
+    void everyToolWindowKeepsItsPlaceUnderItsKeys() {
+        QFETCH(int, row);
+        const PlacedWindow& placed = kPlacedWindows[row];
+        AppHarness app;
+        app.start();
+        QWidget* window = placed.pick(app);
+        window->show();
+        // Off the default place, and where the whole window fits the screen.
+        const int room = available().width() - window->frameGeometry().width();
+        const QPoint place = available().topLeft() + QPoint(std::clamp(room / 2, 0, 40), 70);
+        const QSize size =
+            window->minimumSizeHint().expandedTo(window->minimumSize()) + QSize(12, 8);
+        window->setGeometry(QRect(place, placed.withSize ? size : window->size()));
+        const QRect left = window->geometry();
+        app.exit();
+
+        const IniFile ini = app.ini();
+        const auto key = [&](const char* part) {
+            return ini.ReadInteger(kSectionWindowsPositions, std::string(placed.keys) + part, -7);
+        };
+        QCOMPARE(key("Left"), place.x());
+        QCOMPARE(key("Top"), place.y());
+        QCOMPARE(key("Width"), placed.withSize ? left.width() : -7);
+        QCOMPARE(key("Height"), placed.withSize ? left.height() : -7);
+
+        app.start();
+        window = placed.pick(app);
+        window->show();
+        QCOMPARE(window->geometry().topLeft(), place);
+        if (placed.withSize) QCOMPARE(window->size(), left.size());
+    }
+
+    // Work another window or a command started holds the one lock: every
+    // tool window greys its device controls meanwhile (a button that ends
+    // its own work stays) and gives them back when the lock is released.
+    // A mode the BitBang window keeps holds the lock too, and its own
+    // controls stay so the mode can be ended.
+    void otherWorkGreysEveryToolWindowsDeviceControls() {
+        AppHarness app;
+        app.start();
+        QTest::mouseClick(app.memEdit->BtnRead, Qt::LeftButton);  // words to write back
+        const auto control = [&app](const LockedControls& row, const char* name) {
+            return row.pick(app)->findChild<QWidget*>(name);
+        };
+        for (const LockedControls& row : kLockedControls) {
+            QVERIFY2(control(row, row.device)->isEnabled(), row.device);
+        }
+        {
+            const DeviceBusy::Hold otherWork = app.desk->busy.TryAcquire();
+            QVERIFY(otherWork);
+            for (const LockedControls& row : kLockedControls) {
+                QVERIFY2(!control(row, row.device)->isEnabled(), row.device);
+                if (row.stays != nullptr) QVERIFY2(control(row, row.stays)->isEnabled(), row.stays);
+            }
+        }
+        for (const LockedControls& row : kLockedControls) {
+            QVERIFY2(control(row, row.device)->isEnabled(), row.device);
+        }
+
+        QTest::mouseClick(app.bitBang->BtnContIn, Qt::LeftButton);
+        QVERIFY(app.desk->busy.IsBusy());
+        QVERIFY(app.bitBang->BtnContIn->isEnabled());
+        QVERIFY(app.bitBang->BtnRefresh->isEnabled());
+        QVERIFY(!app.memEdit->BtnRead->isEnabled());
+        QTest::mouseClick(app.bitBang->BtnContIn, Qt::LeftButton);
+        QVERIFY(!app.desk->busy.IsBusy());
+        QVERIFY(app.memEdit->BtnRead->isEnabled());
     }
 
     // Stored places from a damaged or foreign INI file: every window still
@@ -190,7 +309,7 @@ class ToolWindowStateTest : public QObject {
         AppHarness app;
         app.start();
         app.child<QAction>("MainCPLDUpgrade")->trigger();
-        TFrm_JTAG& jtag = *app.jtag;
+        JtagWindow& jtag = *app.jtag;
         QVERIFY(jtag.BtnDevID->isEnabled());
         app.window->model().handler.CurrentRom.fill(0x155);
         // Replies come late, so the upload lets events through for a while.

@@ -128,12 +128,12 @@ QStringList Overlapping(QMainWindow* window) {
     return found;
 }
 
-struct ToolWindow {
+struct ToolWindowCase {
     const char* name;
     QWidget* (*pick)(AppHarness&);
 };
 
-constexpr ToolWindow kToolWindows[] = {
+constexpr ToolWindowCase kToolWindows[] = {
     {"BitBang", [](AppHarness& a) -> QWidget* { return a.bitBang.get(); }},
     {"About", [](AppHarness& a) -> QWidget* { return a.about.get(); }},
     {"Memory Editor", [](AppHarness& a) -> QWidget* { return a.memEdit.get(); }},
@@ -223,9 +223,9 @@ class WindowLayoutTest : public QObject {
         app.start();
         app.window->OpenDroppedFile(app.writeFile("three.mod", ModBytes(NumberedPages(3))));
         app.child<QTabWidget>("PageControl")->setCurrentIndex(tab);
-        app.window->resize(TFrmROMHandler::kMinimumSize);
+        app.window->resize(MainWindow::kMinimumSize);
         Settle();
-        QCOMPARE(app.window->size(), TFrmROMHandler::kMinimumSize);
+        QCOMPARE(app.window->size(), MainWindow::kMinimumSize);
         ExpectNone(Clipped(app.window.get()));
         ExpectNone(Overlapping(app.window.get()));
         ExpectNone(Unnamed(app.window.get()));
@@ -238,7 +238,7 @@ class WindowLayoutTest : public QObject {
         config.firmwareText = std::string(54, 'F');
         AppHarness app(config);
         app.start();
-        app.window->resize(TFrmROMHandler::kMinimumSize);
+        app.window->resize(MainWindow::kMinimumSize);
         Settle();
         auto* panel = app.child<ElidedLabel>("StatusPanel2");
         QCOMPARE(panel->text(), QString(54, 'F'));

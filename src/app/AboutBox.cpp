@@ -1,4 +1,4 @@
-#include "TAboutBox.h"
+#include "AboutBox.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -46,7 +46,7 @@ QLabel* CentredLabel(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName("AboutBox");
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
@@ -82,14 +82,14 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QString TAboutBox::VersionLine(const QString& version) {
+QString AboutBox::VersionLine(const QString& version) {
     QStringList numbers = version.split('.', Qt::SkipEmptyParts);
     if (numbers.isEmpty()) return "Version: ";
     while (numbers.size() < 4) numbers << "0";
     return "Version: " + numbers.mid(0, 4).join('.');
 }
 
-void TAboutBox::showEvent(QShowEvent* event) {
+void AboutBox::showEvent(QShowEvent* event) {
     Version->setText(VersionLine(TARVEL_VERSION));
     // The screen it shows on may have another pixel density.
     if (Picture->pixmap().devicePixelRatio() != devicePixelRatioF()) {

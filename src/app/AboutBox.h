@@ -7,11 +7,11 @@ class QLabel;
 
 // The about box: a picture, the product name, the version and a few lines on
 // what the program is for. Shown modally from the Help menu.
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     // "Version: " and the program's version as four numbers, major, minor,
     // release and build ("0.1.0" gives "Version: 0.1.0.0"); "Version: " alone

@@ -1,4 +1,4 @@
-#include "TFrm_Tester.h"
+#include "MemoryTesterWindow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,29 +14,14 @@
 #include <QVBoxLayout>
 
 #include "QtText.h"
-#include "QtUiPort.h"
 #include "WidgetStyle.h"
-#include "WindowPlacement.h"
+#include "Widgets.h"
 #include "diag/ShippingFolder.h"
 #include "handler/DeviceDesk.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromLatin1(hint));
-    return button;
-}
-
-QCheckBox* makeCheck(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    if (hint != nullptr) box->setToolTip(QString::fromLatin1(hint));
-    return box;
-}
 
 QLabel* warningNote(QWidget* parent, const char* text) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
@@ -46,33 +31,34 @@ QLabel* warningNote(QWidget* parent, const char* text) {
 
 }  // namespace
 
-TFrm_Tester::TFrm_Tester(IniFile& ini, DeviceDesk& desk, const DataPathEnvironment& data,
-                         UiPort* dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
-      ini_(ini),
+MemoryTesterWindow::MemoryTesterWindow(IniFile& ini, DeviceDesk& desk,
+                                       const DataPathEnvironment& data, UiPort* dialogs,
+                                       QWidget* parent)
+    : DeviceToolWindow(ini, AppWindow::Tester, desk.busy, dialogs, Qt::MSWindowsFixedSizeDialogHint,
+                       parent),
       tester_(desk.link, desk.busy),
       shipping_(desk.link, desk.busy, tester_),
       dialogs_(dialogs) {
     setObjectName("Frm_Tester");
     setWindowTitle("Tarvel Tester");
 
-    BtnSRAM = makeButton(this, "BtnSRAM", "Test SRAM", "Test SRAM Memory");
-    BtnFLASH = makeButton(this, "BtnFLASH", "Test FLASH", "Test FLASH Memory");
-    BtnTestAll = makeButton(this, "BtnTestAll", "Test ALL", "Test SRAM and FLASH");
-    BTNQuickSRAM = makeButton(this, "BTNQuickSRAM", "Quick SRAM", "Test SRAM Page $0 and $1");
+    BtnSRAM = MakeButton(this, "BtnSRAM", "Test SRAM", "Test SRAM Memory");
+    BtnFLASH = MakeButton(this, "BtnFLASH", "Test FLASH", "Test FLASH Memory");
+    BtnTestAll = MakeButton(this, "BtnTestAll", "Test ALL", "Test SRAM and FLASH");
+    BTNQuickSRAM = MakeButton(this, "BTNQuickSRAM", "Quick SRAM", "Test SRAM Page $0 and $1");
     BtnQuickFLASH =
-        makeButton(this, "BtnQuickFLASH", "Quick FLASH", "Erase and Test FLASH Page $0 and $1");
+        MakeButton(this, "BtnQuickFLASH", "Quick FLASH", "Erase and Test FLASH Page $0 and $1");
     BtnQuickALL =
-        makeButton(this, "BtnQuickALL", "Quick ALL", "Test SRAM and FLASH Page $0 and $1");
-    BtnSTOP = makeButton(this, "BtnSTOP", "STOP", "Interrupt test");
-    BtnProduction = makeButton(this, "BtnProduction", "Shipping Config",
+        MakeButton(this, "BtnQuickALL", "Quick ALL", "Test SRAM and FLASH Page $0 and $1");
+    BtnSTOP = MakeButton(this, "BtnSTOP", "STOP", "Interrupt test");
+    BtnProduction = MakeButton(this, "BtnProduction", "Shipping Config",
                                "Shipping configuration and test for Tarvel");
-    BtnShippingFolder = makeButton(this, "BtnShippingFolder", "Folder...",
+    BtnShippingFolder = MakeButton(this, "BtnShippingFolder", "Folder...",
                                    "Choose the folder of the shipping configuration's files");
     EdtShippingFolder = new QLineEdit(this);
     EdtShippingFolder->setObjectName("EdtShippingFolder");
     EdtShippingFolder->setReadOnly(true);
-    EdtShippingFolder->setText(FileNameToQt(ReadShippingFolder(ini_, data)));
+    EdtShippingFolder->setText(FileNameToQt(ReadShippingFolder(ini, data)));
 
     RadTest = new QGroupBox("Memory Test", this);
     RadTest->setObjectName("RadTest");
@@ -99,9 +85,9 @@ TFrm_Tester::TFrm_Tester(IniFile& ini, DeviceDesk& desk, const DataPathEnvironme
     }
     RadType->setEnabled(false);
 
-    ChkDoubleMem = makeCheck(this, "ChkDoubleMem", "2* SRAM Test", "Check for 2* SRAM testing");
-    ChkDetail = makeCheck(this, "ChkDetail", "Detailed Results", "Check for listing of all faults");
-    ChkSRAMOnly = makeCheck(this, "ChkSRAMOnly", "SRAM only", nullptr);
+    ChkDoubleMem = MakeCheck(this, "ChkDoubleMem", "2* SRAM Test", "Check for 2* SRAM testing");
+    ChkDetail = MakeCheck(this, "ChkDetail", "Detailed Results", "Check for listing of all faults");
+    ChkSRAMOnly = MakeCheck(this, "ChkSRAMOnly", "SRAM only", nullptr);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
@@ -146,74 +132,70 @@ TFrm_Tester::TFrm_Tester(IniFile& ini, DeviceDesk& desk, const DataPathEnvironme
     column->addWidget(Memo1, 1);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    ui_ = std::make_unique<QtUiPort>(this, nullptr, nullptr, Memo1, dialogs);
-    tester_.ClearStop = [this] { ui_->clearStop(); };
+    reportTo(nullptr, nullptr, Memo1);
+    tester_.ClearStop = [this] { ui().clearStop(); };
 
-    connect(BtnSRAM, &QPushButton::clicked, this, &TFrm_Tester::BtnSRAMClick);
-    connect(BtnFLASH, &QPushButton::clicked, this, &TFrm_Tester::BtnFLASHClick);
-    connect(BtnTestAll, &QPushButton::clicked, this, &TFrm_Tester::BtnTestAllClick);
-    connect(BTNQuickSRAM, &QPushButton::clicked, this, &TFrm_Tester::BTNQuickSRAMClick);
-    connect(BtnQuickFLASH, &QPushButton::clicked, this, &TFrm_Tester::BtnQuickFLASHClick);
-    connect(BtnQuickALL, &QPushButton::clicked, this, &TFrm_Tester::BtnQuickALLClick);
-    connect(BtnSTOP, &QPushButton::clicked, this, &TFrm_Tester::BtnSTOPClick);
-    connect(BtnProduction, &QPushButton::clicked, this, &TFrm_Tester::BtnProductionClick);
-    connect(BtnShippingFolder, &QPushButton::clicked, this, &TFrm_Tester::BtnShippingFolderClick);
-
-    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::Tester);
-    PlaceWindow(*this, position);
-}
-
-TFrm_Tester::~TFrm_Tester() {
-    if (const auto place = PlaceToStore(*this, false))
-        WriteWindowPosition(ini_, AppWindow::Tester, *place);
-    ini_.Save();
+    connect(BtnSRAM, &QPushButton::clicked, this, &MemoryTesterWindow::BtnSRAMClick);
+    connect(BtnFLASH, &QPushButton::clicked, this, &MemoryTesterWindow::BtnFLASHClick);
+    connect(BtnTestAll, &QPushButton::clicked, this, &MemoryTesterWindow::BtnTestAllClick);
+    connect(BTNQuickSRAM, &QPushButton::clicked, this, &MemoryTesterWindow::BTNQuickSRAMClick);
+    connect(BtnQuickFLASH, &QPushButton::clicked, this, &MemoryTesterWindow::BtnQuickFLASHClick);
+    connect(BtnQuickALL, &QPushButton::clicked, this, &MemoryTesterWindow::BtnQuickALLClick);
+    connect(BtnSTOP, &QPushButton::clicked, this, &MemoryTesterWindow::BtnSTOPClick);
+    connect(BtnProduction, &QPushButton::clicked, this, &MemoryTesterWindow::BtnProductionClick);
+    connect(BtnShippingFolder, &QPushButton::clicked, this,
+            &MemoryTesterWindow::BtnShippingFolderClick);
+    // STOP stays usable: it ends this window's own test.
+    setDeviceControls(
+        {BtnSRAM, BtnFLASH, BtnTestAll, BTNQuickSRAM, BtnQuickFLASH, BtnQuickALL, BtnProduction});
+    restorePlace();
 }
 
 template <class Work>
-void TFrm_Tester::runTest(Work&& work) {
+void MemoryTesterWindow::runTest(Work&& work) {
     Memo1->clear();
-    ui_->clearStop();
+    ui().clearStop();
     tester_.options.mode = static_cast<TestMode>(RadTestItems->checkedId());
     tester_.options.doubleSram = ChkDoubleMem->isChecked();
     tester_.options.detail = ChkDetail->isChecked();
     work();
 }
 
-void TFrm_Tester::BtnSRAMClick() {
-    runTest([this] { tester_.Test(*ui_, MemoryType::Sram, false); });
+void MemoryTesterWindow::BtnSRAMClick() {
+    runTest([this] { tester_.Test(ui(), MemoryType::Sram, false); });
 }
 
-void TFrm_Tester::BtnFLASHClick() {
-    runTest([this] { tester_.Test(*ui_, MemoryType::Flash, false); });
+void MemoryTesterWindow::BtnFLASHClick() {
+    runTest([this] { tester_.Test(ui(), MemoryType::Flash, false); });
 }
 
-void TFrm_Tester::BtnTestAllClick() {
-    runTest([this] { tester_.TestBoth(*ui_, false); });
+void MemoryTesterWindow::BtnTestAllClick() {
+    runTest([this] { tester_.TestBoth(ui(), false); });
 }
 
-void TFrm_Tester::BTNQuickSRAMClick() {
-    runTest([this] { tester_.Test(*ui_, MemoryType::Sram, true); });
+void MemoryTesterWindow::BTNQuickSRAMClick() {
+    runTest([this] { tester_.Test(ui(), MemoryType::Sram, true); });
 }
 
-void TFrm_Tester::BtnQuickFLASHClick() {
-    runTest([this] { tester_.Test(*ui_, MemoryType::Flash, true); });
+void MemoryTesterWindow::BtnQuickFLASHClick() {
+    runTest([this] { tester_.Test(ui(), MemoryType::Flash, true); });
 }
 
-void TFrm_Tester::BtnQuickALLClick() {
-    runTest([this] { tester_.TestBoth(*ui_, true); });
+void MemoryTesterWindow::BtnQuickALLClick() {
+    runTest([this] { tester_.TestBoth(ui(), true); });
 }
 
-void TFrm_Tester::BtnSTOPClick() {
-    ui_->requestStop();
+void MemoryTesterWindow::BtnSTOPClick() {
+    ui().requestStop();
 }
 
-void TFrm_Tester::BtnProductionClick() {
+void MemoryTesterWindow::BtnProductionClick() {
     runTest([this] {
-        shipping_.Run(*ui_, FileNameFromQt(EdtShippingFolder->text()), ChkSRAMOnly->isChecked());
+        shipping_.Run(ui(), FileNameFromQt(EdtShippingFolder->text()), ChkSRAMOnly->isChecked());
     });
 }
 
-void TFrm_Tester::BtnShippingFolderClick() {
+void MemoryTesterWindow::BtnShippingFolderClick() {
     QString chosen;
     if (dialogs_ != nullptr) {
         // Tests answer the folder chooser like a file dialog.
@@ -225,6 +207,6 @@ void TFrm_Tester::BtnShippingFolderClick() {
     }
     if (chosen.isEmpty()) return;
     EdtShippingFolder->setText(chosen);
-    WriteShippingFolder(ini_, FileNameFromQt(chosen));
-    ini_.Save();
+    WriteShippingFolder(ini(), FileNameFromQt(chosen));
+    ini().Save();
 }

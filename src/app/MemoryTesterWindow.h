@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QWidget>
-
 #include <memory>
 
+#include "DeviceToolWindow.h"
 #include "diag/MemoryTester.h"
 #include "diag/ShippingConfig.h"
 
@@ -15,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QtUiPort;
 class UiPort;
 class DeviceDesk;
 struct DataPathEnvironment;
@@ -23,13 +21,12 @@ struct DataPathEnvironment;
 // The memory tester window: full and quick pattern tests of SRAM and FLASH,
 // STOP, and the shipping configuration with its folder of files. Results go
 // to Memo1 through the window's own UI port.
-class TFrm_Tester : public QWidget {
+class MemoryTesterWindow : public DeviceToolWindow {
     Q_OBJECT
 
   public:
-    TFrm_Tester(IniFile& ini, DeviceDesk& desk, const DataPathEnvironment& data,
-                UiPort* dialogs = nullptr, QWidget* parent = nullptr);
-    ~TFrm_Tester() override;
+    MemoryTesterWindow(IniFile& ini, DeviceDesk& desk, const DataPathEnvironment& data,
+                       UiPort* dialogs = nullptr, QWidget* parent = nullptr);
 
     void BtnSRAMClick();
     void BtnFLASHClick();
@@ -64,9 +61,7 @@ class TFrm_Tester : public QWidget {
     template <class Work>
     void runTest(Work&& work);
 
-    IniFile& ini_;
     MemoryTester tester_;
     ShippingConfig shipping_;
-    std::unique_ptr<QtUiPort> ui_;
     UiPort* dialogs_;
 };

@@ -1,4 +1,4 @@
-#include "TBitBang.h"
+#include "BitBangWindow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,9 +13,8 @@
 #include <QVBoxLayout>
 
 #include "QtText.h"
-#include "QtUiPort.h"
 #include "WidgetStyle.h"
-#include "WindowPlacement.h"
+#include "Widgets.h"
 #include "handler/DeviceDesk.h"
 #include "model/TextHelpers.h"
 #include "prefs/IniFile.h"
@@ -23,20 +22,10 @@
 
 namespace {
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption,
-                        const char* hint = nullptr) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    if (hint != nullptr) button->setToolTip(QString::fromLatin1(hint));
-    return button;
-}
-
+// A pin's or the port's state.
 QLabel* makePanel(QWidget* parent, const QString& name, const char* text, int width = 28) {
-    auto* panel = new QLabel(QString::fromLatin1(text), parent);
-    panel->setObjectName(name);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFixedWidth(width);
+    QLabel* panel = MakePanel(parent, name, width, PanelWeight::Normal);
+    panel->setText(QString::fromLatin1(text));
     return panel;
 }
 
@@ -50,9 +39,9 @@ constexpr std::array<const char*, 4> kHighPinLabels{"/X_SPARE0", "/X_SPARE1", "/
 
 }  // namespace
 
-TBitBang::TBitBang(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
-      ini_(ini),
+BitBangWindow::BitBangWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
+    : DeviceToolWindow(ini, AppWindow::BitBang, desk.busy, dialogs,
+                       Qt::MSWindowsFixedSizeDialogHint, parent),
       bitBang_(desk.link, desk.busy) {
     setObjectName("BitBang");
     setWindowTitle("BitBang");
@@ -60,7 +49,7 @@ TBitBang::TBitBang(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* par
     auto* statusGroup = new QGroupBox("Tarvel Status", this);
     statusGroup->setObjectName("Pnl_TarvStatus");
     BtnInitTarv =
-        makeButton(statusGroup, "BtnInitTarv", "Init Tarvel", "Initialize Tarvel USB Interface");
+        MakeButton(statusGroup, "BtnInitTarv", "Init Tarvel", "Initialize Tarvel USB Interface");
     PnlStatusTarv = makePanel(statusGroup, "PnlStatusTarv", "STATUS", 90);
     PnlStatusTarv->setToolTip("Click for detailed error messages");
     auto* statusRow = new QHBoxLayout(statusGroup);
@@ -71,12 +60,12 @@ TBitBang::TBitBang(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* par
     auto* ioGrid = new QGridLayout(ioGroup);
     ioGrid->addWidget(new QLabel("Toggle Output", ioGroup), 0, 0);
     ioGrid->addWidget(new QLabel("State", ioGroup), 0, 2);
-    BtnX_CLK = makeButton(ioGroup, "BtnX_CLK", "/X_CLK");
-    BtnX_DIN = makeButton(ioGroup, "BtnX_DIN", "X_DIN");
-    BtnX_STROBE = makeButton(ioGroup, "BtnX_STROBE", "/X_STROBE");
-    BtnX_EN = makeButton(ioGroup, "BtnX_EN", "/X_EN");
-    BtnX_PE = makeButton(ioGroup, "BtnX_PE", "/X_PE");
-    Btn_CPLD = makeButton(ioGroup, "Btn_CPLD", "PWR CPLD");
+    BtnX_CLK = MakeButton(ioGroup, "BtnX_CLK", "/X_CLK");
+    BtnX_DIN = MakeButton(ioGroup, "BtnX_DIN", "X_DIN");
+    BtnX_STROBE = MakeButton(ioGroup, "BtnX_STROBE", "/X_STROBE");
+    BtnX_EN = MakeButton(ioGroup, "BtnX_EN", "/X_EN");
+    BtnX_PE = MakeButton(ioGroup, "BtnX_PE", "/X_PE");
+    Btn_CPLD = MakeButton(ioGroup, "Btn_CPLD", "PWR CPLD");
     const std::array<QPushButton*, 8> lowButtons{BtnX_CLK, BtnX_DIN, nullptr, BtnX_STROBE,
                                                  BtnX_EN,  BtnX_PE,  nullptr, nullptr};
     for (int bit = 0; bit < 8; ++bit) {
@@ -99,15 +88,15 @@ TBitBang::TBitBang(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* par
         HighPanels[i] = makePanel(ioGroup, QString("PnlX_SPARE%1").arg(bit), "0");
         ioGrid->addWidget(HighPanels[i], bit + 9, 2);
     }
-    BtnRefresh = makeButton(ioGroup, "BtnRefresh", "REFRESH", "Read input status");
-    BtnContIn = makeButton(ioGroup, "BtnContIn", "CONT", "Read input status");
-    BtnContOut = makeButton(ioGroup, "BtnContOut", "CONT Toggle", "Toggle All Ports Continuous");
+    BtnRefresh = MakeButton(ioGroup, "BtnRefresh", "REFRESH", "Read input status");
+    BtnContIn = MakeButton(ioGroup, "BtnContIn", "CONT", "Read input status");
+    BtnContOut = MakeButton(ioGroup, "BtnContOut", "CONT Toggle", "Toggle All Ports Continuous");
     ioGrid->addWidget(BtnRefresh, 13, 0);
     ioGrid->addWidget(BtnContIn, 13, 2);
     ioGrid->addWidget(BtnContOut, 14, 0, 1, 3);
 
     auto* portGroup = new QGroupBox("Port Control", this);
-    BtnReadB = makeButton(portGroup, "BtnReadB", "Read 1 Byte", "Read Data");
+    BtnReadB = MakeButton(portGroup, "BtnReadB", "Read 1 Byte", "Read Data");
     EdtOutput = new QLineEdit(portGroup);
     EdtOutput->setObjectName("EdtOutput");
     EdtOutput->setMaxLength(16);
@@ -115,11 +104,11 @@ TBitBang::TBitBang(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* par
     EdtOutput->installEventFilter(this);
     connect(EdtOutput, &QLineEdit::textEdited, EdtOutput,
             [this](const QString& text) { EdtOutput->setText(text.toUpper()); });
-    BtnWriteB = makeButton(portGroup, "BtnWriteB", "Write Byte", "Write 1 Byte");
-    BtnJTAGEnabled = makeButton(portGroup, "BtnJTAGEnabled", "JTAG Enable");
-    BtnTestWrite = makeButton(portGroup, "BtnTestWrite", "Test Write", "Test Write Sequence");
-    BtnContCount = makeButton(portGroup, "BtnContCount", "Cont Count", "Continuous Output Count");
-    BtnContRead = makeButton(portGroup, "BtnContRead", "Cont Read",
+    BtnWriteB = MakeButton(portGroup, "BtnWriteB", "Write Byte", "Write 1 Byte");
+    BtnJTAGEnabled = MakeButton(portGroup, "BtnJTAGEnabled", "JTAG Enable");
+    BtnTestWrite = MakeButton(portGroup, "BtnTestWrite", "Test Write", "Test Write Sequence");
+    BtnContCount = MakeButton(portGroup, "BtnContCount", "Cont Count", "Continuous Output Count");
+    BtnContRead = MakeButton(portGroup, "BtnContRead", "Cont Read",
                              "Continuous Read Port one Byte at a time");
     PnlStatusHEXPortB = makePanel(portGroup, "PnlStatusHEXPortB", "0", 40);
     PnlStatusBINPortB = makePanel(portGroup, "PnlStatusBINPortB", "00000000", 80);
@@ -164,42 +153,44 @@ TBitBang::TBitBang(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* par
     TmrIO->setObjectName("TmrIO");
     TmrIO->setInterval(BitBang::kTimerIntervalMs);
 
-    ui_ = std::make_unique<QtUiPort>(this, nullptr, nullptr, nullptr, dialogs);
-
-    connect(BtnInitTarv, &QPushButton::clicked, this, &TBitBang::BtnInitTarvClick);
-    connect(BtnRefresh, &QPushButton::clicked, this, &TBitBang::BtnRefreshClick);
-    connect(BtnContIn, &QPushButton::clicked, this, &TBitBang::BtnContInClick);
-    connect(BtnContOut, &QPushButton::clicked, this, &TBitBang::BtnContOutClick);
-    connect(BtnContCount, &QPushButton::clicked, this, &TBitBang::BtnContCountClick);
-    connect(BtnContRead, &QPushButton::clicked, this, &TBitBang::BtnContReadClick);
-    connect(BtnTestWrite, &QPushButton::clicked, this, &TBitBang::BtnTestWriteClick);
-    connect(BtnWriteB, &QPushButton::clicked, this, &TBitBang::BtnWriteBClick);
-    connect(BtnReadB, &QPushButton::clicked, this, &TBitBang::BtnReadBClick);
-    connect(BtnJTAGEnabled, &QPushButton::clicked, this, &TBitBang::BtnJTAGEnabledClick);
-    connect(TmrIO, &QTimer::timeout, this, &TBitBang::TmrIOTimer);
+    connect(BtnInitTarv, &QPushButton::clicked, this, &BitBangWindow::BtnInitTarvClick);
+    connect(BtnRefresh, &QPushButton::clicked, this, &BitBangWindow::BtnRefreshClick);
+    connect(BtnContIn, &QPushButton::clicked, this, &BitBangWindow::BtnContInClick);
+    connect(BtnContOut, &QPushButton::clicked, this, &BitBangWindow::BtnContOutClick);
+    connect(BtnContCount, &QPushButton::clicked, this, &BitBangWindow::BtnContCountClick);
+    connect(BtnContRead, &QPushButton::clicked, this, &BitBangWindow::BtnContReadClick);
+    connect(BtnTestWrite, &QPushButton::clicked, this, &BitBangWindow::BtnTestWriteClick);
+    connect(BtnWriteB, &QPushButton::clicked, this, &BitBangWindow::BtnWriteBClick);
+    connect(BtnReadB, &QPushButton::clicked, this, &BitBangWindow::BtnReadBClick);
+    connect(BtnJTAGEnabled, &QPushButton::clicked, this, &BitBangWindow::BtnJTAGEnabledClick);
+    connect(TmrIO, &QTimer::timeout, this, &BitBangWindow::TmrIOTimer);
     const std::pair<QPushButton*, BitBang::Pin> toggles[] = {
         {BtnX_CLK, BitBang::Pin::XClk},       {BtnX_DIN, BitBang::Pin::XDin},
         {BtnX_STROBE, BitBang::Pin::XStrobe}, {BtnX_EN, BitBang::Pin::XEn},
         {BtnX_PE, BitBang::Pin::XPe},         {Btn_CPLD, BitBang::Pin::CpldPower}};
     for (const auto& [button, pin] : toggles) {
         connect(button, &QPushButton::clicked, this, [this, pin] {
-            bitBang_.Toggle(*ui_, pin);
+            bitBang_.Toggle(ui(), pin);
             showPins();
         });
     }
     StatusBar->showMessage(ToQt(bitBang_.StatusBarText()));
-
-    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::BitBang);
-    PlaceWindow(*this, position);
+    setDeviceControls({BtnInitTarv, BtnX_CLK, BtnX_DIN, BtnX_STROBE, BtnX_EN, BtnX_PE, Btn_CPLD,
+                       BtnRefresh, BtnContIn, BtnContOut, BtnReadB, BtnWriteB, BtnJTAGEnabled,
+                       BtnTestWrite, BtnContCount, BtnContRead});
+    restorePlace();
 }
 
-TBitBang::~TBitBang() {
-    if (const auto place = PlaceToStore(*this, false))
-        WriteWindowPosition(ini_, AppWindow::BitBang, *place);
-    ini_.Save();
+BitBangWindow::~BitBangWindow() {
+    // A mode still on gives the lock back as the model goes.
+    stopListening();
 }
 
-bool TBitBang::eventFilter(QObject* watched, QEvent* event) {
+bool BitBangWindow::keepsLock() const {
+    return bitBang_.TimerEnabled();
+}
+
+bool BitBangWindow::eventFilter(QObject* watched, QEvent* event) {
     // Enter released in the output field writes the byte and selects the text.
     if (watched == EdtOutput && event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -211,8 +202,8 @@ bool TBitBang::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TBitBang::BtnInitTarvClick() {
-    bitBang_.InitTarvel(*ui_);
+void BitBangWindow::BtnInitTarvClick() {
+    bitBang_.InitTarvel(ui());
     showModes();
     const bool enabled = bitBang_.UsbEnabled();
     PnlStatusTarv->setText(enabled ? "ENABLED" : "DISABLED");
@@ -221,43 +212,43 @@ void TBitBang::BtnInitTarvClick() {
     showPins();
 }
 
-void TBitBang::BtnRefreshClick() {
-    bitBang_.Refresh(*ui_);
+void BitBangWindow::BtnRefreshClick() {
+    bitBang_.Refresh(ui());
     showPins();
 }
 
-void TBitBang::flipMode(BitBang::Mode mode) {
-    bitBang_.FlipMode(*ui_, mode);
+void BitBangWindow::flipMode(BitBang::Mode mode) {
+    bitBang_.FlipMode(ui(), mode);
     showModes();
 }
 
-void TBitBang::BtnContInClick() {
+void BitBangWindow::BtnContInClick() {
     flipMode(BitBang::Mode::ContIn);
 }
 
-void TBitBang::BtnContOutClick() {
+void BitBangWindow::BtnContOutClick() {
     flipMode(BitBang::Mode::ContToggle);
 }
 
-void TBitBang::BtnContCountClick() {
+void BitBangWindow::BtnContCountClick() {
     flipMode(BitBang::Mode::ContCount);
 }
 
-void TBitBang::BtnContReadClick() {
+void BitBangWindow::BtnContReadClick() {
     flipMode(BitBang::Mode::ContRead);
 }
 
-void TBitBang::BtnTestWriteClick() {
-    bitBang_.TestWrite(*ui_);
+void BitBangWindow::BtnTestWriteClick() {
+    bitBang_.TestWrite(ui());
 }
 
-void TBitBang::hideEvent(QHideEvent* event) {
+void BitBangWindow::hideEvent(QHideEvent* event) {
     bitBang_.StopModes();
     showModes();
     QWidget::hideEvent(event);
 }
 
-void TBitBang::TmrIOTimer() {
+void BitBangWindow::TmrIOTimer() {
     // Not holding the device any more: the modes were ended from outside.
     if (!bitBang_.Tick()) {
         showModes();
@@ -269,19 +260,19 @@ void TBitBang::TmrIOTimer() {
     showModes();  // a lost device ends every mode
 }
 
-void TBitBang::BtnWriteBClick() {
-    if (bitBang_.WriteByte(*ui_, FromQt(EdtOutput->text())).done()) showPortByte();
+void BitBangWindow::BtnWriteBClick() {
+    if (bitBang_.WriteByte(ui(), FromQt(EdtOutput->text())).done()) showPortByte();
 }
 
-void TBitBang::BtnReadBClick() {
-    if (bitBang_.ReadByte(*ui_).done()) showPortByte();
+void BitBangWindow::BtnReadBClick() {
+    if (bitBang_.ReadByte(ui()).done()) showPortByte();
 }
 
-void TBitBang::BtnJTAGEnabledClick() {
-    bitBang_.JtagEnable(*ui_);
+void BitBangWindow::BtnJTAGEnabledClick() {
+    bitBang_.JtagEnable(ui());
 }
 
-void TBitBang::showPins() {
+void BitBangWindow::showPins() {
     for (std::size_t bit = 0; bit < LowPanels.size(); ++bit) {
         LowPanels[bit]->setText((bitBang_.LowPins() >> bit) & 1 ? "1" : "0");
     }
@@ -290,12 +281,12 @@ void TBitBang::showPins() {
     }
 }
 
-void TBitBang::showPortByte() {
+void BitBangWindow::showPortByte() {
     PnlStatusHEXPortB->setText(ToQt(Hex2(bitBang_.PortByte())));
     PnlStatusBINPortB->setText(ToQt(Bin8(bitBang_.PortByte())));
 }
 
-void TBitBang::showModes() {
+void BitBangWindow::showModes() {
     const std::pair<QPushButton*, BitBang::Mode> buttons[] = {
         {BtnContIn, BitBang::Mode::ContIn},
         {BtnContOut, BitBang::Mode::ContToggle},
@@ -306,4 +297,6 @@ void TBitBang::showModes() {
     }
     if (bitBang_.TimerEnabled() && !TmrIO->isActive()) TmrIO->start();
     if (!bitBang_.TimerEnabled()) TmrIO->stop();
+    // The lock changed before the mode was known to hold it.
+    updateDeviceControls();
 }

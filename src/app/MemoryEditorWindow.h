@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QWidget>
-
 #include <memory>
 
+#include "DeviceToolWindow.h"
 #include "diag/MemEditor.h"
 
 class IniFile;
@@ -11,21 +10,19 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
-class QtUiPort;
 class UiPort;
 class DeviceDesk;
 
 // The memory editor window: 256 words of SRAM or FLASH as a 16 x 16 hex grid,
 // the address field, navigation by 16, 256 and 4K words, and Write. The model
 // (MemEditor) does the device work through its own UI port.
-class TFrmMemEdit : public QWidget {
+class MemoryEditorWindow : public DeviceToolWindow {
     Q_OBJECT
 
   public:
     // dialogs, when given, answers message boxes in place of Qt's own (tests).
-    TFrmMemEdit(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
-                QWidget* parent = nullptr);
-    ~TFrmMemEdit() override;
+    MemoryEditorWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
+                       QWidget* parent = nullptr);
 
     void BtnReadClick();
     void BtnWriteClick();
@@ -48,10 +45,10 @@ class TFrmMemEdit : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    void lockChanged() override;
+
   private:
     void render();
 
-    IniFile& ini_;
     MemEditor editor_;
-    std::unique_ptr<QtUiPort> ui_;
 };

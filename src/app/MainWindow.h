@@ -20,10 +20,10 @@ class ModSheet;
 class QtUiPort;
 class SrSheet;
 struct Settings;
-class TAboutBox;
-class TFrmLister;
-class TFrmPreferences;
-class TFrm_JTAG;
+class AboutBox;
+class ListerWindow;
+class PreferencesDialog;
+class JtagWindow;
 class UiPort;
 class UpDownEdit;
 class DeviceDesk;
@@ -46,15 +46,15 @@ class QTabWidget;
 // shares with every other window: the handler state and its rules, the device
 // and the workflows live there. Device work it starts reports to this
 // window's UI port.
-class TFrmROMHandler : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
   public:
     // dialogs, when given, answers message boxes and file dialogs in place of
     // Qt's own (tests).
-    TFrmROMHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
-                   QWidget* parent = nullptr);
-    ~TFrmROMHandler() override;
+    MainWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Client size as designed and the smallest size the window accepts.
     static constexpr QSize kDesignSize{739, 633};
@@ -64,16 +64,16 @@ class TFrmROMHandler : public QMainWindow {
     // available area bounds it.
     static constexpr QSize kFirstStartSize{1100, 700};
 
-    void setAboutBox(TAboutBox* about) { about_ = about; }
+    void setAboutBox(AboutBox* about) { about_ = about; }
     // The window the disassembler shows its listings in.
-    void setLister(TFrmLister* lister) { lister_ = lister; }
+    void setLister(ListerWindow* lister) { lister_ = lister; }
     // The window "Tools" / "CPLD Upgrade" shows.
-    void setJtagWindow(TFrm_JTAG* jtag) { jtag_ = jtag; }
+    void setJtagWindow(JtagWindow* jtag) { jtag_ = jtag; }
     // The Tools menu's items show these windows (none of them owned here).
     void setDiagnosticsWindows(QWidget* memEdit, QWidget* tester, QWidget* bitBang,
                                QWidget* ioHandler);
     // Connects the preferences window's Apply to this window.
-    void setPreferences(TFrmPreferences* preferences);
+    void setPreferences(PreferencesDialog* preferences);
 
     DeviceDesk& desk() { return desk_; }
     MainWindowModel& model() { return model_; }
@@ -203,10 +203,10 @@ class TFrmROMHandler : public QMainWindow {
     MainWindowModel model_;
     Settings& settings_;
     std::unique_ptr<QtUiPort> ui_;
-    TAboutBox* about_ = nullptr;
-    TFrmLister* lister_ = nullptr;
-    TFrmPreferences* preferences_ = nullptr;
-    TFrm_JTAG* jtag_ = nullptr;
+    AboutBox* about_ = nullptr;
+    ListerWindow* lister_ = nullptr;
+    PreferencesDialog* preferences_ = nullptr;
+    JtagWindow* jtag_ = nullptr;
     bool initialised_ = false;
     bool deviceStartQueued_ = false;
     bool deviceStarted_ = false;

@@ -1,4 +1,4 @@
-#include "TFrmLister.h"
+#include "ListerWindow.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include "QtText.h"
-#include "WindowPlacement.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
 
@@ -41,7 +40,8 @@ QFont ListingFont() {
 
 }  // namespace
 
-TFrmLister::TFrmLister(IniFile& ini, QWidget* parent) : QWidget(parent, Qt::Window), ini_(ini) {
+ListerWindow::ListerWindow(IniFile& ini, QWidget* parent)
+    : ToolWindow(ini, AppWindow::Lister, {}, parent) {
     setObjectName("FrmLister");
     setWindowTitle("Tarvel Lister");
 
@@ -57,18 +57,10 @@ TFrmLister::TFrmLister(IniFile& ini, QWidget* parent) : QWidget(parent, Qt::Wind
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(EdtList);
-
-    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::Lister);
-    PlaceWindow(*this, position);
+    restorePlace();
 }
 
-TFrmLister::~TFrmLister() {
-    if (const auto place = PlaceToStore(*this, true))
-        WriteWindowPosition(ini_, AppWindow::Lister, *place);
-    ini_.Save();
-}
-
-void TFrmLister::ShowListing(const std::vector<std::string>& lines) {
+void ListerWindow::ShowListing(const std::vector<std::string>& lines) {
     const bool opening = !isVisible();
     hide();
     std::string text;
@@ -84,7 +76,7 @@ void TFrmLister::ShowListing(const std::vector<std::string>& lines) {
     repaint();
 }
 
-void TFrmLister::WidenFor(const std::vector<std::string>& lines) {
+void ListerWindow::WidenFor(const std::vector<std::string>& lines) {
     const QFontMetrics metrics(EdtList->font());
     int widest = 0;
     for (const std::string& line : lines) {
@@ -100,7 +92,7 @@ void TFrmLister::WidenFor(const std::vector<std::string>& lines) {
     if (wanted > width()) resize(wanted, height());
 }
 
-bool TFrmLister::eventFilter(QObject* watched, QEvent* event) {
+bool ListerWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EdtList && event->type() == QEvent::KeyPress &&
         EdtListKeyDown(static_cast<QKeyEvent*>(event))) {
         return true;
@@ -108,7 +100,7 @@ bool TFrmLister::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool TFrmLister::EdtListKeyDown(QKeyEvent* event) {
+bool ListerWindow::EdtListKeyDown(QKeyEvent* event) {
     if (event->key() != Qt::Key_A || event->modifiers() != Qt::ControlModifier) return false;
     EdtList->selectAll();
     return true;

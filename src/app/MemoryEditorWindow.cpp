@@ -1,4 +1,4 @@
-#include "TFrmMemEdit.h"
+#include "MemoryEditorWindow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,8 +15,7 @@
 #include <algorithm>
 
 #include "QtText.h"
-#include "QtUiPort.h"
-#include "WindowPlacement.h"
+#include "Widgets.h"
 #include "handler/DeviceDesk.h"
 #include "model/TextHelpers.h"
 #include "prefs/IniFile.h"
@@ -63,21 +62,15 @@ QTableWidget* makeGrid(QWidget* parent, const char* name, int columns, bool edit
     return grid;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
-                        const char* hint = nullptr) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    if (hint != nullptr) button->setToolTip(QString::fromLatin1(hint));
-    return button;
-}
-
 }  // namespace
 
-TFrmMemEdit::TFrmMemEdit(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      ini_(ini),
+MemoryEditorWindow::MemoryEditorWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs,
+                                       QWidget* parent)
+    : DeviceToolWindow(ini, AppWindow::MemEdit, desk.busy, dialogs,
+                       Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
+                       parent),
       editor_(desk.link, desk.busy) {
     setObjectName("FrmMemEdit");
     setWindowTitle("Memory Editor");
@@ -101,14 +94,14 @@ TFrmMemEdit::TFrmMemEdit(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidge
     groupColumn->addWidget(RadSram);
     groupColumn->addWidget(RadFlash);
 
-    BtnRead = makeButton(this, "BtnRead", "Read", "Read from Address and MemoryType");
-    BtnWrite = makeButton(this, "BtnWrite", "Write", "Writes data and reads again");
-    BtnUp = makeButton(this, "BtnUp", QString(QChar(0x25B2)), "Up 16");
-    BtnDn = makeButton(this, "BtnDn", QString(QChar(0x25BC)), "Down 16");
-    BtnUp16 = makeButton(this, "BtnUp16", "Up 256");
-    BtnDn16 = makeButton(this, "BtnDn16", "Down 256");
-    BtnUp4K = makeButton(this, "BtnUp4K", "Up 4K");
-    BtnDn4K = makeButton(this, "BtnDn4K", "Down 4K");
+    BtnRead = MakeButton(this, "BtnRead", "Read", "Read from Address and MemoryType");
+    BtnWrite = MakeButton(this, "BtnWrite", "Write", "Writes data and reads again");
+    BtnUp = MakeButton(this, "BtnUp", QString(QChar(0x25B2)), "Up 16");
+    BtnDn = MakeButton(this, "BtnDn", QString(QChar(0x25BC)), "Down 16");
+    BtnUp16 = MakeButton(this, "BtnUp16", "Up 256");
+    BtnDn16 = MakeButton(this, "BtnDn16", "Down 256");
+    BtnUp4K = MakeButton(this, "BtnUp4K", "Up 4K");
+    BtnDn4K = MakeButton(this, "BtnDn4K", "Down 4K");
 
     auto* headers = new QHBoxLayout;
     headers->setSpacing(0);
@@ -151,10 +144,8 @@ TFrmMemEdit::TFrmMemEdit(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidge
     row->addLayout(controls);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    ui_ = std::make_unique<QtUiPort>(this, nullptr, nullptr, nullptr, dialogs);
-
-    connect(BtnRead, &QPushButton::clicked, this, &TFrmMemEdit::BtnReadClick);
-    connect(BtnWrite, &QPushButton::clicked, this, &TFrmMemEdit::BtnWriteClick);
+    connect(BtnRead, &QPushButton::clicked, this, &MemoryEditorWindow::BtnReadClick);
+    connect(BtnWrite, &QPushButton::clicked, this, &MemoryEditorWindow::BtnWriteClick);
     const std::pair<QPushButton*, MemEditMove> moves[] = {
         {BtnUp, MemEditMove::Up16},    {BtnDn, MemEditMove::Down16},
         {BtnUp16, MemEditMove::Up256}, {BtnDn16, MemEditMove::Down256},
@@ -162,19 +153,17 @@ TFrmMemEdit::TFrmMemEdit(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidge
     for (const auto& [button, move] : moves) {
         connect(button, &QPushButton::clicked, this, [this, move] { Navigate(move); });
     }
+    setDeviceControls({BtnRead, BtnUp, BtnDn, BtnUp16, BtnDn16, BtnUp4K, BtnDn4K});
     render();
-
-    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::MemEdit);
-    PlaceWindow(*this, position);
+    restorePlace();
 }
 
-TFrmMemEdit::~TFrmMemEdit() {
-    if (const auto place = PlaceToStore(*this, false))
-        WriteWindowPosition(ini_, AppWindow::MemEdit, *place);
-    ini_.Save();
+void MemoryEditorWindow::lockChanged() {
+    // Write also waits for words read to write back.
+    BtnWrite->setEnabled(editor_.CanWrite() && !lockedOut());
 }
 
-bool TFrmMemEdit::eventFilter(QObject* watched, QEvent* event) {
+bool MemoryEditorWindow::eventFilter(QObject* watched, QEvent* event) {
     // Enter released in the address field reads.
     if (watched == EdtAddr && event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -183,33 +172,33 @@ bool TFrmMemEdit::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TFrmMemEdit::BtnReadClick() {
+void MemoryEditorWindow::BtnReadClick() {
     editor_.SetMemory(RadSram->isChecked() ? MemoryType::Sram : MemoryType::Flash);
-    ui_->clearStop();
-    editor_.Read(*ui_, FromQt(EdtAddr->text()));
+    ui().clearStop();
+    editor_.Read(ui(), FromQt(EdtAddr->text()));
     render();
 }
 
-void TFrmMemEdit::Navigate(MemEditMove move) {
+void MemoryEditorWindow::Navigate(MemEditMove move) {
     editor_.SetMemory(RadSram->isChecked() ? MemoryType::Sram : MemoryType::Flash);
-    ui_->clearStop();
-    editor_.Navigate(*ui_, move);
+    ui().clearStop();
+    editor_.Navigate(ui(), move);
     render();
 }
 
-void TFrmMemEdit::BtnWriteClick() {
+void MemoryEditorWindow::BtnWriteClick() {
     editor_.SetMemory(RadSram->isChecked() ? MemoryType::Sram : MemoryType::Flash);
     MemEditor::CellTexts cells;
     for (int i = 0; i < MemEditor::kWords; ++i) {
         cells[static_cast<std::size_t>(i)] =
             FromQt(GrdEdit->item(i / MemEditor::kColumns, i % MemEditor::kColumns)->text());
     }
-    ui_->clearStop();
-    editor_.Write(*ui_, FromQt(EdtAddr->text()), cells);
+    ui().clearStop();
+    editor_.Write(ui(), FromQt(EdtAddr->text()), cells);
     render();
 }
 
-void TFrmMemEdit::render() {
+void MemoryEditorWindow::render() {
     EdtAddr->setText(ToQt(editor_.AddressText()));
     for (int r = 0; r < MemEditor::kRows; ++r) {
         const auto rowAddress =
@@ -221,5 +210,5 @@ void TFrmMemEdit::render() {
             GrdEdit->item(r, c)->setText(editor_.HasWords() ? ToQt(Hex4(word)) : QString());
         }
     }
-    BtnWrite->setEnabled(editor_.CanWrite());
+    lockChanged();
 }

@@ -1,4 +1,4 @@
-#include "TFrm_IOHandler.h"
+#include "IoHandlerWindow.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -11,20 +11,13 @@
 #include <QVBoxLayout>
 
 #include "QtText.h"
-#include "QtUiPort.h"
 #include "WidgetStyle.h"
-#include "WindowPlacement.h"
+#include "Widgets.h"
 #include "handler/DeviceDesk.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
 
 QPlainTextEdit* makeMemo(QWidget* parent, const char* name) {
     auto* memo = new QPlainTextEdit(parent);
@@ -43,8 +36,9 @@ QString Level(bool high) {
 
 }  // namespace
 
-TFrm_IOHandler::TFrm_IOHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), ini_(ini), io_(desk.link, desk.busy) {
+IoHandlerWindow::IoHandlerWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
+    : DeviceToolWindow(ini, AppWindow::IOHandler, desk.busy, dialogs, {}, parent),
+      io_(desk.link, desk.busy) {
     setObjectName("Frm_IOHandler");
     setWindowTitle("Tarvel I/O Handler");
 
@@ -56,10 +50,10 @@ TFrm_IOHandler::TFrm_IOHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, 
     Lbl_XBSY->setObjectName("Lbl_XBSY");
     LblDataRead = new QLabel("Data", this);
     LblDataRead->setObjectName("LblDataRead");
-    BtnRead = makeButton(this, "BtnRead", "Read");
-    BtnContRead = makeButton(this, "BtnContRead", "Cont Read");
-    BtnStop = makeButton(this, "BtnStop", "Stop Read");
-    BtnWrite = makeButton(this, "BtnWrite", "Write");
+    BtnRead = MakeButton(this, "BtnRead", "Read");
+    BtnContRead = MakeButton(this, "BtnContRead", "Cont Read");
+    BtnStop = MakeButton(this, "BtnStop", "Stop Read");
+    BtnWrite = MakeButton(this, "BtnWrite", "Write");
     // Starts empty: what it holds is sent by Write.
     EdtHex = new QLineEdit(this);
     EdtHex->setObjectName("EdtHex");
@@ -89,7 +83,6 @@ TFrm_IOHandler::TFrm_IOHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, 
     row->addWidget(MemData, 1);
     row->addWidget(MemAlpha, 2);
 
-    ui_ = std::make_unique<QtUiPort>(this, nullptr, nullptr, nullptr, dialogs);
     io_.view.pins = [this](bool dav, bool bsy) {
         Lbl_XDAV->setText(Level(dav));
         Lbl_XBSY->setText(Level(bsy));
@@ -104,44 +97,42 @@ TFrm_IOHandler::TFrm_IOHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, 
     io_.view.hexText = [this](const std::string& text) { EdtHex->setText(ToQt(text)); };
 
     // A loop still waiting on the device must end for the program to end.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &TFrm_IOHandler::BtnStopClick);
-    connect(BtnRead, &QPushButton::clicked, this, &TFrm_IOHandler::BtnReadClick);
-    connect(BtnContRead, &QPushButton::clicked, this, &TFrm_IOHandler::BtnContReadClick);
-    connect(BtnStop, &QPushButton::clicked, this, &TFrm_IOHandler::BtnStopClick);
-    connect(BtnWrite, &QPushButton::clicked, this, &TFrm_IOHandler::BtnWriteClick);
-
-    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::IOHandler);
-    PlaceWindow(*this, position);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &IoHandlerWindow::BtnStopClick);
+    connect(BtnRead, &QPushButton::clicked, this, &IoHandlerWindow::BtnReadClick);
+    connect(BtnContRead, &QPushButton::clicked, this, &IoHandlerWindow::BtnContReadClick);
+    connect(BtnStop, &QPushButton::clicked, this, &IoHandlerWindow::BtnStopClick);
+    connect(BtnWrite, &QPushButton::clicked, this, &IoHandlerWindow::BtnWriteClick);
+    // Stop stays usable: it ends this window's own receive loop.
+    setDeviceControls({BtnRead, BtnContRead, BtnWrite});
+    restorePlace();
 }
 
-TFrm_IOHandler::~TFrm_IOHandler() {
+IoHandlerWindow::~IoHandlerWindow() {
+    stopListening();
     io_.Stop();
-    if (const auto place = PlaceToStore(*this, true))
-        WriteWindowPosition(ini_, AppWindow::IOHandler, *place);
-    ini_.Save();
 }
 
-void TFrm_IOHandler::BtnReadClick() {
-    ui_->clearStop();
-    io_.Read(*ui_);
+void IoHandlerWindow::BtnReadClick() {
+    ui().clearStop();
+    io_.Read(ui());
 }
 
-void TFrm_IOHandler::BtnContReadClick() {
-    ui_->clearStop();
-    io_.ContRead(*ui_);
+void IoHandlerWindow::BtnContReadClick() {
+    ui().clearStop();
+    io_.ContRead(ui());
 }
 
-void TFrm_IOHandler::hideEvent(QHideEvent* event) {
+void IoHandlerWindow::hideEvent(QHideEvent* event) {
     BtnStopClick();
     QWidget::hideEvent(event);
 }
 
-void TFrm_IOHandler::BtnStopClick() {
+void IoHandlerWindow::BtnStopClick() {
     io_.Stop();
-    ui_->requestStop();
+    ui().requestStop();
 }
 
-void TFrm_IOHandler::BtnWriteClick() {
-    ui_->clearStop();
-    io_.Write(*ui_, FromQt(EdtHex->text()));
+void IoHandlerWindow::BtnWriteClick() {
+    ui().clearStop();
+    io_.Write(ui(), FromQt(EdtHex->text()));
 }

@@ -1,13 +1,8 @@
 #pragma once
 
-#include <QWidget>
-
-#include <memory>
-
-#include "work/DeviceBusy.h"
+#include "DeviceToolWindow.h"
 
 class IniFile;
-class QtUiPort;
 class UiPort;
 class DeviceDesk;
 struct WorkResult;
@@ -25,16 +20,15 @@ class QPushButton;
 // its place in the INI file from creation to destruction. Its device work
 // reports to its own UI port; the work and its state live in the desk's
 // JTAG workflows.
-class TFrm_JTAG : public QWidget {
+class JtagWindow : public DeviceToolWindow {
     Q_OBJECT
 
   public:
     // dialogs, when given, answers message boxes and file dialogs in place of
     // Qt's own (tests).
-    TFrm_JTAG(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr, QWidget* parent = nullptr);
-    ~TFrm_JTAG() override;
-
-    UiPort& ui();
+    JtagWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
+               QWidget* parent = nullptr);
+    ~JtagWindow() override;
 
     void BtnOpenClick();
     void BtnProgramClick();
@@ -74,6 +68,9 @@ class TFrm_JTAG : public QWidget {
     // Closing is refused while the CPLD is being programmed; otherwise a
     // running read or simulation is asked to stop and the window hides.
     void closeEvent(QCloseEvent* event) override;
+    // The lock this window's JTAG mode holds is its own.
+    bool keepsLock() const override;
+    void lockChanged() override { updateControls(); }
 
   private:
     QWidget* buildWarnings();
@@ -89,11 +86,8 @@ class TFrm_JTAG : public QWidget {
     void setDebugControlsEnabled(bool enabled);
     void updateControls();
 
-    IniFile& ini_;
     DeviceDesk& desk_;
-    std::unique_ptr<QtUiPort> ui_;
     bool debugEnabled_ = false;
     bool running_ = false;
     bool stoppable_ = false;
-    DeviceBusy::Subscription lockListener_;
 };

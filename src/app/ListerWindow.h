@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ToolWindow.h"
 
 #include <string>
 #include <vector>
@@ -12,12 +12,11 @@ class QPlainTextEdit;
 // stays hidden until a listing is shown, and keeps its place and size in the
 // INI file from creation to destruction. The text stays editable; edits are
 // not kept and the next listing replaces them.
-class TFrmLister : public QWidget {
+class ListerWindow : public ToolWindow {
     Q_OBJECT
 
   public:
-    explicit TFrmLister(IniFile& ini, QWidget* parent = nullptr);
-    ~TFrmLister() override;
+    explicit ListerWindow(IniFile& ini, QWidget* parent = nullptr);
 
     // Replaces the text by the lines (Windows-1252), puts the caret at the
     // start and shows the window at once; a window that opens with it is
@@ -33,6 +32,4 @@ class TFrmLister : public QWidget {
     void WidenFor(const std::vector<std::string>& lines);
     // Ctrl+A selects the whole listing; true when the key was that one.
     bool EdtListKeyDown(QKeyEvent* event);
-
-    IniFile& ini_;
 };

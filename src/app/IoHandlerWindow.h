@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QWidget>
-
 #include <memory>
 
+#include "DeviceToolWindow.h"
 #include "diag/IoHandler.h"
 
 class IniFile;
@@ -11,19 +10,18 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QtUiPort;
 class UiPort;
 class DeviceDesk;
 
 // The experimental I/O handler window: words read from the calculator as hex
 // (MemData) or text lines (MemAlpha), bytes typed in EdtHex sent to it.
-class TFrm_IOHandler : public QWidget {
+class IoHandlerWindow : public DeviceToolWindow {
     Q_OBJECT
 
   public:
-    TFrm_IOHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
-                   QWidget* parent = nullptr);
-    ~TFrm_IOHandler() override;
+    IoHandlerWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
+                    QWidget* parent = nullptr);
+    ~IoHandlerWindow() override;
 
     void BtnReadClick();
     void BtnContReadClick();
@@ -46,7 +44,5 @@ class TFrm_IOHandler : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
-    IniFile& ini_;
     IoHandler io_;
-    std::unique_ptr<QtUiPort> ui_;
 };

@@ -1,4 +1,4 @@
-#include "TFrm_JTAG.h"
+#include "JtagWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,9 +15,8 @@
 
 #include "ElidedLabel.h"
 #include "QtText.h"
-#include "QtUiPort.h"
 #include "WidgetStyle.h"
-#include "WindowPlacement.h"
+#include "Widgets.h"
 #include "handler/DeviceDesk.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
@@ -61,36 +60,10 @@ constexpr WarningLabel kWarnings[] = {
     {"Label4", "DO NOT DISCONNECT THE USB CABLE AND ONLY USE TRUSTED FIRMWARE FILES "},
 };
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption,
-                        const char* hint = nullptr) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    if (hint != nullptr) button->setToolTip(QString::fromLatin1(hint));
-    return button;
-}
-
-QCheckBox* makeCheck(QWidget* parent, const char* name, const char* caption) {
-    auto* check = new QCheckBox(QString::fromLatin1(caption), parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
-}
-
-// A sunken panel; a file name too long for it is shortened in the middle.
-QLabel* makePanel(QWidget* parent, const char* name, int width) {
-    auto* panel = new ElidedLabel(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFont(BoldFont(panel->font()));
-    panel->setFixedWidth(width);
-    return panel;
-}
-
 }  // namespace
 
-TFrm_JTAG::TFrm_JTAG(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), ini_(ini), desk_(desk) {
+JtagWindow::JtagWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
+    : DeviceToolWindow(ini, AppWindow::JTAG, desk.busy, dialogs, {}, parent), desk_(desk) {
     setObjectName("Frm_JTAG");
     setWindowTitle("JTAG Mode");
 
@@ -116,31 +89,26 @@ TFrm_JTAG::TFrm_JTAG(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* p
     column->addWidget(MemoJTAG, 1);
     column->addWidget(buildBottomPanel());
 
-    ui_ = std::make_unique<QtUiPort>(this, PnlError, ProgressJTAG, MemoJTAG, dialogs);
-    ui_->rememberFolders(ini_);
+    reportTo(PnlError, ProgressJTAG, MemoJTAG);
+    ui().rememberFolders(ini);
     resize(620, 640);
-    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::JTAG);
-    PlaceWindow(*this, position);
+    restorePlace();
     connectEvents();
-    lockListener_ = desk_.busy.Listen([this](bool) { updateControls(); });
     updateControls();
 }
 
-TFrm_JTAG::~TFrm_JTAG() {
-    lockListener_.cancel();
+JtagWindow::~JtagWindow() {
+    stopListening();
     // The JTAG mode's session reports to this window's port: it ends first.
     desk_.jtag.EndJtagModeWhenIdle();
     desk_.jtag.player.CloseXsvf();
-    if (const auto place = PlaceToStore(*this, false))
-        WriteWindowPosition(ini_, AppWindow::JTAG, *place);
-    ini_.Save();
 }
 
-UiPort& TFrm_JTAG::ui() {
-    return *ui_;
+bool JtagWindow::keepsLock() const {
+    return desk_.jtag.JtagEnabled();
 }
 
-QWidget* TFrm_JTAG::buildWarnings() {
+QWidget* JtagWindow::buildWarnings() {
     auto* box = new QWidget(this);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -163,15 +131,15 @@ QWidget* TFrm_JTAG::buildWarnings() {
     return box;
 }
 
-QWidget* TFrm_JTAG::buildButtons() {
+QWidget* JtagWindow::buildButtons() {
     auto* box = new QWidget(this);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    BtnOpen = makeButton(box, "BtnOpen", "Open", "Open Firmware file (*.XSVF)");
-    BtnProgram = makeButton(box, "BtnProgram", "Program", "Program Open Firmware file");
-    BtnDevID = makeButton(box, "BtnDevID", "Device ID", "Read CPLD Device ID");
-    BtnFWID = makeButton(box, "BtnFWID", "FW Version", "Read current Firmware Version");
-    BtnDbgEnable = makeButton(box, "BtnDbgEnable", "Enable Debug");
+    BtnOpen = MakeButton(box, "BtnOpen", "Open", "Open Firmware file (*.XSVF)");
+    BtnProgram = MakeButton(box, "BtnProgram", "Program", "Program Open Firmware file");
+    BtnDevID = MakeButton(box, "BtnDevID", "Device ID", "Read CPLD Device ID");
+    BtnFWID = MakeButton(box, "BtnFWID", "FW Version", "Read current Firmware Version");
+    BtnDbgEnable = MakeButton(box, "BtnDbgEnable", "Enable Debug");
     for (QPushButton* button : {BtnOpen, BtnProgram, BtnDevID, BtnFWID, BtnDbgEnable}) {
         column->addWidget(button);
     }
@@ -179,18 +147,18 @@ QWidget* TFrm_JTAG::buildButtons() {
     return box;
 }
 
-QWidget* TFrm_JTAG::buildDebugGroup() {
+QWidget* JtagWindow::buildDebugGroup() {
     GrpDebug = new QGroupBox("Debug Functions - use of these functions at your own risk!", this);
     GrpDebug->setObjectName("GrpDebug");
     auto* grid = new QGridLayout(GrpDebug);
-    BtnEnable = makeButton(GrpDebug, "BtnEnable", "Enable JTAG");
-    BtnNext = makeButton(GrpDebug, "BtnNext", "Next");
-    ChkSimulate = makeCheck(GrpDebug, "ChkSimulate", "Simulate only, no programming");
-    ChkLog = makeCheck(GrpDebug, "ChkLog", "Create Log File");
-    ChkUSBProg = makeCheck(GrpDebug, "ChkUSBProg", "USB Programming (else parallel cable)");
+    BtnEnable = MakeButton(GrpDebug, "BtnEnable", "Enable JTAG");
+    BtnNext = MakeButton(GrpDebug, "BtnNext", "Next");
+    ChkSimulate = MakeCheck(GrpDebug, "ChkSimulate", "Simulate only, no programming");
+    ChkLog = MakeCheck(GrpDebug, "ChkLog", "Create Log File");
+    ChkUSBProg = MakeCheck(GrpDebug, "ChkUSBProg", "USB Programming (else parallel cable)");
     ChkUSBProg->setChecked(true);
-    ChkDebug = makeCheck(GrpDebug, "ChkDebug", "Enable Step Mode");
-    ChkTrace = makeCheck(GrpDebug, "ChkTrace", "Enable Trace Mode");
+    ChkDebug = MakeCheck(GrpDebug, "ChkDebug", "Enable Step Mode");
+    ChkTrace = MakeCheck(GrpDebug, "ChkTrace", "Enable Trace Mode");
     grid->addWidget(BtnEnable, 0, 0);
     grid->addWidget(ChkSimulate, 0, 1);
     grid->addWidget(BtnNext, 1, 0);
@@ -203,18 +171,18 @@ QWidget* TFrm_JTAG::buildDebugGroup() {
     return GrpDebug;
 }
 
-QWidget* TFrm_JTAG::buildBottomPanel() {
+QWidget* JtagWindow::buildBottomPanel() {
     auto* bottom = new QWidget(this);
     auto* row = new QHBoxLayout(bottom);
     row->setContentsMargins(0, 2, 0, 4);
-    PnlStatus = makePanel(bottom, "PnlStatus", 180);
+    PnlStatus = MakePanel(bottom, "PnlStatus", 180, PanelWeight::Bold);
     ProgressJTAG = new QProgressBar(bottom);
     ProgressJTAG->setObjectName("ProgressJTAG");
     ProgressJTAG->setRange(0, 100);
     ProgressJTAG->setValue(0);
     ProgressJTAG->setTextVisible(false);
-    PnlError = makePanel(bottom, "PnlError", 120);
-    BtnStop = makeButton(bottom, "BtnStop", "Stop",
+    PnlError = MakePanel(bottom, "PnlError", 120, PanelWeight::Bold);
+    BtnStop = MakeButton(bottom, "BtnStop", "Stop",
                          "Stop a simulation or an ID read after its current step (Esc); "
                          "programming cannot be stopped");
     row->addWidget(PnlStatus);
@@ -224,22 +192,22 @@ QWidget* TFrm_JTAG::buildBottomPanel() {
     return bottom;
 }
 
-void TFrm_JTAG::connectEvents() {
-    connect(BtnOpen, &QPushButton::clicked, this, &TFrm_JTAG::BtnOpenClick);
-    connect(BtnProgram, &QPushButton::clicked, this, &TFrm_JTAG::BtnProgramClick);
-    connect(BtnDevID, &QPushButton::clicked, this, &TFrm_JTAG::BtnDevIDClick);
-    connect(BtnFWID, &QPushButton::clicked, this, &TFrm_JTAG::BtnFWIDClick);
-    connect(BtnDbgEnable, &QPushButton::clicked, this, &TFrm_JTAG::BtnDbgEnableClick);
-    connect(BtnEnable, &QPushButton::clicked, this, &TFrm_JTAG::BtnEnableClick);
-    connect(BtnStop, &QPushButton::clicked, this, &TFrm_JTAG::StopClick);
+void JtagWindow::connectEvents() {
+    connect(BtnOpen, &QPushButton::clicked, this, &JtagWindow::BtnOpenClick);
+    connect(BtnProgram, &QPushButton::clicked, this, &JtagWindow::BtnProgramClick);
+    connect(BtnDevID, &QPushButton::clicked, this, &JtagWindow::BtnDevIDClick);
+    connect(BtnFWID, &QPushButton::clicked, this, &JtagWindow::BtnFWIDClick);
+    connect(BtnDbgEnable, &QPushButton::clicked, this, &JtagWindow::BtnDbgEnableClick);
+    connect(BtnEnable, &QPushButton::clicked, this, &JtagWindow::BtnEnableClick);
+    connect(BtnStop, &QPushButton::clicked, this, &JtagWindow::StopClick);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &TFrm_JTAG::StopClick);
+    connect(escape, &QShortcut::activated, this, &JtagWindow::StopClick);
 }
 
 template <class Work>
-void TFrm_JTAG::runWork(bool stoppable, Work&& work) {
+void JtagWindow::runWork(bool stoppable, Work&& work) {
     if (running_) return;
-    ui_->clearStop();
+    ui().clearStop();
     running_ = true;
     stoppable_ = stoppable;
     updateControls();
@@ -249,11 +217,10 @@ void TFrm_JTAG::runWork(bool stoppable, Work&& work) {
     updateControls();
 }
 
-void TFrm_JTAG::updateControls() {
+void JtagWindow::updateControls() {
     BtnOpen->setEnabled(!running_);
-    // Device controls also wait for work another window started; the lock
-    // this window's JTAG mode holds is its own.
-    const bool othersBusy = desk_.busy.IsBusy() && !desk_.jtag.JtagEnabled();
+    // Device controls also wait for work another window started.
+    const bool othersBusy = lockedOut();
     for (QWidget* control :
          std::initializer_list<QWidget*>{BtnProgram, BtnDevID, BtnFWID, BtnDbgEnable, GrpDebug}) {
         control->setEnabled(!running_ && !othersBusy);
@@ -261,49 +228,49 @@ void TFrm_JTAG::updateControls() {
     BtnStop->setEnabled(running_ && stoppable_);
 }
 
-void TFrm_JTAG::BtnOpenClick() {
+void JtagWindow::BtnOpenClick() {
     runWork(false, [this] {
         // The file open before is closed even when the dialog is cancelled,
         // so the panel no longer names it then.
-        const std::optional<std::string> panel = desk_.jtag.OpenChosenFile(*ui_);
+        const std::optional<std::string> panel = desk_.jtag.OpenChosenFile(ui());
         PnlStatus->setText(panel ? FileNameToQt(*panel) : QString());
     });
 }
 
-void TFrm_JTAG::BtnProgramClick() {
+void JtagWindow::BtnProgramClick() {
     XsvfRunOptions options;
     options.simulate = ChkSimulate->isChecked();
     options.writeLog = ChkLog->isChecked();
     options.trace = [this] { return ChkTrace->isChecked(); };
     options.step = [this] { return ChkDebug->isChecked(); };
     // A simulation leaves the firmware as it is: only a real run asks first.
-    runWork(options.simulate, [&] { desk_.jtag.Program(*ui_, options, !options.simulate); });
+    runWork(options.simulate, [&] { desk_.jtag.Program(ui(), options, !options.simulate); });
 }
 
-void TFrm_JTAG::BtnDevIDClick() {
+void JtagWindow::BtnDevIDClick() {
     runWork(true, [this] {
-        if (desk_.jtag.DeviceId(*ui_).outcome == WorkResult::Outcome::Stopped) {
-            ui_->statusText("STOPPED");
+        if (desk_.jtag.DeviceId(ui()).outcome == WorkResult::Outcome::Stopped) {
+            ui().statusText("STOPPED");
         }
     });
 }
 
-void TFrm_JTAG::BtnFWIDClick() {
+void JtagWindow::BtnFWIDClick() {
     runWork(true, [this] {
-        if (desk_.jtag.FirmwareVersion(*ui_).outcome == WorkResult::Outcome::Stopped) {
-            ui_->statusText("STOPPED");
+        if (desk_.jtag.FirmwareVersion(ui()).outcome == WorkResult::Outcome::Stopped) {
+            ui().statusText("STOPPED");
         }
     });
 }
 
-void TFrm_JTAG::setDebugControlsEnabled(bool enabled) {
+void JtagWindow::setDebugControlsEnabled(bool enabled) {
     for (QWidget* control : std::initializer_list<QWidget*>{
              BtnNext, BtnEnable, ChkSimulate, ChkTrace, ChkDebug, ChkLog, ChkUSBProg}) {
         control->setEnabled(enabled);
     }
 }
 
-void TFrm_JTAG::BtnDbgEnableClick() {
+void JtagWindow::BtnDbgEnableClick() {
     if (!debugEnabled_) {
         setDebugControlsEnabled(true);
         BtnDbgEnable->setText("Disable Debug");
@@ -319,22 +286,22 @@ void TFrm_JTAG::BtnDbgEnableClick() {
     ChkUSBProg->setChecked(true);
 }
 
-void TFrm_JTAG::BtnEnableClick() {
-    desk_.jtag.ToggleJtag(*ui_, ChkUSBProg->isChecked());
+void JtagWindow::BtnEnableClick() {
+    desk_.jtag.ToggleJtag(ui(), ChkUSBProg->isChecked());
     BtnEnable->setText(desk_.jtag.JtagEnabled() ? "Disable JTAG" : "Enable JTAG");
     // The lock changed before the mode was known to hold it.
     updateControls();
     repaint();
 }
 
-void TFrm_JTAG::StopClick() {
-    if (running_ && stoppable_) ui_->requestStop();
+void JtagWindow::StopClick() {
+    if (running_ && stoppable_) ui().requestStop();
 }
 
-void TFrm_JTAG::closeEvent(QCloseEvent* event) {
+void JtagWindow::closeEvent(QCloseEvent* event) {
     if (desk_.jtag.Programming()) {
         event->ignore();
-        ui_->warning(JtagWorkflows::kProgrammingRunning, JtagWorkflows::kProgrammingRunningDetail);
+        ui().warning(JtagWorkflows::kProgrammingRunning, JtagWorkflows::kProgrammingRunningDetail);
         return;
     }
     StopClick();

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QWidget>
-
 #include <array>
 #include <memory>
 
+#include "DeviceToolWindow.h"
 #include "diag/BitBang.h"
 
 class IniFile;
@@ -13,19 +12,19 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class QTimer;
-class QtUiPort;
 class UiPort;
 class DeviceDesk;
 
 // The pin test window: the controller's pins shown and toggled, one byte read
 // or written, and the continuous modes on TmrIO (100 ms). The model (BitBang)
 // holds the device lock while a mode runs.
-class TBitBang : public QWidget {
+class BitBangWindow : public DeviceToolWindow {
     Q_OBJECT
 
   public:
-    TBitBang(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr, QWidget* parent = nullptr);
-    ~TBitBang() override;
+    BitBangWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs = nullptr,
+                  QWidget* parent = nullptr);
+    ~BitBangWindow() override;
 
     void BtnInitTarvClick();
     void BtnRefreshClick();
@@ -72,13 +71,13 @@ class TBitBang : public QWidget {
     // Closing or hiding the window ends every continuous mode at once.
     void hideEvent(QHideEvent* event) override;
 
+    bool keepsLock() const override;
+
   private:
     void flipMode(BitBang::Mode mode);
     void showPins();
     void showPortByte();
     void showModes();
 
-    IniFile& ini_;
     BitBang bitBang_;
-    std::unique_ptr<QtUiPort> ui_;
 };

@@ -1,4 +1,4 @@
-#include "TFrmPreferences.h"
+#include "PreferencesDialog.h"
 
 #include <cstdio>
 #include <utility>
@@ -16,8 +16,9 @@
 #include <QVBoxLayout>
 
 #include "QtText.h"
+#include "StoredPlace.h"
 #include "WidgetStyle.h"
-#include "WindowPlacement.h"
+#include "Widgets.h"
 #include "port/UiPort.h"
 #include "prefs/IniFile.h"
 #include "prefs/PreferenceEntries.h"
@@ -35,31 +36,16 @@ constexpr const char* kMnemonicItems[] = {
 
 constexpr const char* kSpeedHint = "0=high speed (6 MHz); 65535=slowest";
 
-QCheckBox* makeCheck(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* check = new QCheckBox(QString::fromLatin1(caption), parent);
-    check->setObjectName(QString::fromLatin1(name));
-    check->setToolTip(QString::fromLatin1(hint));
-    return check;
-}
-
-QLineEdit* makeEdit(QWidget* parent, const char* name, const char* hint) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setToolTip(QString::fromLatin1(hint));
+// A field for a number of up to seven digits.
+QLineEdit* makeNumberEdit(QWidget* parent, const char* name, const char* hint) {
+    QLineEdit* edit = MakeEdit(parent, name, hint);
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance("0000000") + 12);
     return edit;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromLatin1(hint));
-    return button;
-}
-
 }  // namespace
 
-TFrmPreferences::TFrmPreferences(IniFile& ini, Settings& settings, QWidget* parent)
+PreferencesDialog::PreferencesDialog(IniFile& ini, Settings& settings, QWidget* parent)
     : QDialog(parent), ini_(ini), settings_(settings) {
     setObjectName("FrmPreferences");
     setWindowTitle("Preferences");
@@ -69,31 +55,29 @@ TFrmPreferences::TFrmPreferences(IniFile& ini, Settings& settings, QWidget* pare
     buildControls();
     resize(kDesignSize);
 
-    const WindowPosition position = ReadWindowPosition(ini_, AppWindow::Pref);
-    PlaceWindow(*this, position);
+    RestorePlace(*this, ini_, AppWindow::Pref);
 }
 
-TFrmPreferences::~TFrmPreferences() {
-    if (const auto place = PlaceToStore(*this, false))
-        WriteWindowPosition(ini_, AppWindow::Pref, *place);
+PreferencesDialog::~PreferencesDialog() {
+    StorePlace(*this, ini_, AppWindow::Pref);
     // At termination no window is left to show a box.
     const IniSaveResult saved = ini_.Save();
     if (!saved.ok && !saved.repeated) std::fprintf(stderr, "%s\n", saved.message.c_str());
 }
 
-void TFrmPreferences::buildControls() {
+void PreferencesDialog::buildControls() {
     auto* disassembler = new QGroupBox("Disassembler Settings", this);
     disassembler->setObjectName("GrpDisassembler");
     auto* left = new QVBoxLayout(disassembler);
-    ChkComments = makeCheck(disassembler, "ChkComments", "Auto Comments",
+    ChkComments = MakeCheck(disassembler, "ChkComments", "Auto Comments",
                             "Enable automatic Disassembler comment generation");
-    ChkAutoLabel = makeCheck(disassembler, "ChkAutoLabel", "Auto Label Generation",
+    ChkAutoLabel = MakeCheck(disassembler, "ChkAutoLabel", "Auto Label Generation",
                              "Enable automatic label generation");
-    ChkMainFrame = makeCheck(disassembler, "ChkMainFrame", "Use MainFrame Label File",
+    ChkMainFrame = MakeCheck(disassembler, "ChkMainFrame", "Use MainFrame Label File",
                              "Use MainFrame label file");
-    ChkXROM = makeCheck(disassembler, "ChkXROM", "Use XROM File", "use XROM file");
+    ChkXROM = MakeCheck(disassembler, "ChkXROM", "Use XROM File", "use XROM file");
     ChkSkipNOPS =
-        makeCheck(disassembler, "ChkSkipNOPS", "Skip multiple NOPs", "Skip multiple NOPS");
+        MakeCheck(disassembler, "ChkSkipNOPS", "Skip multiple NOPs", "Skip multiple NOPS");
     for (QCheckBox* check : {ChkComments, ChkAutoLabel, ChkMainFrame, ChkXROM, ChkSkipNOPS})
         left->addWidget(check);
 
@@ -129,7 +113,7 @@ void TFrmPreferences::buildControls() {
         return new QLabel(QString::fromLatin1(text), communication);
     };
 
-    EdtCommSpeed = makeEdit(communication, "EdtCommSpeed", kSpeedHint);
+    EdtCommSpeed = makeNumberEdit(communication, "EdtCommSpeed", kSpeedHint);
     EdtCommSpeed->setMaxLength(5);
     LblMPSSE = unit("0000 bps");
     LblMPSSE->setObjectName("LblMPSSE");
@@ -142,29 +126,32 @@ void TFrmPreferences::buildControls() {
         CmbBlockSize->addItem(ToQt(BlocksizeItemText(item)));
     addRow("Comm Block Size", 'b', CmbBlockSize, unit(""));
 
-    EdtJTAGSpeed = makeEdit(communication, "EdtJTAGSpeed", kSpeedHint);
+    EdtJTAGSpeed = makeNumberEdit(communication, "EdtJTAGSpeed", kSpeedHint);
     EdtJTAGSpeed->setMaxLength(5);
     LblJTAG = unit("0000 bps");
     LblJTAG->setObjectName("LblJTAG");
     addRow("JTAG Speed", 'j', EdtJTAGSpeed, LblJTAG);
 
-    EdtUSBTO = makeEdit(communication, "EdtUSBTO", "USB Communication Time Out (default 1 sec)");
+    EdtUSBTO =
+        makeNumberEdit(communication, "EdtUSBTO", "USB Communication Time Out (default 1 sec)");
     addRow("USB Timeout", 'u', EdtUSBTO, unit("(milliseconds)"));
     EdtFLASHTO =
-        makeEdit(communication, "EdtFLASHTO", "FLASH Byte Program Time Out (default 1 sec)");
+        makeNumberEdit(communication, "EdtFLASHTO", "FLASH Byte Program Time Out (default 1 sec)");
     addRow("Flash Prog Timeout", 'f', EdtFLASHTO, unit("(milliseconds)"));
-    EdtSecTO = makeEdit(communication, "EdtSecTO", "FLASH Sector Erase Time Out (default 5 sec)");
+    EdtSecTO =
+        makeNumberEdit(communication, "EdtSecTO", "FLASH Sector Erase Time Out (default 5 sec)");
     addRow("Sector Erase Timeout", 't', EdtSecTO, unit("(milliseconds)"));
-    EdtALLTO = makeEdit(communication, "EdtALLTO", "FLASH Erase ALL Time Out (default 5 sec)");
+    EdtALLTO =
+        makeNumberEdit(communication, "EdtALLTO", "FLASH Erase ALL Time Out (default 5 sec)");
     addRow("Erase All Timeout", 'l', EdtALLTO, unit("(milliseconds)"));
 
-    ChkAutoVerify = makeCheck(communication, "ChkAutoVerify", "Auto Verify",
+    ChkAutoVerify = MakeCheck(communication, "ChkAutoVerify", "Auto Verify",
                               "Enable Automatic Verify after dowload");
     ChkConfDown =
-        makeCheck(communication, "ChkConfDown", "Confirm Download", "Enable Confirm on Download");
-    ChkAutoFind = makeCheck(communication, "ChkAutoFind", "Auto Find free ROM",
+        MakeCheck(communication, "ChkConfDown", "Confirm Download", "Enable Confirm on Download");
+    ChkAutoFind = MakeCheck(communication, "ChkAutoFind", "Auto Find free ROM",
                             "Enable Automatic Find of free ROM space");
-    ChkSRAMDefault = makeCheck(communication, "ChkSRAMDefault", "SRAM default Memory Type",
+    ChkSRAMDefault = MakeCheck(communication, "ChkSRAMDefault", "SRAM default Memory Type",
                                "when checked, SRAM is defautl memory type, else FLASH");
     grid->addWidget(ChkAutoVerify, row, 0);
     grid->addWidget(ChkAutoFind, row, 1, 1, 2);
@@ -172,10 +159,10 @@ void TFrmPreferences::buildControls() {
     grid->addWidget(ChkConfDown, row, 0);
     grid->addWidget(ChkSRAMDefault, row, 1, 1, 2);
     ++row;
-    ChkFastTransfers = makeCheck(communication, "ChkFastTransfers", "Fast transfers",
+    ChkFastTransfers = MakeCheck(communication, "ChkFastTransfers", "Fast transfers",
                                  "Program FLASH in pipelined groups and read page heads ahead");
     grid->addWidget(ChkFastTransfers, row, 0);
-    ChkTrafficLog = makeCheck(communication, "ChkTrafficLog", "Traffic log",
+    ChkTrafficLog = MakeCheck(communication, "ChkTrafficLog", "Traffic log",
                               "Write every USB driver call with its bytes to tarvel-traffic.log "
                               "beside the settings file, for a problem report");
     grid->addWidget(ChkTrafficLog, row, 1, 1, 2);
@@ -195,9 +182,9 @@ void TFrmPreferences::buildControls() {
     setTabOrder(ChkFastTransfers, ChkTrafficLog);
     setTabOrder(ChkTrafficLog, EdtTarvelSerial);
 
-    BtnOK = makeButton(this, "BtnOK", "OK", "Apply changes and close Preferences Dialog");
-    BtnCancel = makeButton(this, "BtnCancel", "Cancel", "Cancel without saving changes");
-    BtnApply = makeButton(this, "BtnApply", "Apply", "Apply Changes");
+    BtnOK = MakeButton(this, "BtnOK", "OK", "Apply changes and close Preferences Dialog");
+    BtnCancel = MakeButton(this, "BtnCancel", "Cancel", "Cancel without saving changes");
+    BtnApply = MakeButton(this, "BtnApply", "Apply", "Apply Changes");
     BtnOK->setDefault(true);
     const std::pair<QAbstractButton*, char> accelerators[] = {
         {ChkComments, 'm'},    {ChkAutoLabel, 'g'},     {ChkMainFrame, 'n'},  {ChkXROM, 'x'},
@@ -218,30 +205,30 @@ void TFrmPreferences::buildControls() {
     column->addLayout(groups, 1);
     column->addLayout(buttons);
 
-    connect(EdtCommSpeed, &QLineEdit::textChanged, this, &TFrmPreferences::EdtCommSpeedChange);
-    connect(EdtJTAGSpeed, &QLineEdit::textChanged, this, &TFrmPreferences::EdtJTAGSpeedChange);
-    connect(BtnOK, &QPushButton::clicked, this, &TFrmPreferences::BtnOKClick);
-    connect(BtnCancel, &QPushButton::clicked, this, &TFrmPreferences::BtnCancelClick);
-    connect(BtnApply, &QPushButton::clicked, this, &TFrmPreferences::BtnApplyClick);
+    connect(EdtCommSpeed, &QLineEdit::textChanged, this, &PreferencesDialog::EdtCommSpeedChange);
+    connect(EdtJTAGSpeed, &QLineEdit::textChanged, this, &PreferencesDialog::EdtJTAGSpeedChange);
+    connect(BtnOK, &QPushButton::clicked, this, &PreferencesDialog::BtnOKClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &PreferencesDialog::BtnCancelClick);
+    connect(BtnApply, &QPushButton::clicked, this, &PreferencesDialog::BtnApplyClick);
 }
 
-void TFrmPreferences::showEvent(QShowEvent* event) {
+void PreferencesDialog::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TFrmPreferences::ReadIni() {
+void PreferencesDialog::ReadIni() {
     ini_.Reload();
     settings_ = LoadSettings(ini_);
 }
 
-void TFrmPreferences::SaveIni() {
+void PreferencesDialog::SaveIni() {
     SaveSettings(settings_, ini_);
     const IniSaveResult saved = ini_.Save();
     if (!saved.ok) emit saveFailed(ToQt(saved.message));
 }
 
-void TFrmPreferences::FormShow() {
+void PreferencesDialog::FormShow() {
     ReadIni();
     ChkComments->setChecked(settings_.Comments);
     ChkAutoLabel->setChecked(settings_.AutoLabel);
@@ -273,19 +260,19 @@ void TFrmPreferences::FormShow() {
     EdtALLTO->setText(QString::number(settings_.EraseAllTimeout));
 }
 
-void TFrmPreferences::EdtCommSpeedChange() {
+void PreferencesDialog::EdtCommSpeedChange() {
     const SpeedEntry entry = ReadSpeedEntry(FromQt(EdtCommSpeed->text()));
     rawCommSpeed_ = entry.raw;
     LblMPSSE->setText(ToQt(entry.label));
 }
 
-void TFrmPreferences::EdtJTAGSpeedChange() {
+void PreferencesDialog::EdtJTAGSpeedChange() {
     const SpeedEntry entry = ReadSpeedEntry(FromQt(EdtJTAGSpeed->text()));
     rawJTAGSpeed_ = entry.raw;
     LblJTAG->setText(ToQt(entry.label));
 }
 
-void TFrmPreferences::BtnApplyClick() {
+void PreferencesDialog::BtnApplyClick() {
     settings_.Comments = ChkComments->isChecked();
     settings_.AutoLabel = ChkAutoLabel->isChecked();
     settings_.MainFrame = ChkMainFrame->isChecked();
@@ -320,12 +307,12 @@ void TFrmPreferences::BtnApplyClick() {
     emit linkSettingsChanged();
 }
 
-void TFrmPreferences::BtnOKClick() {
+void PreferencesDialog::BtnOKClick() {
     BtnApplyClick();
     close();
 }
 
-void TFrmPreferences::BtnCancelClick() {
+void PreferencesDialog::BtnCancelClick() {
     ReadIni();
     emit linkSettingsChanged();
     close();

@@ -16,12 +16,12 @@ class QPushButton;
 // when closed; it keeps its place in the INI file from creation to
 // destruction. Apply tells the main window what changed through its signals,
 // in the order the settings are applied.
-class TFrmPreferences : public QDialog {
+class PreferencesDialog : public QDialog {
     Q_OBJECT
 
   public:
-    TFrmPreferences(IniFile& ini, Settings& settings, QWidget* parent = nullptr);
-    ~TFrmPreferences() override;
+    PreferencesDialog(IniFile& ini, Settings& settings, QWidget* parent = nullptr);
+    ~PreferencesDialog() override;
 
     static constexpr QSize kDesignSize{580, 309};
 

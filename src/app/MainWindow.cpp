@@ -1,4 +1,4 @@
-#include "TFrmROMHandler.h"
+#include "MainWindow.h"
 
 #include "device/DeviceChoice.h"
 
@@ -39,26 +39,28 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "AboutBox.h"
 #include "BackupGroup.h"
 #include "ElidedLabel.h"
 #include "FlashSheet.h"
+#include "JtagWindow.h"
+#include "ListerWindow.h"
 #include "ModSheet.h"
+#include "PreferencesDialog.h"
 #include "QtText.h"
 #include "QtUiPort.h"
 #include "SrSheet.h"
-#include "TAboutBox.h"
-#include "TFrmLister.h"
-#include "TFrmPreferences.h"
-#include "TFrm_JTAG.h"
+#include "StoredPlace.h"
 #include "UpDownEdit.h"
 #include "WidgetStyle.h"
+#include "Widgets.h"
 #include "WindowPlacement.h"
 #include "device/ConnectionStatus.h"
 #include "disasm/Disassembler.h"
 #include "disasm/LabelFiles.h"
 #include "handler/ContentsTreeLink.h"
-#include "handler/LinkPageReader.h"
 #include "handler/DeviceDesk.h"
+#include "handler/LinkPageReader.h"
 #include "mod/ModUpload.h"
 #include "model/TextHelpers.h"
 #include "prefs/DataPath.h"
@@ -68,27 +70,14 @@
 
 namespace {
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QString::fromLatin1(hint));
+// A button of the top bar.
+QPushButton* makeBarButton(QWidget* parent, const char* name, const char* caption,
+                           const char* hint) {
+    QPushButton* button = MakeButton(parent, name, caption, hint);
     button->setFont(BoldFont(button->font()));
     // The bold caption with room on both sides, however narrow the bar gets.
     button->setMinimumWidth(QFontMetrics(button->font()).horizontalAdvance(button->text()) + 20);
     return button;
-}
-
-// A sunken panel showing one short text, as the bottom row uses; a longer
-// one (a file name) is shortened in the middle.
-QLabel* makePanel(QWidget* parent, const char* name, int width, const char* hint) {
-    auto* panel = new ElidedLabel(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFont(BoldFont(panel->font()));
-    panel->setFixedWidth(width);
-    if (hint != nullptr) panel->setToolTip(QString::fromLatin1(hint));
-    return panel;
 }
 
 // Alt+letter of every button, none repeated among the buttons one tab shows
@@ -155,7 +144,7 @@ constexpr int kSavedShownMs = 15000;
 
 }  // namespace
 
-TFrmROMHandler::TFrmROMHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
+MainWindow::MainWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget* parent)
     : QMainWindow(parent), ini_(ini), desk_(desk), model_(desk), settings_(desk.settings) {
     setObjectName("FrmROMHandler");
     setWindowTitle("Tarvel Manager");
@@ -210,7 +199,7 @@ TFrmROMHandler::TFrmROMHandler(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, 
     connectEvents();
 }
 
-TFrmROMHandler::~TFrmROMHandler() {
+MainWindow::~MainWindow() {
     // The widgets go first: their last signals may still reach the handler
     // objects. The desk outlives this window and must not call it.
     lockListener_.cancel();
@@ -220,11 +209,11 @@ TFrmROMHandler::~TFrmROMHandler() {
     delete takeCentralWidget();
 }
 
-UiPort& TFrmROMHandler::ui() {
+UiPort& MainWindow::ui() {
     return *ui_;
 }
 
-QWidget* TFrmROMHandler::buildTopBar() {
+QWidget* MainWindow::buildTopBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName("PnlTop");
     bar->setFixedHeight(33);
@@ -232,11 +221,11 @@ QWidget* TFrmROMHandler::buildTopBar() {
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(4);
 
-    BtnOpen = makeButton(bar, "BtnOpen", "Open", "Open ROM/SR/MOD File");
-    BtnSave = makeButton(bar, "BtnSave", "Save", "Save single ROM/MOD/SR File");
-    BtnDownload = makeButton(bar, "BtnDownload", "Download", "Download from Tarv");
-    BtnUpload = makeButton(bar, "BtnUpload", "Upload", "Upload to Tarv");
-    BtnVerify = makeButton(bar, "BtnVerify", "Verify", "Verify ROM/SR");
+    BtnOpen = makeBarButton(bar, "BtnOpen", "Open", "Open ROM/SR/MOD File");
+    BtnSave = makeBarButton(bar, "BtnSave", "Save", "Save single ROM/MOD/SR File");
+    BtnDownload = makeBarButton(bar, "BtnDownload", "Download", "Download from Tarv");
+    BtnUpload = makeBarButton(bar, "BtnUpload", "Upload", "Upload to Tarv");
+    BtnVerify = makeBarButton(bar, "BtnVerify", "Verify", "Verify ROM/SR");
     for (QPushButton* button : {BtnOpen, BtnSave, BtnDownload, BtnUpload, BtnVerify})
         row->addWidget(button);
     row->addSpacing(6);
@@ -298,7 +287,7 @@ QWidget* TFrmROMHandler::buildTopBar() {
     return bar;
 }
 
-QWidget* TFrmROMHandler::buildPages(QWidget* romSheet) {
+QWidget* MainWindow::buildPages(QWidget* romSheet) {
     PageControl->setObjectName("PageControl");
 
     ROMSheet = romSheet;
@@ -315,7 +304,7 @@ QWidget* TFrmROMHandler::buildPages(QWidget* romSheet) {
     return PageControl;
 }
 
-QWidget* TFrmROMHandler::buildRomSheet() {
+QWidget* MainWindow::buildRomSheet() {
     auto* sheet = new QWidget(this);
     sheet->setObjectName("ROMSheet");
     auto* row = new QHBoxLayout(sheet);
@@ -339,33 +328,26 @@ QWidget* TFrmROMHandler::buildRomSheet() {
     GrpBackup = new BackupGroup(PnlUtil);
     utilColumn->addWidget(GrpBackup);
     utilColumn->addStretch(1);
-    BtnClearMemo = new QPushButton("Clear Text", PnlUtil);
-    BtnClearMemo->setObjectName("BtnClearMemo");
-    BtnClearMemo->setToolTip("Clears the Text window on the left");
+    BtnClearMemo =
+        MakeButton(PnlUtil, "BtnClearMemo", "Clear Text", "Clears the Text window on the left");
     utilColumn->addWidget(BtnClearMemo);
     row->addWidget(PnlUtil);
     return sheet;
 }
 
-QWidget* TFrmROMHandler::buildDisasmGroup(QWidget* parent) {
+QWidget* MainWindow::buildDisasmGroup(QWidget* parent) {
     auto* group = new QGroupBox("Disassembler", parent);
     group->setObjectName("GrpDisassembler");
     auto* grid = new QGridLayout(group);
-    auto button = [group](const char* name, const char* caption, const char* hint) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), group);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(QString::fromLatin1(hint));
-        return b;
-    };
-    BtnListFAT = button("BtnListFAT", "List FAT", "List FAT of current ROM");
-    BtnROMHeader = button("BtnROMHeader", "ROM Header", "List ROM Header of current ROM");
-    BtnDisAsm = button("BtnDisAsm", "DisAssemble", "DisAssemble Current ROM");
-    BtnMove8K = button("BtnMove8K", "Move to 2nd 4K", "Move current ROM to 2nd 4K block");
-    ChkHasFAT = new QCheckBox("ROM has FAT", group);
-    ChkHasFAT->setObjectName("ChkHasFAT");
+    BtnListFAT = MakeButton(group, "BtnListFAT", "List FAT", "List FAT of current ROM");
+    BtnROMHeader =
+        MakeButton(group, "BtnROMHeader", "ROM Header", "List ROM Header of current ROM");
+    BtnDisAsm = MakeButton(group, "BtnDisAsm", "DisAssemble", "DisAssemble Current ROM");
+    BtnMove8K =
+        MakeButton(group, "BtnMove8K", "Move to 2nd 4K", "Move current ROM to 2nd 4K block");
+    ChkHasFAT = MakeCheck(group, "ChkHasFAT", "ROM has FAT");
     ChkHasFAT->setChecked(true);
-    ChkDis8K = new QCheckBox("Disasm 8K ROM", group);
-    ChkDis8K->setObjectName("ChkDis8K");
+    ChkDis8K = MakeCheck(group, "ChkDis8K", "Disasm 8K ROM");
     CmbBasePg = new QComboBox(group);
     CmbBasePg->setObjectName("CmbBasePg");
     for (int page = 0; page < 16; ++page) CmbBasePg->addItem(QString::number(page, 16).toUpper());
@@ -389,7 +371,7 @@ QWidget* TFrmROMHandler::buildDisasmGroup(QWidget* parent) {
     return group;
 }
 
-QWidget* TFrmROMHandler::buildBottomPanels() {
+QWidget* MainWindow::buildBottomPanels() {
     auto* bottom = new QWidget(this);
     bottom->setObjectName("PnlBottom");
     bottom->setFixedHeight(44);
@@ -397,9 +379,11 @@ QWidget* TFrmROMHandler::buildBottomPanels() {
     row->setContentsMargins(2, 4, 2, 4);
     row->setSpacing(2);
 
-    PnlFilename = makePanel(bottom, "PnlFilename", 170, "Display the current open file");
-    PnlMemType = makePanel(bottom, "PnlMemType", 118, "Shows selected memory type for up/download");
-    PnlStatus = makePanel(bottom, "PnlStatus", 185, nullptr);
+    PnlFilename =
+        MakePanel(bottom, "PnlFilename", 170, PanelWeight::Bold, "Display the current open file");
+    PnlMemType = MakePanel(bottom, "PnlMemType", 118, PanelWeight::Bold,
+                           "Shows selected memory type for up/download");
+    PnlStatus = MakePanel(bottom, "PnlStatus", 185, PanelWeight::Bold);
     GaugeProgress = new QProgressBar(bottom);
     GaugeProgress->setObjectName("GaugeProgress");
     GaugeProgress->setRange(0, 100);
@@ -413,15 +397,14 @@ QWidget* TFrmROMHandler::buildBottomPanels() {
     return bottom;
 }
 
-void TFrmROMHandler::addStopButton(QWidget* bottom) {
-    BtnStop = new QPushButton("Stop", bottom);
-    BtnStop->setObjectName("BtnStop");
-    BtnStop->setToolTip("Stop the running Tarvel operation after its current step (Esc)");
+void MainWindow::addStopButton(QWidget* bottom) {
+    BtnStop = MakeButton(bottom, "BtnStop", "Stop",
+                         "Stop the running Tarvel operation after its current step (Esc)");
     BtnStop->setEnabled(false);
     bottom->layout()->addWidget(BtnStop);
 }
 
-void TFrmROMHandler::buildStatusBar() {
+void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
     bar->setToolTip(QString::fromLatin1(kStatusBarHint));
@@ -440,7 +423,7 @@ void TFrmROMHandler::buildStatusBar() {
     }
 }
 
-void TFrmROMHandler::buildMenus() {
+void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu");
 
@@ -507,7 +490,7 @@ void TFrmROMHandler::buildMenus() {
     addAction(ListTarv);
 }
 
-void TFrmROMHandler::applyAccelerators() {
+void MainWindow::applyAccelerators() {
     for (const Accelerator& accelerator : kAccelerators) {
         if (auto* button = findChild<QAbstractButton*>(QString::fromLatin1(accelerator.button))) {
             button->setText(WithAccelerator(button->text(), QChar(accelerator.key)));
@@ -515,56 +498,56 @@ void TFrmROMHandler::applyAccelerators() {
     }
 }
 
-void TFrmROMHandler::connectEvents() {
-    connect(EdtROMNum, &QLineEdit::textChanged, this, &TFrmROMHandler::EdtROMNumChange);
-    connect(PageControl, &QTabWidget::currentChanged, this, &TFrmROMHandler::PageControlChange);
-    connect(RadioSRAM, &QRadioButton::clicked, this, &TFrmROMHandler::RadioSRAMClick);
-    connect(RadioFLASH, &QRadioButton::clicked, this, &TFrmROMHandler::RadioFLASHClick);
-    connect(BtnOpen, &QPushButton::clicked, this, &TFrmROMHandler::BtnOpenClick);
-    connect(BtnSave, &QPushButton::clicked, this, &TFrmROMHandler::BtnSaveClick);
-    connect(BtnDownload, &QPushButton::clicked, this, &TFrmROMHandler::BtnDownloadClick);
-    connect(BtnUpload, &QPushButton::clicked, this, &TFrmROMHandler::BtnUploadClick);
-    connect(BtnVerify, &QPushButton::clicked, this, &TFrmROMHandler::BtnVerifyClick);
-    connect(MainDownload, &QAction::triggered, this, &TFrmROMHandler::BtnDownloadClick);
-    connect(MainUpload, &QAction::triggered, this, &TFrmROMHandler::BtnUploadClick);
-    connect(MainVerify, &QAction::triggered, this, &TFrmROMHandler::BtnVerifyClick);
-    connect(ChkAuto, &QCheckBox::clicked, this, &TFrmROMHandler::ChkAutoClick);
+void MainWindow::connectEvents() {
+    connect(EdtROMNum, &QLineEdit::textChanged, this, &MainWindow::EdtROMNumChange);
+    connect(PageControl, &QTabWidget::currentChanged, this, &MainWindow::PageControlChange);
+    connect(RadioSRAM, &QRadioButton::clicked, this, &MainWindow::RadioSRAMClick);
+    connect(RadioFLASH, &QRadioButton::clicked, this, &MainWindow::RadioFLASHClick);
+    connect(BtnOpen, &QPushButton::clicked, this, &MainWindow::BtnOpenClick);
+    connect(BtnSave, &QPushButton::clicked, this, &MainWindow::BtnSaveClick);
+    connect(BtnDownload, &QPushButton::clicked, this, &MainWindow::BtnDownloadClick);
+    connect(BtnUpload, &QPushButton::clicked, this, &MainWindow::BtnUploadClick);
+    connect(BtnVerify, &QPushButton::clicked, this, &MainWindow::BtnVerifyClick);
+    connect(MainDownload, &QAction::triggered, this, &MainWindow::BtnDownloadClick);
+    connect(MainUpload, &QAction::triggered, this, &MainWindow::BtnUploadClick);
+    connect(MainVerify, &QAction::triggered, this, &MainWindow::BtnVerifyClick);
+    connect(ChkAuto, &QCheckBox::clicked, this, &MainWindow::ChkAutoClick);
     connect(BtnClearMemo, &QPushButton::clicked, MemoROM, &QPlainTextEdit::clear);
-    connect(MainOpen, &QAction::triggered, this, &TFrmROMHandler::BtnOpenClick);
-    connect(MainSaveAs, &QAction::triggered, this, &TFrmROMHandler::BtnSaveClick);
-    connect(MainExit, &QAction::triggered, this, &TFrmROMHandler::ExitClick);
-    connect(Connect, &QAction::triggered, this, &TFrmROMHandler::ConnectClick);
-    connect(Disconnect, &QAction::triggered, this, &TFrmROMHandler::DisconnectClick);
-    connect(MainCPLDUpgrade, &QAction::triggered, this, &TFrmROMHandler::CpldUpgradeClick);
-    connect(MainPreferences, &QAction::triggered, this, &TFrmROMHandler::PreferencesClick);
-    connect(MainAbout, &QAction::triggered, this, &TFrmROMHandler::AboutClick);
-    connect(MainSave, &QAction::triggered, this, &TFrmROMHandler::BtnSaveClick);
-    connect(ListTarv, &QAction::triggered, this, &TFrmROMHandler::ListTarvKey);
+    connect(MainOpen, &QAction::triggered, this, &MainWindow::BtnOpenClick);
+    connect(MainSaveAs, &QAction::triggered, this, &MainWindow::BtnSaveClick);
+    connect(MainExit, &QAction::triggered, this, &MainWindow::ExitClick);
+    connect(Connect, &QAction::triggered, this, &MainWindow::ConnectClick);
+    connect(Disconnect, &QAction::triggered, this, &MainWindow::DisconnectClick);
+    connect(MainCPLDUpgrade, &QAction::triggered, this, &MainWindow::CpldUpgradeClick);
+    connect(MainPreferences, &QAction::triggered, this, &MainWindow::PreferencesClick);
+    connect(MainAbout, &QAction::triggered, this, &MainWindow::AboutClick);
+    connect(MainSave, &QAction::triggered, this, &MainWindow::BtnSaveClick);
+    connect(ListTarv, &QAction::triggered, this, &MainWindow::ListTarvKey);
     connect(FLASHSheet, &FlashSheet::flashErased, this, [this] {
         model_.contents.MarkStale();
         SRSheet->render();
     });
-    connect(BtnStop, &QPushButton::clicked, this, &TFrmROMHandler::StopClick);
-    connect(BtnDisAsm, &QPushButton::clicked, this, &TFrmROMHandler::BtnDisAsmClick);
-    connect(BtnListFAT, &QPushButton::clicked, this, &TFrmROMHandler::BtnListFATClick);
-    connect(BtnROMHeader, &QPushButton::clicked, this, &TFrmROMHandler::BtnROMHeaderClick);
-    connect(BtnMove8K, &QPushButton::clicked, this, &TFrmROMHandler::BtnMove8KClick);
+    connect(BtnStop, &QPushButton::clicked, this, &MainWindow::StopClick);
+    connect(BtnDisAsm, &QPushButton::clicked, this, &MainWindow::BtnDisAsmClick);
+    connect(BtnListFAT, &QPushButton::clicked, this, &MainWindow::BtnListFATClick);
+    connect(BtnROMHeader, &QPushButton::clicked, this, &MainWindow::BtnROMHeaderClick);
+    connect(BtnMove8K, &QPushButton::clicked, this, &MainWindow::BtnMove8KClick);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &TFrmROMHandler::StopClick);
-    connect(SRSheet, &SrSheet::contentsClicked, this, &TFrmROMHandler::BtnContentsClick);
-    connect(SRSheet, &SrSheet::contentsDoubleClicked, this, &TFrmROMHandler::ContentsDoubleClick);
+    connect(escape, &QShortcut::activated, this, &MainWindow::StopClick);
+    connect(SRSheet, &SrSheet::contentsClicked, this, &MainWindow::BtnContentsClick);
+    connect(SRSheet, &SrSheet::contentsDoubleClicked, this, &MainWindow::ContentsDoubleClick);
     connect(SRSheet, &SrSheet::downloadClicked, this,
             [this] { RunListPopup(&ListPopup::DownloadSelected); });
     connect(SRSheet, &SrSheet::saveAsClicked, this,
             [this] { RunListPopup(&ListPopup::SaveSelected); });
     connect(SRSheet, &SrSheet::wipeSramClicked, this,
             [this] { RunListPopup(&ListPopup::WipeSelected); });
-    connect(SRSheet, &SrSheet::appendToModClicked, this, &TFrmROMHandler::PopAppendtoMODfileClick);
+    connect(SRSheet, &SrSheet::appendToModClicked, this, &MainWindow::PopAppendtoMODfileClick);
     connect(NewMODFile, &QAction::triggered, MODSheet, &ModSheet::BtnNewMODClick);
-    connect(MODSheet, &ModSheet::modFileChanged, this, &TFrmROMHandler::ModFileChanged);
-    connect(MODSheet, &ModSheet::romHandlerChanged, this, &TFrmROMHandler::render);
-    connect(MODSheet, &ModSheet::uploadClicked, this, &TFrmROMHandler::BtnUploadClick);
-    connect(MODSheet, &ModSheet::romFilesSaved, this, &TFrmROMHandler::ShowFilesSaved);
+    connect(MODSheet, &ModSheet::modFileChanged, this, &MainWindow::ModFileChanged);
+    connect(MODSheet, &ModSheet::romHandlerChanged, this, &MainWindow::render);
+    connect(MODSheet, &ModSheet::uploadClicked, this, &MainWindow::BtnUploadClick);
+    connect(MODSheet, &ModSheet::romFilesSaved, this, &MainWindow::ShowFilesSaved);
     connect(GrpBackup, &BackupGroup::backupClicked, this, [this] {
         const bool verifyAfter = GrpBackup->verifyAfter();
         RunBackup([verifyAfter](DeviceBackup& backup, const BackupOptions& options) {
@@ -583,7 +566,7 @@ void TFrmROMHandler::connectEvents() {
     });
 }
 
-void TFrmROMHandler::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!initialised_) {
         initialised_ = true;
@@ -591,17 +574,17 @@ void TFrmROMHandler::showEvent(QShowEvent* event) {
     }
 }
 
-void TFrmROMHandler::paintEvent(QPaintEvent* event) {
+void MainWindow::paintEvent(QPaintEvent* event) {
     QMainWindow::paintEvent(event);
     // Connecting and the free-page search take the link's time: the window
     // is drawn first, and the device work runs once this paint is done.
     if (initialised_ && !deviceStartQueued_) {
         deviceStartQueued_ = true;
-        QTimer::singleShot(0, this, &TFrmROMHandler::StartDevice);
+        QTimer::singleShot(0, this, &MainWindow::StartDevice);
     }
 }
 
-void TFrmROMHandler::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (desk_.jtag.Programming()) {
         event->ignore();
         ui_->warning(JtagWorkflows::kProgrammingRunning, JtagWorkflows::kProgrammingRunningDetail);
@@ -636,7 +619,7 @@ void TFrmROMHandler::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-void TFrmROMHandler::CloseWithoutQuestions() {
+void MainWindow::CloseWithoutQuestions() {
     desk_.jtag.EndJtagModeWhenIdle();
     if (desk_.busy.IsBusy()) {
         closePending_ = true;
@@ -649,14 +632,14 @@ void TFrmROMHandler::CloseWithoutQuestions() {
     close();
 }
 
-void TFrmROMHandler::StopClick() {
+void MainWindow::StopClick() {
     if (!desk_.busy.IsBusy()) return;
     ui_->requestStop();
     desk_.busy.RequestStop();
 }
 
 template <class Work>
-void TFrmROMHandler::runDeviceWork(Work&& work) {
+void MainWindow::runDeviceWork(Work&& work) {
     if (!desk_.busy.IsBusy()) ui_->clearStop();
     const QPointer<QWidget> focused = QApplication::focusWidget();
     work();
@@ -670,7 +653,7 @@ void TFrmROMHandler::runDeviceWork(Work&& work) {
     }
 }
 
-void TFrmROMHandler::InitForm() {
+void MainWindow::InitForm() {
     ReadMainIni();
     ReportSettingsProblem();
 
@@ -685,7 +668,7 @@ void TFrmROMHandler::InitForm() {
     render();
 }
 
-void TFrmROMHandler::StartDevice() {
+void MainWindow::StartDevice() {
     if (!isVisible()) return;  // closed before it came to this
     deviceStarted_ = true;
     ConnectAndIdentify();
@@ -701,7 +684,7 @@ void TFrmROMHandler::StartDevice() {
     render();
 }
 
-void TFrmROMHandler::ReadMainIni() {
+void MainWindow::ReadMainIni() {
     settings_ = LoadSettings(ini_);
     ApplySettingsToDevice();
     SelectMemory(settings_.MemoryTypeSRAM ? MemoryType::Sram : MemoryType::Flash);
@@ -724,10 +707,8 @@ void TFrmROMHandler::ReadMainIni() {
     SRSheet->setPanelWidth(ReadRomHandlerSplitter(ini_));
 }
 
-void TFrmROMHandler::SaveMainIni() {
-    if (const auto place = PlaceToStore(*this, true)) {
-        WriteWindowPosition(ini_, AppWindow::ROMHandler, *place);
-    }
+void MainWindow::SaveMainIni() {
+    StorePlace(*this, ini_, AppWindow::ROMHandler);
     WriteRomHandlerSplitter(ini_, SRSheet->panelWidth());
     ini_.WriteBool(kSectionUserInterface, "AutoFindROM", ChkAuto->isChecked());
     ini_.WriteBool(kSectionUserInterface, "MemoryTypeSRAM", RadioSRAM->isChecked());
@@ -736,7 +717,7 @@ void TFrmROMHandler::SaveMainIni() {
     if (!saved.ok && !saved.repeated) std::fprintf(stderr, "%s\n", saved.message.c_str());
 }
 
-void TFrmROMHandler::ReportSettingsProblem() {
+void MainWindow::ReportSettingsProblem() {
     std::string text = ini_.CheckSave().message;
     if (!ini_.ReadProblem().empty()) {
         text = ini_.ReadProblem() + "; the default settings are used and the file is kept";
@@ -748,7 +729,7 @@ void TFrmROMHandler::ReportSettingsProblem() {
     statusBar()->showMessage(FileNameToQt(text), kSettingsProblemShownMs);  // names a file
 }
 
-void TFrmROMHandler::ConnectAndIdentify() {
+void MainWindow::ConnectAndIdentify() {
     ui_->clearStop();
     ConnectionManager::Identification found;
     desk_.Connect(*ui_, found);
@@ -767,19 +748,19 @@ void TFrmROMHandler::ConnectAndIdentify() {
     FLASHSheet->render();
 }
 
-void TFrmROMHandler::ShowConnectionTexts() {
+void MainWindow::ShowConnectionTexts() {
     const auto texts = ConnectionStatusTexts(desk_.link.connection);
     for (int i = 0; i < kStatusPanelCount; ++i) StatusPanels[i]->setText(ToQt(texts[i]));
 }
 
-void TFrmROMHandler::UpdateConnectionStatus() {
+void MainWindow::UpdateConnectionStatus() {
     ShowConnectionTexts();
     ChkAuto->setChecked(settings_.AutoFindROM);
     model_.autoFind.Checked = settings_.AutoFindROM;
     UpdateControlStates();
 }
 
-void TFrmROMHandler::UpdateControlStates() {
+void MainWindow::UpdateControlStates() {
     const bool connected = desk_.link.connection.Connected;
     const bool idle = !desk_.busy.IsBusy();
     const bool device = connected && idle;
@@ -811,21 +792,21 @@ void TFrmROMHandler::UpdateControlStates() {
     BtnStop->setEnabled(!idle);
 }
 
-void TFrmROMHandler::ConnectClick() {
+void MainWindow::ConnectClick() {
     ConnectAndIdentify();
 }
 
-void TFrmROMHandler::DisconnectClick() {
+void MainWindow::DisconnectClick() {
     desk_.Disconnect(*ui_);
     UpdateConnectionStatus();
 }
 
-void TFrmROMHandler::EdtROMNumChange() {
+void MainWindow::EdtROMNumChange() {
     model_.handler.RomNumberTextChanged(FromQt(EdtROMNum->text()));
     render();
 }
 
-void TFrmROMHandler::PageControlChange(int index) {
+void MainWindow::PageControlChange(int index) {
     const auto page = static_cast<HandlerPage>(index);
     model_.handler.ShowPage(page);
     render();
@@ -836,17 +817,17 @@ void TFrmROMHandler::PageControlChange(int index) {
     }
 }
 
-void TFrmROMHandler::RadioSRAMClick() {
+void MainWindow::RadioSRAMClick() {
     model_.handler.ChooseSram();
     AutoFindAfterChange();
 }
 
-void TFrmROMHandler::RadioFLASHClick() {
+void MainWindow::RadioFLASHClick() {
     model_.handler.ChooseFlash();
     AutoFindAfterChange();
 }
 
-void TFrmROMHandler::SelectMemory(MemoryType memory) {
+void MainWindow::SelectMemory(MemoryType memory) {
     const bool changed = model_.handler.SelectedMemory != memory;
     model_.handler.SelectMemory(memory);
     if (changed) {
@@ -856,43 +837,43 @@ void TFrmROMHandler::SelectMemory(MemoryType memory) {
     }
 }
 
-void TFrmROMHandler::AutoFindAfterChange() {
+void MainWindow::AutoFindAfterChange() {
     if (ChkAuto->isChecked()) ChkAutoClick();
     render();
 }
 
-void TFrmROMHandler::ChkAutoClick() {
+void MainWindow::ChkAutoClick() {
     model_.autoFind.Checked = ChkAuto->isChecked();
     runDeviceWork([this] { model_.autoFind.Toggled(*ui_); });
 }
 
-void TFrmROMHandler::SetAutoFind(bool checked) {
+void MainWindow::SetAutoFind(bool checked) {
     if (ChkAuto->isChecked() == checked) return;
     ChkAuto->setChecked(checked);
     ChkAutoClick();
 }
 
-void TFrmROMHandler::FindFreeRomWhenAuto() {
+void MainWindow::FindFreeRomWhenAuto() {
     if (ChkAuto->isChecked()) ChkAutoClick();
 }
 
-void TFrmROMHandler::BtnUploadClick() {
+void MainWindow::BtnUploadClick() {
     runDeviceWork([this] { model_.topBar.Upload(*ui_); });
 }
 
-void TFrmROMHandler::BtnDownloadClick() {
+void MainWindow::BtnDownloadClick() {
     runDeviceWork([this] { model_.topBar.Download(*ui_); });
 }
 
-void TFrmROMHandler::BtnVerifyClick() {
+void MainWindow::BtnVerifyClick() {
     runDeviceWork([this] { model_.topBar.Verify(*ui_); });
 }
 
-void TFrmROMHandler::BtnContentsClick() {
+void MainWindow::BtnContentsClick() {
     runDeviceWork([this] { model_.ListContents(*ui_); });
 }
 
-void TFrmROMHandler::ListTarvKey() {
+void MainWindow::ListTarvKey() {
     if (!desk_.link.connection.Connected || desk_.busy.IsBusy()) return;
     // The list is on the register tab: it comes to the front first, as a
     // click on its tab would bring it, so the listing is seen.
@@ -900,7 +881,7 @@ void TFrmROMHandler::ListTarvKey() {
     BtnContentsClick();
 }
 
-void TFrmROMHandler::ContentsDoubleClick() {
+void MainWindow::ContentsDoubleClick() {
     // The double click asks the device whether it still answers.
     runDeviceWork([this] {
         AssignRowToBank(model_.contents, model_.handler.Tree,
@@ -908,11 +889,11 @@ void TFrmROMHandler::ContentsDoubleClick() {
     });
 }
 
-void TFrmROMHandler::RunListPopup(WorkResult (ListPopup::*item)(UiPort&)) {
+void MainWindow::RunListPopup(WorkResult (ListPopup::*item)(UiPort&)) {
     runDeviceWork([this, item] { (model_.listPopup.*item)(*ui_); });
 }
 
-int TFrmROMHandler::OpenModFile(const std::string& name) {
+int MainWindow::OpenModFile(const std::string& name) {
     const int result = MODSheet->OpenMODFile(name);
     // A file the editor got as far as opening makes the MOD tab the handler,
     // whatever its contents turned out to be.
@@ -923,14 +904,14 @@ int TFrmROMHandler::OpenModFile(const std::string& name) {
     return result;
 }
 
-void TFrmROMHandler::ShowFilesSaved(const QStringList& files) {
+void MainWindow::ShowFilesSaved(const QStringList& files) {
     // The panel names the file; the status bar says where it went.
     PnlStatus->setText(files.size() == 1 ? "Saved " + QFileInfo(files.first()).fileName()
                                          : QString("Saved %1 ROM files").arg(files.size()));
     statusBar()->showMessage("Saved " + files.join(", "), kSavedShownMs);
 }
 
-void TFrmROMHandler::ModFileChanged() {
+void MainWindow::ModFileChanged() {
     RomHandler& h = model_.handler;
     h.ModFileName = MODSheet->editor().ModFileName;
     if (h.Mode == HandlerMode::MOD) {
@@ -939,7 +920,7 @@ void TFrmROMHandler::ModFileChanged() {
     render();
 }
 
-void TFrmROMHandler::PopAppendtoMODfileClick() {
+void MainWindow::PopAppendtoMODfileClick() {
     std::vector<RomLocation> locations;
     for (std::size_t row : model_.contents.SelectedRows()) {
         locations.push_back(model_.contents.Row(row).location);
@@ -952,8 +933,7 @@ void TFrmROMHandler::PopAppendtoMODfileClick() {
     });
 }
 
-void TFrmROMHandler::RunBackup(
-    const std::function<void(DeviceBackup&, const BackupOptions&)>& button) {
+void MainWindow::RunBackup(const std::function<void(DeviceBackup&, const BackupOptions&)>& button) {
     runDeviceWork([this, &button] {
         DeviceBackup backup(MODSheet->editor(), desk_.link, desk_.busy, *ui_);
         button(backup, GrpBackup->options());
@@ -962,7 +942,7 @@ void TFrmROMHandler::RunBackup(
     MODSheet->render();
 }
 
-WorkResult TFrmROMHandler::PlaceModPages(UiPort& ui) {
+WorkResult MainWindow::PlaceModPages(UiPort& ui) {
     ModUploadOptions options;
     options.option = MODSheet->uploadOption();
     options.autoPlace = ChkAuto->isChecked();
@@ -977,21 +957,21 @@ WorkResult TFrmROMHandler::PlaceModPages(UiPort& ui) {
     return result;
 }
 
-void TFrmROMHandler::ApplySettingsToDevice() {
+void MainWindow::ApplySettingsToDevice() {
     desk_.ApplySettings();
 }
 
-void TFrmROMHandler::ReopenDevice() {
+void MainWindow::ReopenDevice() {
     desk_.ApplySettings();
     runDeviceWork([this] { desk_.Reopen(*ui_); });
 }
 
-void TFrmROMHandler::BtnOpenClick() {
+void MainWindow::BtnOpenClick() {
     model_.handler.OpenChosenFile();
     render();
 }
 
-void TFrmROMHandler::BtnSaveClick() {
+void MainWindow::BtnSaveClick() {
     if (model_.handler.Mode == HandlerMode::MOD) {
         if (MODSheet->editor().IsOpen()) MODSheet->SaveEdits();
         return;
@@ -1001,7 +981,7 @@ void TFrmROMHandler::BtnSaveClick() {
     render();
 }
 
-void TFrmROMHandler::OpenDroppedFile(const std::string& name) {
+void MainWindow::OpenDroppedFile(const std::string& name) {
     RomHandler& h = model_.handler;
     h.FileNamePanel = h.OpenFileByExtension(name) < 1
                           ? "Error opening file"
@@ -1009,7 +989,7 @@ void TFrmROMHandler::OpenDroppedFile(const std::string& name) {
     render();
 }
 
-bool TFrmROMHandler::CanOpenDropped(const QMimeData* data) {
+bool MainWindow::CanOpenDropped(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return false;
     const QUrl url = data->urls().first();
     if (!url.isLocalFile()) return false;
@@ -1018,22 +998,22 @@ bool TFrmROMHandler::CanOpenDropped(const QMimeData* data) {
            suffix == "mdo";
 }
 
-void TFrmROMHandler::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!desk_.busy.IsBusy() && CanOpenDropped(event->mimeData())) event->acceptProposedAction();
 }
 
-void TFrmROMHandler::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     if (desk_.busy.IsBusy() || !CanOpenDropped(event->mimeData())) return;
     event->acceptProposedAction();
     OpenDroppedFile(FileNameFromQt(event->mimeData()->urls().first().toLocalFile()));
 }
 
-void TFrmROMHandler::ExitClick() {
+void MainWindow::ExitClick() {
     close();
 }
 
-void TFrmROMHandler::setDiagnosticsWindows(QWidget* memEdit, QWidget* tester, QWidget* bitBang,
-                                           QWidget* ioHandler) {
+void MainWindow::setDiagnosticsWindows(QWidget* memEdit, QWidget* tester, QWidget* bitBang,
+                                       QWidget* ioHandler) {
     const std::pair<QAction*, QWidget*> items[] = {{MainMemEdit, memEdit},
                                                    {MainTester, tester},
                                                    {MainBitBang, bitBang},
@@ -1047,18 +1027,18 @@ void TFrmROMHandler::setDiagnosticsWindows(QWidget* memEdit, QWidget* tester, QW
     }
 }
 
-void TFrmROMHandler::setPreferences(TFrmPreferences* preferences) {
+void MainWindow::setPreferences(PreferencesDialog* preferences) {
     preferences_ = preferences;
     if (preferences_ == nullptr) return;
-    connect(preferences_, &TFrmPreferences::autoFindApplied, this, &TFrmROMHandler::SetAutoFind);
-    connect(preferences_, &TFrmPreferences::memoryApplied, this,
+    connect(preferences_, &PreferencesDialog::autoFindApplied, this, &MainWindow::SetAutoFind);
+    connect(preferences_, &PreferencesDialog::memoryApplied, this,
             [this](bool sram) { SelectMemory(sram ? MemoryType::Sram : MemoryType::Flash); });
-    connect(preferences_, &TFrmPreferences::freeRomSearchRequested, this,
-            &TFrmROMHandler::FindFreeRomWhenAuto);
-    connect(preferences_, &TFrmPreferences::reopenRequested, this, &TFrmROMHandler::ReopenDevice);
-    connect(preferences_, &TFrmPreferences::linkSettingsChanged, this,
-            &TFrmROMHandler::ApplySettingsToDevice);
-    connect(preferences_, &TFrmPreferences::saveFailed, this,
+    connect(preferences_, &PreferencesDialog::freeRomSearchRequested, this,
+            &MainWindow::FindFreeRomWhenAuto);
+    connect(preferences_, &PreferencesDialog::reopenRequested, this, &MainWindow::ReopenDevice);
+    connect(preferences_, &PreferencesDialog::linkSettingsChanged, this,
+            &MainWindow::ApplySettingsToDevice);
+    connect(preferences_, &PreferencesDialog::saveFailed, this,
             [this](const QString& message) { ui_->error(FromQt(message)); });
 }
 
@@ -1070,7 +1050,7 @@ void ReportLines(UiPort& ui, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-DisasmOptions TFrmROMHandler::disasmOptions() const {
+DisasmOptions MainWindow::disasmOptions() const {
     DisasmOptions options = DisasmOptionsFromSettings(settings_);
     options.basePage = CmbBasePg->currentIndex();
     options.eightK = ChkDis8K->isChecked();
@@ -1078,7 +1058,7 @@ DisasmOptions TFrmROMHandler::disasmOptions() const {
     return options;
 }
 
-void TFrmROMHandler::BtnDisAsmClick() {
+void MainWindow::BtnDisAsmClick() {
     ui_->clearStop();
     const LabelFiles labels = LoadLabelFiles(
         CurrentDataPathEnvironment(FileNameFromQt(QCoreApplication::applicationFilePath())), *ui_);
@@ -1088,43 +1068,43 @@ void TFrmROMHandler::BtnDisAsmClick() {
     if (lister_ != nullptr) lister_->ShowListing(lines);
 }
 
-void TFrmROMHandler::BtnListFATClick() {
+void MainWindow::BtnListFATClick() {
     const RomHandler& h = model_.handler;
     ReportLines(*ui_, ListFat(h.CurrentRom, &h.UpperRom, disasmOptions(), *ui_));
 }
 
-void TFrmROMHandler::BtnROMHeaderClick() {
+void MainWindow::BtnROMHeaderClick() {
     const RomHandler& h = model_.handler;
     ReportLines(*ui_,
                 RomHeaderLines(h.RomFileName, h.CurrentRom, &h.UpperRom, ChkDis8K->isChecked()));
 }
 
-void TFrmROMHandler::BtnMove8KClick() {
+void MainWindow::BtnMove8KClick() {
     RomHandler& h = model_.handler;
     ReportLines(*ui_, MoveToSecond4K(h.CurrentRom, h.UpperRom));
 }
 
-void TFrmROMHandler::AboutClick() {
+void MainWindow::AboutClick() {
     if (about_ == nullptr) return;
     about_->setWindowTitle("About " + QCoreApplication::applicationName());
     about_->exec();
 }
 
-void TFrmROMHandler::CpldUpgradeClick() {
+void MainWindow::CpldUpgradeClick() {
     if (jtag_ == nullptr) return;
     jtag_->show();
     jtag_->raise();
     jtag_->activateWindow();
 }
 
-void TFrmROMHandler::PreferencesClick() {
+void MainWindow::PreferencesClick() {
     if (preferences_ == nullptr) return;
     preferences_->show();
     preferences_->raise();
     preferences_->activateWindow();
 }
 
-void TFrmROMHandler::render() {
+void MainWindow::render() {
     const RomHandler& h = model_.handler;
     {
         const QSignalBlocker blockTabs(PageControl);
@@ -1149,7 +1129,7 @@ void TFrmROMHandler::render() {
     setWindowTitle(WindowTitle());
 }
 
-QString TFrmROMHandler::WindowTitle() const {
+QString MainWindow::WindowTitle() const {
     // The file panel names what the handler holds (an imported HEX file and a
     // download too); its placeholder and error texts name no file.
     const std::string& panel = model_.handler.FileNamePanel;
