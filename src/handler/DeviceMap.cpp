@@ -11,13 +11,13 @@
 namespace {
 
 constexpr std::array<MapKindInfo, 6> kKinds = {{
-    {MapCellKind::McodeRom, 'M', "MCODE ROM", "mcode"},
-    {MapCellKind::NameElsewhere, '>', "MCODE ROM, first function in another page",
-     "name_elsewhere"},
-    {MapCellKind::UserCode, 'U', "user-code ROM", "user_code"},
-    {MapCellKind::Free, '.', "free", "free"},
-    {MapCellKind::Unknown, '?', "random contents", "unknown"},
-    {MapCellKind::RegisterSets, 'S', "settings registers", "register_sets"},
+    {MapCellKind::McodeRom, 'M', "MCODE ROM", "mcode", "12"},
+    {MapCellKind::NameElsewhere, '>', "MCODE ROM, first function in another page", "name_elsewhere",
+     "12>"},
+    {MapCellKind::UserCode, 'U', "user-code ROM", "user_code", "USR"},
+    {MapCellKind::Free, '.', "free", "free", ""},
+    {MapCellKind::Unknown, '?', "random contents", "unknown", "?"},
+    {MapCellKind::RegisterSets, 'S', "settings registers", "register_sets", "SR"},
 }};
 
 // The en dash of Windows-1252, between the ends of a run of sectors.
@@ -38,21 +38,9 @@ std::string XromLabel(const std::string& xrom) {
 }
 
 std::string LabelOf(MapCellKind kind, const std::string& xrom) {
-    switch (kind) {
-        case MapCellKind::McodeRom:
-            return XromLabel(xrom);
-        case MapCellKind::NameElsewhere:
-            return XromLabel(xrom) + ">";
-        case MapCellKind::UserCode:
-            return "USR";
-        case MapCellKind::Unknown:
-            return "?";
-        case MapCellKind::RegisterSets:
-            return "SR";
-        case MapCellKind::Free:
-            break;
-    }
-    return {};
+    if (kind == MapCellKind::McodeRom) return XromLabel(xrom);
+    if (kind == MapCellKind::NameElsewhere) return XromLabel(xrom) + ">";
+    return MapKindOf(kind).sampleLabel;
 }
 
 // "sectors 3–9, 12 empty", "sector 3 empty" or "no sector empty".

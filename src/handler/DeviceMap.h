@@ -20,13 +20,15 @@ enum class MapCellKind : std::uint8_t {
     RegisterSets,   // the settings register area at the top of the memory
 };
 
-// How each kind is shown: one character on a terminal, a legend text, and a
-// key for --json. MapKinds() lists them in legend order.
+// How each kind is shown: one character on a terminal, a legend text, a
+// key for --json, and the label its cells carry (for a ROM with XROM 12).
+// MapKinds() lists them in legend order.
 struct MapKindInfo {
     MapCellKind kind;
     char symbol;
     const char* legend;
     const char* key;
+    const char* sampleLabel;
 };
 std::span<const MapKindInfo> MapKinds();
 const MapKindInfo& MapKindOf(MapCellKind kind);
