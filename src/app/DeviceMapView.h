@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "handler/DeviceMap.h"
@@ -12,6 +13,7 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
 
 // Every page of the device at a glance: one cell per page, FLASH in rows of
 // 32 with its erase sectors framed, then SRAM, each memory's settings

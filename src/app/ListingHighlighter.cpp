@@ -1,5 +1,8 @@
 #include "ListingHighlighter.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "QtText.h"
 #include "disasm/ListingLinks.h"
 

@@ -52,7 +52,7 @@ ListingView::ListingView(QWidget* parent)
             &ListingView::exportPdf);
     connect(addListingAction("Find\u2026", QKeySequence::Find), &QAction::triggered, this,
             &ListingView::openFindBar);
-    connect(addListingAction("Go to target", Qt::Key_F12), &QAction::triggered, this,
+    connect(addListingAction("Go to target", QKeySequence(Qt::Key_F12)), &QAction::triggered, this,
             [this] { followLinkAt(textCursor().position()); });
     connect(addListingAction("Back", QKeySequence(Qt::ALT | Qt::Key_Left)), &QAction::triggered,
             this, [this] { goBack(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QPlainTextEdit>
 
 #include <functional>

@@ -18,7 +18,8 @@ namespace {
 // The demo ROM in FLASH 10 (sector 1) and SRAM 3, everything else free.
 DeviceMap DemoMap() {
     ContentsList list;
-    for (const RomLocation location : {RomLocation{MemoryType::Flash, 10}, {MemoryType::Sram, 3}}) {
+    const RomLocation demos[] = {{MemoryType::Flash, 10}, {MemoryType::Sram, 3}};
+    for (const RomLocation location : demos) {
         ContentsRow row = ContentsRow::At(location);
         row.cells[ContentsRow::Xrom] = "016";
         row.cells[ContentsRow::Name] = "DEMO";
@@ -68,10 +69,10 @@ class DeviceMapViewTest : public QObject {
         Watch(view, reported);
 
         QTest::mouseClick(&view, Qt::LeftButton, {}, Centre(view, {MemoryType::Flash, 10}));
-        QVERIFY(reported.selected == std::vector<RomLocation>{{MemoryType::Flash, 10}});
+        QVERIFY((reported.selected == std::vector<RomLocation>{{MemoryType::Flash, 10}}));
         QTest::mouseDClick(&view, Qt::LeftButton, {}, Centre(view, {MemoryType::Flash, 10}));
         QTest::mouseDClick(&view, Qt::LeftButton, {}, Centre(view, {MemoryType::Flash, 11}));
-        QCOMPARE(reported.disassemble.size(), 1u);  // a free page has nothing to list
+        QCOMPARE(reported.disassemble.size(), std::size_t{1});  // a free page has nothing to list
         QVERIFY(reported.disassemble[0] == (RomLocation{MemoryType::Flash, 10}));
         reported.selected.clear();
 
@@ -99,7 +100,7 @@ class DeviceMapViewTest : public QObject {
         view.setCurrentLocation({MemoryType::Sram, 40});
         QTest::keyClick(&view, Qt::Key_Down);
         QTest::keyClick(&view, Qt::Key_Return);
-        QCOMPARE(reported.registers, std::vector<MemoryType>{MemoryType::Sram});
+        QVERIFY(reported.registers == std::vector<MemoryType>{MemoryType::Sram});
 
         const std::vector<RomLocation> selected = {{MemoryType::Flash, 11}, {MemoryType::Sram, 3}};
         QVERIFY(reported.selected == selected);
@@ -132,7 +133,7 @@ class DeviceMapViewTest : public QObject {
         QVERIFY(!drop("/tmp/notes.txt", {MemoryType::Flash, 12}));
         QVERIFY(!drop("/tmp/c.rom", {MemoryType::Flash, DeviceMap::kRegisterPage}));
 
-        QCOMPARE(reported.dropped.size(), 2u);
+        QCOMPARE(reported.dropped.size(), std::size_t{2});
         QVERIFY(reported.dropped[0].first == (RomLocation{MemoryType::Sram, 7}));
         QCOMPARE(reported.dropped[0].second, "/tmp/a/CARD.ROM");
         QVERIFY(reported.dropped[1].first == (RomLocation{MemoryType::Flash, 10}));
@@ -166,7 +167,7 @@ class DeviceMapViewTest : public QObject {
         std::unique_ptr<QMenu> empty(view.contextMenuFor({MemoryType::Flash, 30}));
         QCOMPARE(captions(*empty), (QStringList{"Download", "Erase sector 03\u2026"}));
         empty->actions().last()->trigger();
-        QCOMPARE(reported.erase, std::vector<int>{3});
+        QVERIFY(reported.erase == std::vector<int>{3});
 
         std::unique_ptr<QMenu> registers(
             view.contextMenuFor({MemoryType::Flash, DeviceMap::kRegisterPage}));

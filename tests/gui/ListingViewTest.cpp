@@ -144,7 +144,7 @@ class ListingViewTest : public QObject {
         // A folder that is not there: the message names the file.
         chosen = dir.filePath("missing/demo.lst");
         view.saveListing();
-        QCOMPARE(failures.size(), 1);
+        QCOMPARE(failures.size(), qsizetype{1});
         QVERIFY2(failures[0].contains("demo.lst"), qPrintable(failures[0]));
         QVERIFY(!QFile::exists(chosen));
     }
