@@ -268,6 +268,8 @@ void DeviceMapView::mousePressEvent(QMouseEvent* event) {
 void DeviceMapView::mouseDoubleClickEvent(QMouseEvent* event) {
     const auto index = cellIndexAt(event->position().toPoint());
     if (event->button() != Qt::LeftButton || !index) return;
+    current_ = *index;
+    update();
     const MapCell& cell = map_.Cells()[*index];
     if (cell.HoldsRom()) emit disassembleRequested(cell.location);
 }

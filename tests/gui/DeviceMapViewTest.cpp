@@ -89,7 +89,8 @@ class DeviceMapViewTest : public QObject {
         };
         for (const Step& step : steps) {
             QTest::keyClick(&view, step.key);
-            QVERIFY(view.currentLocation() == step.lands);
+            QVERIFY2(view.currentLocation() == step.lands,
+                     qPrintable(QString::number(view.currentLocation().number)));
         }
         QTest::keyClick(&view, Qt::Key_Return);
 

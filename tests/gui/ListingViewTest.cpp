@@ -78,7 +78,7 @@ class ListingViewTest : public QObject {
         QVERIFY(view.goBack());
         QCOMPARE(view.textCursor().blockNumber(), LineStarting(view, "XROM 16,01"));
         QVERIFY(view.goBack());
-        QVERIFY(view.goBack());
+        QCOMPARE(view.textCursor().blockNumber(), LineStarting(view, "            A06A"));
         QVERIFY(!view.goBack());
 
         // A word that leads nowhere (a mainframe address) is no link.
