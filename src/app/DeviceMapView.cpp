@@ -249,11 +249,6 @@ bool DeviceMapView::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void DeviceMapView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    update();
-}
-
 void DeviceMapView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) layOut();
