@@ -20,6 +20,7 @@
 #include "cli/HelpText.h"
 #include "cli/InfoCommand.h"
 #include "cli/ListCommand.h"
+#include "cli/MapCommand.h"
 #include "cli/MemReadCommand.h"
 #include "cli/MemWriteCommand.h"
 #include "cli/MemtestCommand.h"
@@ -58,6 +59,7 @@ constexpr CliCommand kRunners[] = {
     {"info", nullptr, InfoCommand},
     {"list", nullptr, ListCommand},
     {"free", nullptr, FreeCommand},
+    {"map", nullptr, MapCommand},
     {"upload", nullptr, UploadCommand},
     {"download", nullptr, DownloadCommand},
     {"verify", nullptr, VerifyCommand},

@@ -67,6 +67,12 @@ constexpr OptionSpec kListOptions[] = {
     kJson,
 };
 
+constexpr OptionSpec kMapOptions[] = {
+    kHelp,
+    {"narrow", 0, None, "", "16 pages a line"},
+    kJson,
+};
+
 // The options of two lists in one array.
 template <std::size_t N, std::size_t M>
 constexpr std::array<OptionSpec, N + M> Join(const OptionSpec (&first)[N],
@@ -156,6 +162,10 @@ constexpr CommandSpec kCommands[] = {
      "COLUMN is a column caption: XROM, \"ROM Name\", RomRev, #Fncs or \"Rom #\" (any case).\n",
      kListOptions, true},
     {"free", "sram|flash", "print the ROM number of the next free page", "", kJsonOptions, true},
+    {"map", "", "print a map of every page of the Tarvel",
+     "One character per page, 32 pages a line in groups of eight, then the legend and\n"
+     "a summary of the free pages and the empty FLASH sectors.\n",
+     kMapOptions, true},
     {"upload", "FILE sram|flash PAGE|SET", "upload a .rom or .hex image or a .sr set and verify it",
      "FILE is a .rom or .hex image for a PAGE or a .sr file for a SET; - reads\n"
      "standard input (with --format).\n"

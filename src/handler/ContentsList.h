@@ -43,13 +43,19 @@ class ContentsList {
 
     void Clear() {
         rows_.clear();
+        unknownPages_.clear();
         stale_ = false;
     }
     void AddRow(ContentsRow row);
+    // Pages the listing passed over whose head is neither free nor an HP-41
+    // ROM's (random contents): no row, but not free either. Scan order.
+    void AddUnknownPage(RomLocation location) { unknownPages_.push_back(location); }
+    const std::vector<RomLocation>& UnknownPages() const { return unknownPages_; }
     // The device changed under the list (an erase, a wipe): its rows are
     // dropped and the list says it needs a new listing until the next one.
     void MarkStale() {
         rows_.clear();
+        unknownPages_.clear();
         stale_ = true;
     }
     bool Stale() const { return stale_; }
@@ -77,6 +83,7 @@ class ContentsList {
 
   private:
     std::vector<ContentsRow> rows_;
+    std::vector<RomLocation> unknownPages_;
     int sortColumn_ = kNoColumn;
     int previousSortColumn_ = kNoColumn;
     bool stale_ = false;

@@ -87,9 +87,11 @@ WorkResult ContentsListing::ListContents(UiPort& ui, ContentsList& list) {
             if (!ahead.Holds(scan.memory, {RomAddress(page), static_cast<int>(PageHeadWords)})) {
                 readAhead(ahead, scan.memory, page, scan.pages - 1);
             }
+            bool unknown = false;
             if (read(scan.memory, RomAddress(page), PageHeadWords, silentAt)) {
                 std::copy_n(link_.protocol.BlockBuffer().begin(), PageHeadWords, head.begin());
                 row = rowFor(scan.memory, page, head, silentAt);
+                unknown = IsRandomHead(head) && !IsFreeHead(scan.memory, head);
             }
             ui.progress(std::min(++step, kProgressMaximum), kProgressMaximum);
             ui.processPendingEvents();
@@ -97,6 +99,7 @@ WorkResult ContentsListing::ListContents(UiPort& ui, ContentsList& list) {
                 result = NoAnswer(link_, ui, *silentAt, kScanEnded);
             } else {
                 if (row) list.AddRow(std::move(*row));
+                if (unknown) list.AddUnknownPage({scan.memory, page});
                 if (ui.stopRequested() && step < kProgressMaximum + 1)
                     result = WorkResult::Stopped();
             }

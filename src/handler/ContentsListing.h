@@ -31,7 +31,8 @@ class ContentsListing {
 
     ContentsListing(DeviceLink& link, DeviceBusy& busy);
 
-    // Refills `list` in scan order (FLASH, then SRAM). Refused while other
+    // Refills `list` in scan order (FLASH, then SRAM), with the pages of
+    // random contents noted beside the rows. Refused while other
     // device work runs; the list is then left as it was.
     WorkResult ListContents(UiPort& ui, ContentsList& list);
 

@@ -114,6 +114,14 @@ XDG_DATA_HOME=$work/xdg "$tarvel" --simulate list >"$work/out" 2>"$work/err" </d
 contains "$work/out" "FL-010"
 contains "$work/out" "SR-003"
 [ -f "$work/xdg/tarvel-manager/simulated-tarvel.img" ] || fail "the default image was not made"
+# Its map: the demo ROM in FLASH 10 (sector 1) and SRAM 3, then the summary.
+XDG_DATA_HOME=$work/xdg "$tarvel" --simulate map >"$work/out" 2>"$work/err" </dev/null ||
+    fail "map on the default image failed: $(cat "$work/err")"
+contains "$work/out" "  0 ........ ..M..... ........ ........"
+contains "$work/out" "224 ........ ........ ........ .......S"
+grep -A1 '^SRAM$' "$work/out" | grep -qE '^  0 [.?]{3}M[.?]{4} ' || fail "map lacks SR-003: $(cat "$work/out")"
+grep -qE '^FLASH: 254 of 255 pages free, sectors 0, 2–33 empty; SRAM: [0-9]+ of 64 free$' "$work/out" ||
+    fail "map lacks the summary line: $(cat "$work/out")"
 
 # A device that stops answering is never reported as working, erased or full,
 # and a scan of it ends at the first silence (timeout only catches a hang).

@@ -78,6 +78,32 @@ TEST_F(CliJson, InfoFreeAndListHoldTheTextFormsFacts) {
     EXPECT_EQ(fromJson, Lines(tool({"list", "--sort", "XROM"})));
 }
 
+TEST_F(CliJson, MapHoldsTheCellsAndTheSummaryOfTheText) {
+    const std::string rom = folder_.Write("a.rom", Rom(0x012)).string();
+    tool({"upload", rom, "flash", "20", "-y"});
+    ASSERT_EQ(status_, ExitOk) << err_;
+    const nlohmann::json map = json({"map", "--json"});
+    ASSERT_EQ(map["cells"].size(), 255u + 1 + 64 + 1);
+    const nlohmann::json& cell = map["cells"][20];
+    EXPECT_EQ(cell["memory"], "flash");
+    EXPECT_EQ(cell["page"], 20);
+    EXPECT_EQ(cell["kind"], "mcode");
+    EXPECT_EQ(cell["xrom"], "018");
+    EXPECT_EQ(cell["sector"], 2);
+    EXPECT_EQ(map["cells"][255]["kind"], "register_sets");
+    EXPECT_EQ(map["sectors"].size(), 35u);
+    EXPECT_FALSE(map["sectors"][2]["empty"]);
+
+    const std::vector<std::string> text = Lines(tool({"map", "--narrow"}));
+    ASSERT_EQ(status_, ExitOk) << err_;
+    EXPECT_EQ(text.back(), map["summary"].get<std::string>());
+    EXPECT_TRUE(text.back().starts_with(
+        "FLASH: 254 of 255 pages free, sectors 0\u20131, 3\u201333 empty; SRAM: "))
+        << text.back();
+    EXPECT_EQ(text[1], "  0 ........ ........");
+    EXPECT_EQ(text[2], " 16 ....M... ........");
+}
+
 TEST_F(CliJson, ChecksAndVerifyHoldTheTextFormsFacts) {
     const std::vector<std::string> sectors = Lines(tool({"check-flash"}));
     const nlohmann::json flash = json({"check-flash", "--json"});
