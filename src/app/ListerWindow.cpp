@@ -3,13 +3,13 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "ListingView.h"
 #include "QtText.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
@@ -45,7 +45,7 @@ ListerWindow::ListerWindow(IniFile& ini, QWidget* parent)
     setObjectName("FrmLister");
     setWindowTitle("Tarvel Lister");
 
-    EdtList = new QPlainTextEdit(this);
+    EdtList = new ListingView(this);
     EdtList->setObjectName("EdtList");
     EdtList->setAccessibleName("Listing");
     EdtList->setFont(ListingFont());
@@ -63,13 +63,7 @@ ListerWindow::ListerWindow(IniFile& ini, QWidget* parent)
 void ListerWindow::ShowListing(const std::vector<std::string>& lines) {
     const bool opening = !isVisible();
     hide();
-    std::string text;
-    for (const std::string& line : lines) {
-        if (!text.empty() || &line != &lines.front()) text += '\n';
-        text += line;
-    }
-    EdtList->setPlainText(ToQt(text));
-    EdtList->moveCursor(QTextCursor::Start);
+    EdtList->setListing(lines);
     // A window already on screen keeps the width the person gave it.
     if (opening) WidenFor(lines);
     show();

@@ -6,12 +6,13 @@
 #include <vector>
 
 class IniFile;
-class QPlainTextEdit;
+class ListingView;
 
 // The window that shows a disassembly listing. It exists for the whole run,
 // stays hidden until a listing is shown, and keeps its place and size in the
 // INI file from creation to destruction. The text stays editable; edits are
-// not kept and the next listing replaces them.
+// not kept and the next listing replaces them. Its keys: F12 follows a link,
+// Alt+Left goes back, Ctrl+F finds, Ctrl+S saves the listing, Ctrl+P prints.
 class ListerWindow : public ToolWindow {
     Q_OBJECT
 
@@ -23,7 +24,8 @@ class ListerWindow : public ToolWindow {
     // made wide enough for the longest line, as far as the screen allows.
     void ShowListing(const std::vector<std::string>& lines);
 
-    QPlainTextEdit* EdtList = nullptr;
+    // Labels and jump targets are links; find, save, print (ListingView).
+    ListingView* EdtList = nullptr;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

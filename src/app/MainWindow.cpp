@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -41,6 +43,7 @@
 
 #include "AboutBox.h"
 #include "BackupGroup.h"
+#include "DeviceMapView.h"
 #include "ElidedLabel.h"
 #include "FlashSheet.h"
 #include "JtagWindow.h"
@@ -56,6 +59,7 @@
 #include "Widgets.h"
 #include "WindowPlacement.h"
 #include "device/ConnectionStatus.h"
+#include "device/FlashSectorMap.h"
 #include "disasm/Disassembler.h"
 #include "disasm/LabelFiles.h"
 #include "handler/ContentsTreeLink.h"
@@ -163,6 +167,7 @@ MainWindow::MainWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget*
     QWidget* romSheet = buildRomSheet();
     buildStatusBar();
     buildMenus();
+    buildDeviceMap();
 
     ui_ = std::make_unique<QtUiPort>(this, PnlStatus, GaugeProgress, MemoROM, dialogs);
     ui_->rememberFolders(ini_);
@@ -468,6 +473,9 @@ void MainWindow::buildMenus() {
     MainTester = addTool("MainTester", "Tarv Test", 't', "FOR TEST AND DEBUG ONLY!");
     MainBitBang = addTool("MainBitBang", "BitBang", 'b', "FOR TEST AND DEBUG ONLY!");
     MainIOHandler = addTool("MainIOHandler", "IO Handler", 'i', "EXPERIMENTAL!");
+    tools->addSeparator();
+    MainDeviceMap = addTool("MainDeviceMap", "Device Map", 'd', nullptr);
+    MainDeviceMap->setCheckable(true);
 
     QMenu* preferences = addMenu("Preferences", 'r');
     MainPreferences = addItem(preferences, "MainPreferences", "Preferences", 'p',
@@ -981,12 +989,113 @@ void MainWindow::BtnSaveClick() {
     render();
 }
 
-void MainWindow::OpenDroppedFile(const std::string& name) {
+bool MainWindow::OpenDroppedFile(const std::string& name) {
     RomHandler& h = model_.handler;
-    h.FileNamePanel = h.OpenFileByExtension(name) < 1
-                          ? "Error opening file"
-                          : std::filesystem::path(name).filename().string();
+    const bool opened = h.OpenFileByExtension(name) >= 1;
+    h.FileNamePanel =
+        opened ? std::filesystem::path(name).filename().string() : "Error opening file";
     render();
+    return opened;
+}
+
+void MainWindow::buildDeviceMap() {
+    DockDeviceMap = new QDockWidget("Device Map", this);
+    DockDeviceMap->setObjectName("DockDeviceMap");
+    MapView = new DeviceMapView;
+    MapView->setObjectName("DeviceMap");
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(MapView);
+    scroll->setWidgetResizable(true);
+    DockDeviceMap->setWidget(scroll);
+    // Floating beside the window: the window keeps its own size and layout.
+    addDockWidget(Qt::BottomDockWidgetArea, DockDeviceMap);
+    DockDeviceMap->setFloating(true);
+    DockDeviceMap->resize(MapView->sizeHint() + QSize(24, 24));
+    DockDeviceMap->hide();
+    connect(MainDeviceMap, &QAction::toggled, DockDeviceMap, &QDockWidget::setVisible);
+    connect(DockDeviceMap, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        MainDeviceMap->setChecked(visible);
+        if (visible) render();
+    });
+
+    // The contents list's actions, on the page of the cell the menu is for.
+    const auto addPageAction = [this](const char* name, const char* caption, auto run) {
+        auto* action = new QAction(QString::fromLatin1(caption), MapView);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, run);
+        return action;
+    };
+    MapView->setPageActions({
+        addPageAction("MapDownload", "Download",
+                      [this] {
+                          if (SelectMapRow()) RunListPopup(&ListPopup::DownloadSelected);
+                      }),
+        addPageAction("MapVerify", "Verify",
+                      [this] {
+                          MapPageSelected(MapView->menuLocation());
+                          BtnVerifyClick();
+                      }),
+        addPageAction("MapAppendToMod", "Append to MOD file",
+                      [this] {
+                          if (SelectMapRow()) PopAppendtoMODfileClick();
+                      }),
+        addPageAction("MapWipeSram", "Wipe SRAM page",
+                      [this] {
+                          if (MapView->menuLocation().memory != MemoryType::Sram) return;
+                          if (SelectMapRow()) RunListPopup(&ListPopup::WipeSelected);
+                      }),
+    });
+    connect(MapView, &DeviceMapView::pageSelected, this, &MainWindow::MapPageSelected);
+    connect(MapView, &DeviceMapView::registerSetsSelected, this, &MainWindow::SelectMemory);
+    connect(MapView, &DeviceMapView::disassembleRequested, this, &MainWindow::MapDisassemble);
+    connect(MapView, &DeviceMapView::fileDropped, this, &MainWindow::MapFileDropped);
+    connect(MapView, &DeviceMapView::eraseSectorRequested, this, &MainWindow::MapEraseSector);
+}
+
+void MainWindow::MapPageSelected(RomLocation location) {
+    if (desk_.busy.IsBusy()) return;
+    model_.listPopup.ChooseTarget(*ui_, location);
+    render();
+}
+
+void MainWindow::MapDisassemble(RomLocation location) {
+    MapPageSelected(location);
+    bool downloaded = false;
+    runDeviceWork([this, &downloaded] { downloaded = model_.topBar.Download(*ui_).done(); });
+    if (downloaded) BtnDisAsmClick();
+}
+
+void MainWindow::MapFileDropped(RomLocation location, const QString& path) {
+    if (desk_.busy.IsBusy() || !OpenDroppedFile(FileNameFromQt(path))) return;
+    MapPageSelected(location);
+    BtnUploadClick();
+}
+
+void MainWindow::MapEraseSector(int sector) {
+    const std::span<const FlashSector> map = desk_.flashPage.Sectors();
+    if (sector < 0 || static_cast<std::size_t>(sector) >= map.size()) return;
+    const auto index = static_cast<std::size_t>(sector);
+    WorkResult result = WorkResult::Refused();
+    runDeviceWork([&] {
+        result = desk_.flashPage.EraseSector(*ui_, {map[index].start, map[index].last()},
+                                             FlashSectorLine(map, index));
+    });
+    if (result.outcome != WorkResult::Outcome::Refused) {
+        model_.contents.MarkStale();
+        render();
+    }
+}
+
+bool MainWindow::SelectMapRow() {
+    const RomLocation location = MapView->menuLocation();
+    const std::optional<std::size_t> row = model_.contents.FindRow(location);
+    if (!row) {
+        ui_->statusText("No ROM listed at " + RomLocationTag(location.memory, location.number));
+        return false;
+    }
+    model_.contents.SelectOnly(row);
+    render();
+    return true;
 }
 
 bool MainWindow::CanOpenDropped(const QMimeData* data) {
@@ -1125,6 +1234,9 @@ void MainWindow::render() {
     ChkAuto->setChecked(model_.autoFind.Checked);
     SRSheet->render();
     FLASHSheet->render();
+    if (DockDeviceMap->isVisible()) {
+        MapView->setMap(DeviceMap(model_.contents, desk_.link.connection.FlashType));
+    }
     UpdateControlStates();
     setWindowTitle(WindowTitle());
 }

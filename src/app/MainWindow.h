@@ -28,8 +28,10 @@ class UiPort;
 class UpDownEdit;
 class DeviceDesk;
 struct WorkResult;
+class DeviceMapView;
 class QAction;
 class QCheckBox;
+class QDockWidget;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -116,8 +118,9 @@ class MainWindow : public QMainWindow {
     void BtnMove8KClick();
     void CpldUpgradeClick();
 
-    // Opens a file as File > Open does, by its extension (a dropped file).
-    void OpenDroppedFile(const std::string& name);
+    // Opens a file as File > Open does, by its extension (a dropped file);
+    // false when it did not open.
+    bool OpenDroppedFile(const std::string& name);
 
     // The connection and the automatic free-page search wait for the first
     // paint; this tells whether they ran.
@@ -191,6 +194,18 @@ class MainWindow : public QMainWindow {
     // The "Backup" group's buttons and the MOD tab's upload placement.
     void RunBackup(const std::function<void(DeviceBackup&, const BackupOptions&)>& button);
     WorkResult PlaceModPages(UiPort& ui);
+    // The device map: a dock (hidden until Tools > Device Map) over the last
+    // listing. A page chosen there becomes the top bar's target; its menu
+    // runs the contents list's actions on that page's row, with their
+    // questions; a file dropped on a page is opened and uploaded there.
+    void buildDeviceMap();
+    void MapPageSelected(RomLocation location);
+    void MapDisassemble(RomLocation location);
+    void MapFileDropped(RomLocation location, const QString& path);
+    void MapEraseSector(int sector);
+    // The contents list's row of the map's menu page selected alone; false,
+    // with a status text, when the page is not listed.
+    bool SelectMapRow();
     // Runs device work started here: the stop request cleared first, the
     // window rendered afterwards.
     template <class Work>
@@ -277,4 +292,8 @@ class MainWindow : public QMainWindow {
     QAction* MainPreferences = nullptr;
     QAction* MainAbout = nullptr;
     QAction* ListTarv = nullptr;  // F5
+    QAction* MainDeviceMap = nullptr;
+
+    QDockWidget* DockDeviceMap = nullptr;
+    DeviceMapView* MapView = nullptr;
 };

@@ -38,20 +38,23 @@ WorkResult ListPopup::downloadSelected(UiPort& ui) {
     if (busy_.IsBusy()) return WorkResult::Refused();
     const auto selected = list_.SelectedRows();
     if (selected.size() != 1) return WorkResult::Refused();
-    const RomLocation* location = &list_.Row(selected[0]).location;
-
-    autoFind_.Checked = false;
-    autoFind_.Toggled(ui);
-    handler_.SelectMemory(location->memory);
-    // After the memory change: selecting SRAM limits a number field above 63,
-    // which would otherwise overwrite the row's number.
-    handler_.SelectedRomNumber = location->number;
-    handler_.Top.upDownMaximum =
-        location->memory == MemoryType::Sram ? MaxSramRom : kFlashUpDownMaximum;
-    handler_.Tree.RomNumberTextChanged(DecStr(location->number));
-    handler_.ShowPage(HandlerPage::Rom);
+    ChooseTarget(ui, list_.Row(selected[0]).location);
     if (TargetChosen) TargetChosen();
     return Download ? Download(ui) : WorkResult::Refused();
+}
+
+void ListPopup::ChooseTarget(UiPort& ui, RomLocation location) {
+    autoFind_.Checked = false;
+    autoFind_.Toggled(ui);
+    handler_.SelectMemory(location.memory);
+    // After the memory change: selecting SRAM limits a number field above 63,
+    // which would otherwise overwrite the row's number.
+    handler_.SelectedRomNumber = location.number;
+    handler_.Top.upDownMaximum =
+        location.memory == MemoryType::Sram ? MaxSramRom : kFlashUpDownMaximum;
+    handler_.Tree.RomNumberTextChanged(DecStr(location.number));
+    handler_.ShowPage(HandlerPage::Rom);
+    handler_.RomNumberTextChanged(DecStr(location.number));
 }
 
 WorkResult ListPopup::WipeSelected(UiPort& ui) {

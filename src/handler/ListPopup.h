@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "model/MemoryMap.h"
 #include "work/WorkResult.h"
 
 class AutoFind;
@@ -25,6 +26,9 @@ class ListPopup {
     // The download, then the ROM file save dialog; nothing without exactly
     // one row selected.
     WorkResult SaveSelected(UiPort& ui);
+    // "Auto" off, then the page at `location` chosen in the top bar and in
+    // the register editor's number field, the "ROM Handler" tab active.
+    void ChooseTarget(UiPort& ui, RomLocation location);
     // Wipes the selected SRAM pages (SramWipe); FLASH rows are skipped. A
     // wipe that wrote marks the list stale: its rows are dropped until the
     // next listing.

@@ -5,11 +5,18 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ListerWindow.h"
+#include "ListingView.h"
 #include "prefs/IniFile.h"
 #include "prefs/WindowPositions.h"
 
@@ -100,6 +107,40 @@ class ListerTest : public QObject {
         // The next listing replaces the edit.
         lister.ShowListing({"NEW"});
         QCOMPARE(lister.EdtList->toPlainText(), "NEW");
+    }
+
+    // The Lister's listing is navigable: F12 on a label goes to its line and
+    // Alt+Left back, and a saved listing holds the text the window shows.
+    void listingLinksLeadToTheirLabelAndSaveWhatIsShown() {
+        IniFile ini(iniPath());
+        ListerWindow lister(ini);
+        std::ifstream in(TARVEL_SOURCE_DIR "/tests/data/demo.lst");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        lister.ShowListing(lines);
+        QVERIFY(QTest::qWaitForWindowActive(&lister));
+        lister.EdtList->setFocus();
+        // The line naming "VIEWR" calls LB_A0A0.
+        const QTextDocument& text = *lister.EdtList->document();
+        const QTextBlock call = text.find(QRegularExpression("^\"VIEWR\"")).block();
+        const QTextBlock label = text.find(QRegularExpression("^LB_A0A0")).block();
+        QVERIFY(call.isValid() && label.isValid());
+        QTextCursor cursor(lister.EdtList->document());
+        cursor.setPosition(call.position() + static_cast<int>(call.text().indexOf("LB_A0A0", 17)) + 2);
+        lister.EdtList->setTextCursor(cursor);
+        QTest::keyClick(lister.EdtList, Qt::Key_F12);
+        QCOMPARE(lister.EdtList->textCursor().blockNumber(), label.blockNumber());
+        QTest::keyClick(lister.EdtList, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(lister.EdtList->textCursor().blockNumber(), call.blockNumber());
+
+        const QString file = dir_.filePath("listing.lst");
+        QCOMPARE(lister.EdtList->saveTo(file), QString());
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        // Every line ends with a line break, the last one too.
+        QString shown = lister.EdtList->toPlainText();
+        if (!shown.endsWith('\n')) shown += '\n';
+        QCOMPARE(QString::fromUtf8(saved.readAll()), shown);
     }
 };
 

@@ -1,0 +1,105 @@
+#include <QAction>
+#include <QDockWidget>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTest>
+#include <QUrl>
+
+#include <string>
+#include <vector>
+
+#include "AppHarness.h"
+#include "DeviceMapView.h"
+#include "model/RomFile.h"
+#include "sim/DemoImage.h"
+
+namespace {
+
+const std::string kDemoRom = std::string(TARVEL_SOURCE_DIR) + "/data/demo.rom";
+
+RomImage DemoRom() {
+    RomImage demo{};
+    ReadRomFile(kDemoRom, demo);
+    return demo;
+}
+
+// The window with the demo ROM in FLASH page 10 and SRAM page 3, listed,
+// and its map shown.
+DeviceMapView& StartListed(AppHarness& app) {
+    app.start();
+    PlaceDemoRom(*app.sim, DemoRom());
+    app.child<QAction>("MainDeviceMap")->trigger();
+    app.child<QAction>("ListTarv")->trigger();
+    return *app.child<DeviceMapView>("DeviceMap");
+}
+
+// Drops `path` on the map's cell at `at` as a drag from a file manager would.
+void DropFile(DeviceMapView& map, const std::string& path, RomLocation at) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    const QPoint point = map.cellRect(at).center();
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&map, &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&map, &move);
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&map, &drop);
+}
+
+}  // namespace
+
+class DeviceMapWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // The map follows the listing; a click or Enter on a page makes it the
+    // top bar's target, with "Auto" off.
+    void clickAndKeyboardChooseTheTopBarsPage() {
+        AppHarness app;
+        DeviceMapView& map = StartListed(app);
+        QVERIFY(app.child<QDockWidget>("DockDeviceMap")->isVisible());
+        QVERIFY(map.map().CellAt({MemoryType::Flash, 10})->kind == MapCellKind::McodeRom);
+
+        QTest::mouseClick(&map, Qt::LeftButton, {}, map.cellRect({MemoryType::Sram, 3}).center());
+        QVERIFY(app.child<QRadioButton>("RadioSRAM")->isChecked());
+        QCOMPARE(app.child<QLineEdit>("EdtROMNum")->text(), "3");
+        QCOMPARE(app.child<QLineEdit>("EdtROMAddress")->text(), "$03000");
+        QVERIFY(!app.window->model().autoFind.Checked);
+
+        map.setCurrentLocation({MemoryType::Flash, 10});
+        map.setFocus();
+        QTest::keyClick(&map, Qt::Key_Right);
+        QTest::keyClick(&map, Qt::Key_Return);
+        QVERIFY(app.child<QRadioButton>("RadioFLASH")->isChecked());
+        QCOMPARE(app.child<QLineEdit>("EdtROMNum")->text(), "11");
+    }
+
+    // A ROM file dropped on a free page asks as the upload does and lands
+    // there; on a FLASH page that holds a ROM the upload refuses and the
+    // page keeps what it held.
+    void aDropUploadsWhereItLands() {
+        AppHarness app;
+        DeviceMapView& map = StartListed(app);
+        const RomImage demo = DemoRom();
+
+        app.dialogs.events.clear();
+        DropFile(map, kDemoRom, {MemoryType::Sram, 9});
+        QCOMPARE(app.dialogs.confirmations(), std::vector<std::string>{"Program Current ROM?"});
+        QCOMPARE(app.sim->sram(RomAddress(9)), demo[0]);
+        QCOMPARE(app.sim->sram(RomAddress(9) + 0xFFF), demo[0xFFF]);
+
+        const std::string other = app.writeFile("other.rom", EncodeRomBytes(RomImage{}));
+        app.dialogs.events.clear();
+        DropFile(map, other, {MemoryType::Flash, 10});
+        QCOMPARE(app.dialogs.warnings(), std::vector<std::string>{"FLASH is not empty"});
+        QVERIFY(app.dialogs.confirmations().empty());
+        QCOMPARE(app.sim->flash(RomAddress(10)), demo[0]);
+        QCOMPARE(app.sim->flash(RomAddress(10) + 0xFFF), demo[0xFFF]);
+    }
+};
+
+QTEST_MAIN(DeviceMapWindowTest)
+#include "DeviceMapWindowTest.moc"
