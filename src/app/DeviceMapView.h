@@ -53,6 +53,8 @@ class DeviceMapView : public QWidget {
     // Where a cell is drawn; empty when the map has no such cell.
     QRect cellRect(RomLocation location) const;
     QSize sizeHint() const override;
+    // The whole map: cells are never squeezed, a scroll area scrolls instead.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
   signals:
     void pageSelected(RomLocation location);

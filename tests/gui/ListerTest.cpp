@@ -1,11 +1,11 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -126,7 +126,8 @@ class ListerTest : public QObject {
         const QTextBlock label = text.find(QRegularExpression("^LB_A0A0")).block();
         QVERIFY(call.isValid() && label.isValid());
         QTextCursor cursor(lister.EdtList->document());
-        cursor.setPosition(call.position() + static_cast<int>(call.text().indexOf("LB_A0A0", 17)) + 2);
+        cursor.setPosition(call.position() + static_cast<int>(call.text().indexOf("LB_A0A0", 17)) +
+                           2);
         lister.EdtList->setTextCursor(cursor);
         QTest::keyClick(lister.EdtList, Qt::Key_F12);
         QCOMPARE(lister.EdtList->textCursor().blockNumber(), label.blockNumber());
