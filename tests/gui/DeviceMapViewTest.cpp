@@ -1,16 +1,14 @@
 #include <QAction>
-#include <QDragEnterEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "DeviceMapView.h"
+#include "FileDrop.h"
 #include "device/DeviceConnection.h"
 
 namespace {
@@ -115,19 +113,8 @@ class DeviceMapViewTest : public QObject {
         Reported reported;
         Watch(view, reported);
 
-        // Returns whether the drop was taken.
         const auto drop = [&view](const QString& path, RomLocation at) {
-            QMimeData data;
-            data.setUrls({QUrl::fromLocalFile(path)});
-            const QPoint point = Centre(view, at);
-            QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(&view, &enter);
-            QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(&view, &move);
-            if (!move.isAccepted()) return false;
-            QDropEvent dropped(point, Qt::CopyAction, &data, Qt::LeftButton, {});
-            QCoreApplication::sendEvent(&view, &dropped);
-            return dropped.isAccepted();
+            return DropFile(view, path, Centre(view, at));
         };
         QVERIFY(drop("/tmp/a/CARD.ROM", {MemoryType::Sram, 7}));
         QVERIFY(drop("/tmp/b.hex", {MemoryType::Flash, 10}));

@@ -1,18 +1,16 @@
 #include <QAction>
 #include <QDockWidget>
-#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QRadioButton>
 #include <QTest>
-#include <QUrl>
 
 #include <string>
 #include <vector>
 
 #include "AppHarness.h"
 #include "DeviceMapView.h"
+#include "FileDrop.h"
 #include "model/RomFile.h"
 #include "sim/DemoImage.h"
 
@@ -34,19 +32,6 @@ DeviceMapView& StartListed(AppHarness& app) {
     app.child<QAction>("MainDeviceMap")->trigger();
     app.child<QAction>("ListTarv")->trigger();
     return *app.child<DeviceMapView>("DeviceMap");
-}
-
-// Drops `path` on the map's cell at `at` as a drag from a file manager would.
-void DropFile(DeviceMapView& map, const std::string& path, RomLocation at) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    const QPoint point = map.cellRect(at).center();
-    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(&map, &enter);
-    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(&map, &move);
-    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(&map, &drop);
 }
 
 }  // namespace
@@ -86,14 +71,16 @@ class DeviceMapWindowTest : public QObject {
         const RomImage demo = DemoRom();
 
         app.dialogs.events.clear();
-        DropFile(map, kDemoRom, {MemoryType::Sram, 9});
+        QVERIFY(DropFile(map, QString::fromStdString(kDemoRom),
+                         map.cellRect({MemoryType::Sram, 9}).center()));
         QCOMPARE(app.dialogs.confirmations(), std::vector<std::string>{"Program Current ROM?"});
         QCOMPARE(app.sim->sram(RomAddress(9)), demo[0]);
         QCOMPARE(app.sim->sram(RomAddress(9) + 0xFFF), demo[0xFFF]);
 
         const std::string other = app.writeFile("other.rom", EncodeRomBytes(RomImage{}));
         app.dialogs.events.clear();
-        DropFile(map, other, {MemoryType::Flash, 10});
+        QVERIFY(DropFile(map, QString::fromStdString(other),
+                         map.cellRect({MemoryType::Flash, 10}).center()));
         QCOMPARE(app.dialogs.warnings(), std::vector<std::string>{"FLASH is not empty"});
         QVERIFY(app.dialogs.confirmations().empty());
         QCOMPARE(app.sim->flash(RomAddress(10)), demo[0]);
