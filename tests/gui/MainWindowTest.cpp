@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "AppHarness.h"
+#include "ListingView.h"
 #include "QtUiPort.h"
 #include "SignalCloser.h"
 #include "UpDownEdit.h"
