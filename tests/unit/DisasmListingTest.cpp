@@ -132,8 +132,9 @@ TEST(DisasmListing, FirstStoredLabelWins) {
     // Without Auto Label Generation no label is stored at all.
     options.autoLabel = false;
     for (const std::string& line : Listing(image, options, labels)) {
-        if (!line.empty() && line != "            END OF USER CODE")
+        if (!line.empty() && line != "            END OF USER CODE") {
             EXPECT_EQ(line.substr(0, 12), std::string(12, ' ')) << line;
+        }
     }
 }
 
