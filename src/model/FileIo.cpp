@@ -8,8 +8,11 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "model/MappedFile.h"
 
 namespace fs = std::filesystem;
 
@@ -292,6 +295,9 @@ std::string ReadWholeFile(const fs::path& name, std::size_t maxBytes, std::strin
     if (std::string failure = OpenForReading(name, file, size); !failure.empty()) return failure;
     // A file too large already is not read at all.
     if (size > maxBytes) return TooLarge(name, maxBytes);
+    // Room for the whole file and one byte more, so a large file is not
+    // copied as the string grows.
+    bytes.reserve(size + 1);
     // One byte more than allowed tells a file that grew too long meanwhile
     // (SIZE_MAX, which cannot grow, stays as it is).
     if (const int error = ReadUpTo(file.get(), std::max(maxBytes, maxBytes + 1), bytes)) {
@@ -301,6 +307,23 @@ std::string ReadWholeFile(const fs::path& name, std::size_t maxBytes, std::strin
     bytes.clear();
     bytes.shrink_to_fit();
     return TooLarge(name, maxBytes);
+}
+
+std::string MapWholeFile(const fs::path& name, std::size_t maxBytes,
+                         std::unique_ptr<MappedFile>& mapped) {
+    Descriptor file;
+    std::size_t size = 0;
+    if (std::string failure = OpenForReading(name, file, size); !failure.empty()) return failure;
+    if (size > maxBytes) return TooLarge(name, maxBytes);
+    if (size == 0) {
+        mapped = std::make_unique<MappedFile>();
+        return {};
+    }
+    // Populated at once: one call reads the pages in instead of a fault each.
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, file.get(), 0);
+    if (address == MAP_FAILED) return Failure("read", name, Reason(errno));
+    mapped = std::make_unique<MappedFile>(address, size);
+    return {};
 }
 
 bool FileIsMissing(const fs::path& name) {

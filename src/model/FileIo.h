@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,14 @@ std::string ReadFileBytes(const std::filesystem::path& name, std::size_t maxByte
 // `bytes` left empty; after a read error `bytes` holds what was read before it.
 std::string ReadWholeFile(const std::filesystem::path& name, std::size_t maxBytes,
                           std::string& bytes);
+
+class MappedFile;
+
+// Maps a whole file of at most `maxBytes` bytes read-only into memory, with
+// the same checks and messages as ReadWholeFile; `mapped` is set only on
+// success. See MappedFile for when a mapping is safe.
+std::string MapWholeFile(const std::filesystem::path& name, std::size_t maxBytes,
+                         std::unique_ptr<MappedFile>& mapped);
 
 // True when nothing is found at name, following symbolic links (a link whose
 // target is missing counts as missing). Any other problem (no permission, a

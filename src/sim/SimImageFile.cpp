@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <cstring>
+#include <vector>
+
+#include "model/MappedFile.h"
 
 namespace {
 
@@ -17,17 +20,17 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-std::uint8_t getU8(const std::string& in, std::size_t at) {
-    return static_cast<std::uint8_t>(in[at]);
+std::uint8_t getU8(std::span<const std::uint8_t> in, std::size_t at) {
+    return in[at];
 }
 
-std::uint32_t getU32(const std::string& in, std::size_t at) {
+std::uint32_t getU32(std::span<const std::uint8_t> in, std::size_t at) {
     return getU8(in, at) | getU8(in, at + 1) << 8 | getU8(in, at + 2) << 16 |
            std::uint32_t{getU8(in, at + 3)} << 24;
 }
 
 // Cells are stored little-endian; on a little-endian host that is a plain copy.
-void putWords(std::vector<std::uint8_t>& out, const std::vector<std::uint16_t>& words) {
+void putWords(std::vector<std::uint8_t>& out, std::span<const std::uint16_t> words) {
     const std::size_t at = out.size();
     out.resize(at + 2 * words.size());
     if (words.empty()) return;  // no cells: data() may be null
@@ -41,28 +44,39 @@ void putWords(std::vector<std::uint8_t>& out, const std::vector<std::uint16_t>& 
     }
 }
 
-std::vector<std::uint16_t> getWords(const std::string& in, std::size_t at, std::uint32_t count) {
-    std::vector<std::uint16_t> words(count);
-    if (count == 0) return words;  // no cells: data() may be null
+// The cells of a loaded image: on a little-endian host a view of the mapped
+// file itself (the cells start at an even offset of a page-aligned mapping),
+// else converted into words the returned storage keeps.
+SimImage viewCells(std::shared_ptr<const MappedFile> file, std::uint32_t sramWords,
+                   std::uint32_t flashWords) {
+    const std::span<const std::uint8_t> bytes = file->bytes().subspan(kHeaderBytes);
+    SimImage image;
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(words.data(), in.data() + at, 2 * std::size_t{count});
+        const auto* cells = reinterpret_cast<const std::uint16_t*>(bytes.data());
+        image.sram = {cells, sramWords};
+        image.flashCells = {cells + sramWords, flashWords};
+        image.storage = std::move(file);
     } else {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            words[i] =
-                static_cast<std::uint16_t>(getU8(in, at + 2 * i) | getU8(in, at + 2 * i + 1) << 8);
+        auto words = std::make_shared<std::vector<std::uint16_t>>(sramWords + flashWords);
+        for (std::size_t i = 0; i < words->size(); ++i) {
+            (*words)[i] = static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
         }
+        image.sram = {words->data(), sramWords};
+        image.flashCells = {words->data() + sramWords, flashWords};
+        image.storage = std::move(words);
     }
-    return words;
+    return image;
 }
 
 }  // namespace
 
 bool loadSimImage(const std::string& path, SimImage& image, std::string& error) {
-    std::string bytes;
-    if (std::string failure = ReadWholeFile(path, kMaxImageBytes, bytes); !failure.empty()) {
+    std::unique_ptr<MappedFile> mapped;
+    if (std::string failure = MapWholeFile(path, kMaxImageBytes, mapped); !failure.empty()) {
         error = std::move(failure);
         return false;
     }
+    const std::span<const std::uint8_t> bytes = mapped->bytes();
     if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 ||
         getU32(bytes, 8) != kVersion) {
         error = path + " is not a simulator image";
@@ -80,10 +94,9 @@ bool loadSimImage(const std::string& path, SimImage& image, std::string& error) 
         error = path + " has a damaged header or the wrong length";
         return false;
     }
+    image = viewCells(std::move(mapped), sramWords, flashWords);
     image.flash = static_cast<FlashBoot>(flash);
     image.doubleSram = doubleSram;
-    image.sram = getWords(bytes, kHeaderBytes, sramWords);
-    image.flashCells = getWords(bytes, kHeaderBytes + 2 * std::size_t{sramWords}, flashWords);
     return true;
 }
 
@@ -99,6 +112,21 @@ std::string encodeSimImage(const SimImage& image) {
     putWords(bytes, image.sram);
     putWords(bytes, image.flashCells);
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::string encodeSimImage(FlashBoot flash, bool doubleSram, const SimWordArray& sram,
+                           const SimWordArray& flashCells) {
+    const std::vector<std::uint16_t> sramWords = sram.snapshot();
+    const std::vector<std::uint16_t> flashWords = flashCells.snapshot();
+    return encodeSimImage({flash, doubleSram, sramWords, flashWords, nullptr});
+}
+
+bool simImageFileHolds(const std::string& path, const std::string& bytes) {
+    std::unique_ptr<MappedFile> held;
+    if (!MapWholeFile(path, kMaxImageBytes, held).empty()) return false;
+    const std::span<const std::uint8_t> cells = held->bytes();
+    return cells.size() == bytes.size() &&
+           std::memcmp(cells.data(), bytes.data(), bytes.size()) == 0;
 }
 
 bool saveSimImage(const std::string& path, const std::string& bytes, const FileWriteCalls& calls,

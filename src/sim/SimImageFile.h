@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "model/FileIo.h"
 #include "sim/SimConfig.h"
+#include "sim/SimWordArray.h"
 
 // The simulated board's memories on disk.
 //
@@ -21,18 +23,30 @@
 //              F x u16  FLASH cells from address 0
 // Anything else (short, long, other magic or version, sizes that do not fit
 // the flags) is rejected as a whole.
+//
+// An image's cells are views: of the caller's words to encode, of the file's
+// own bytes when loaded (kept by `storage`, which drops them when the last
+// copy of the image ends).
 struct SimImage {
     FlashBoot flash = FlashBoot::Top;
     bool doubleSram = true;
-    std::vector<std::uint16_t> sram;
-    std::vector<std::uint16_t> flashCells;
+    std::span<const std::uint16_t> sram;
+    std::span<const std::uint16_t> flashCells;
+    std::shared_ptr<const void> storage;
 };
 
 // False with a reason in error when the file cannot be read (only a regular
-// file is) or is not a valid image; image is then untouched.
+// file is) or is not a valid image; image is then untouched. The file is
+// mapped, not copied: load only an image this program holds locked, and let
+// the image end once its cells are taken.
 bool loadSimImage(const std::string& path, SimImage& image, std::string& error);
 // The file's bytes for image.
 std::string encodeSimImage(const SimImage& image);
+// The file's bytes for a board's memories.
+std::string encodeSimImage(FlashBoot flash, bool doubleSram, const SimWordArray& sram,
+                           const SimWordArray& flashCells);
+// The file at path holds exactly bytes (false when it cannot be read).
+bool simImageFileHolds(const std::string& path, const std::string& bytes);
 // Writes bytes (an encoded image) through the safe-write helper with the given
 // calls: a synced temporary file beside path, renamed over path, so a crash
 // never leaves a half-written image behind; error is empty on success.

@@ -11,6 +11,7 @@ std::uint16_t SimWordArray::get(std::uint32_t cell) const {
 }
 
 void SimWordArray::set(std::uint32_t cell, std::uint16_t value) {
+    ++changes_;
     page(cell)[cell % kPageWords] = value;
 }
 
@@ -25,6 +26,7 @@ std::uint16_t* SimWordArray::page(std::uint32_t cell) {
 }
 
 void SimWordArray::reset(std::uint32_t first, std::uint32_t count) {
+    ++changes_;
     const std::uint32_t end = std::min(first + count, size_);
     for (std::uint32_t cell = first; cell < end;) {
         if (cell % kPageWords == 0 && end - cell >= kPageWords) {
@@ -50,10 +52,19 @@ std::vector<std::uint16_t> SimWordArray::snapshot() const {
 }
 
 void SimWordArray::assign(std::span<const std::uint16_t> words) {
+    ++changes_;
     const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(words.size(), size_));
     std::uint32_t cell = 0;
     for (; cell + kPageWords <= count; cell += kPageWords) {
         auto& p = pages_[cell / kPageWords];
+        bool powerUp = true;
+        for (std::uint32_t i = 0; i < kPageWords && powerUp; ++i) {
+            powerUp = words[cell + i] == powerUp_(cell + i);
+        }
+        if (powerUp) {
+            p.reset();
+            continue;
+        }
         if (!p) p = std::make_unique_for_overwrite<std::uint16_t[]>(kPageWords);
         std::copy_n(words.begin() + cell, kPageWords, p.get());
     }

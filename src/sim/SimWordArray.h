@@ -23,8 +23,13 @@ class SimWordArray {
     void reset(std::uint32_t first, std::uint32_t count);
 
     // All cells in order, and the reverse for loading (extra words ignored).
+    // A loaded page that holds only power-up values stays untouched.
     std::vector<std::uint16_t> snapshot() const;
     void assign(std::span<const std::uint16_t> words);
+
+    // Counts every set, reset and assign: equal counts mean no cell changed
+    // in between.
+    std::uint64_t changes() const { return changes_; }
 
   private:
     static constexpr std::uint32_t kPageWords = 4096;
@@ -34,4 +39,5 @@ class SimWordArray {
     std::uint32_t size_;
     PowerUpValue powerUp_;
     std::vector<std::unique_ptr<std::uint16_t[]>> pages_;  // null: untouched
+    std::uint64_t changes_ = 0;
 };

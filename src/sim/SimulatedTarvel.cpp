@@ -32,14 +32,19 @@ std::unique_ptr<SimBoard> SimulatedTarvel::buildBoard() {
     if (loaded) {
         config_.flash = image.flash;
         config_.doubleSram = image.doubleSram;
-        savedImage_ = encodeSimImage(image);
     }
     auto board = std::make_unique<SimBoard>(clock_, config_, faults_);
     if (loaded) {
         board->sram().cells().assign(image.sram);
         board->flash().cells().assign(image.flashCells);
+        onDisk_ = true;
+        savedChanges_ = board->sram().cells().changes() + board->flash().cells().changes();
     }
     return board;
+}
+
+std::uint64_t SimulatedTarvel::cellChanges() const {
+    return board_->sram().cells().changes() + board_->flash().cells().changes();
 }
 
 bool SimulatedTarvel::save(std::string* error) {
@@ -49,14 +54,16 @@ bool SimulatedTarvel::save(std::string* error) {
     } else if (inUse_) {
         reason = loadError_;
     } else {
-        std::string bytes =
-            encodeSimImage({config_.flash, config_.doubleSram, board_->sram().cells().snapshot(),
-                            board_->flash().cells().snapshot()});
-        if (bytes == savedImage_) return true;
-        const bool saved = saveSimImage(config_.imagePath, bytes, lock_.writeCalls(), reason);
+        if (onDisk_ && cellChanges() == savedChanges_) return true;
+        const std::string bytes = encodeSimImage(config_.flash, config_.doubleSram,
+                                                 board_->sram().cells(), board_->flash().cells());
+        // Cells written back as they were leave the file alone.
+        const bool saved = (onDisk_ && simImageFileHolds(config_.imagePath, bytes)) ||
+                           saveSimImage(config_.imagePath, bytes, lock_.writeCalls(), reason);
         lock_.settle(config_.imagePath);
         if (saved) {
-            savedImage_ = std::move(bytes);
+            onDisk_ = true;
+            savedChanges_ = cellChanges();
             return true;
         }
     }

@@ -97,7 +97,7 @@ class SimulatedTarvel : public FtDriver {
     bool imageInUse() const { return inUse_; }
     // No image was loaded or saved yet (the file was missing, empty or did
     // not load): the memories started fresh.
-    bool newImage() const { return savedImage_.empty(); }
+    bool newImage() const { return !onDisk_; }
 
     FtStatus ListDevices(std::uint32_t& count) override;
     FtStatus ListDevices(std::uint32_t index, char* buffer, std::uint32_t flags) override;
@@ -132,16 +132,19 @@ class SimulatedTarvel : public FtDriver {
     void chargeFlashWork();
     void logWrite(const std::uint8_t* bytes, std::uint32_t count);
     std::unique_ptr<SimBoard> buildBoard();
+    // Changes of both memories' cells so far.
+    std::uint64_t cellChanges() const;
 
     Clock& clock_;
     SimConfig config_;
     SimFaults faults_;
     std::string loadError_;
-    // The image file held for the simulator's life, and its content as
-    // loaded or last saved (empty for a new image).
+    // The image file held for the simulator's life; whether it holds the
+    // memories as they were at cellChanges() == savedChanges_.
     SimImageLock lock_;
     bool inUse_ = false;
-    std::string savedImage_;
+    bool onDisk_ = false;
+    std::uint64_t savedChanges_ = 0;
     std::unique_ptr<SimBoard> board_;
     MpsseEngine engine_;
     SimReplyQueue queue_;

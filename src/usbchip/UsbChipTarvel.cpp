@@ -24,9 +24,8 @@ UsbChipTarvel::UsbChipTarvel(Clock& clock, const std::string& image) : image_(im
 
 UsbChipTarvel::~UsbChipTarvel() {
     if (image_.empty() || !loadError_.empty() || !changed_) return;
-    const std::string bytes =
-        encodeSimImage({config_.flash, config_.doubleSram, board_->sram().cells().snapshot(),
-                        board_->flash().cells().snapshot()});
+    const std::string bytes = encodeSimImage(config_.flash, config_.doubleSram,
+                                             board_->sram().cells(), board_->flash().cells());
     std::string error;
     if (!saveSimImage(image_, bytes, lock_.writeCalls(), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -102,11 +102,13 @@ TEST(FileIo, ASimulatorImageWithoutCellsSavesAndIsRefusedOnLoad) {
     std::string error;
     EXPECT_TRUE(saveSimImage(name, encodeSimImage(SimImage{}), SystemFileWriteCalls(), error))
         << error;
+    const std::vector<std::uint16_t> before{1};
     SimImage image;
-    image.sram = {1};
+    image.sram = before;
     EXPECT_FALSE(loadSimImage(name, image, error));
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(image.sram, std::vector<std::uint16_t>{1});
+    EXPECT_EQ(image.sram.data(), before.data());
+    EXPECT_EQ(image.sram.size(), 1u);
 }
 
 TEST(FileIo, WholeFileReadRefusesOneByteTooMany) {

@@ -57,16 +57,34 @@ TEST(SimulatedTarvelImage, MemoriesAndChipSurviveARestart) {
     EXPECT_EQ(sim.flash(0x00001), 0xFFFF);
 }
 
-TEST(SimulatedTarvelImage, AnImageSavedLastIsNotWrittenAgainOnDestruction) {
+// A file that holds the memories as they are is not written again: after a
+// save, and after a load followed only by reads.
+TEST(SimulatedTarvelImage, AnImageNotWrittenSinceLoadOrSaveIsNotWrittenAgainOnDestruction) {
     TempFolder folder;
     const std::string path = folder.File("board.img").string();
     StepClock clock;
     {
         SimulatedTarvel sim(clock, imageAt(path));
         sim.setSram(5, 0x0123);
+        sim.setFlash(0x1000, 0x0456);
         ASSERT_TRUE(sim.save());
         // Stands in for the file as the program left it: a second write
         // would replace it.
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "kept";
+    }
+    EXPECT_EQ(readAll(path), "kept");
+
+    std::filesystem::remove(path);
+    {
+        SimulatedTarvel sim(clock, imageAt(path));
+        sim.setSram(5, 0x0123);
+        sim.setFlash(0x1000, 0x0456);
+    }
+    {
+        SimulatedTarvel sim(clock, imageAt(path));
+        EXPECT_EQ(sim.sram(5), 0x0123);
+        EXPECT_EQ(sim.flash(0x1000), 0x0456);
+        EXPECT_EQ(sim.flash(0x2000), 0xFFFF);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << "kept";
     }
     EXPECT_EQ(readAll(path), "kept");

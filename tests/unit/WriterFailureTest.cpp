@@ -92,9 +92,11 @@ TEST(WriterFailures, AWriteThatFailsLeavesTheOldFileWhole) {
          }},
         {"simulator image", "sim.img",
          [](WriterRig&, const std::string& t) {
+             const std::vector<std::uint16_t> sram(16, 0x3FF);
+             const std::vector<std::uint16_t> flash(16, 0xFFFF);
              SimImage image;
-             image.sram.assign(16, 0x3FF);
-             image.flashCells.assign(16, 0xFFFF);
+             image.sram = sram;
+             image.flashCells = flash;
              std::string error;
              return !saveSimImage(t, encodeSimImage(image), SystemFileWriteCalls(), error) &&
                     !error.empty();
