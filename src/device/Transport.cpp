@@ -22,7 +22,9 @@ Transport::Transport(FtDriver& driver, Clock& clock, UiPort& ui)
     : driver_(driver),
       clock_(clock),
       ui_(&ui),
-      receive_(std::make_unique<std::uint8_t[]>(kReceiveBufferSize)) {}
+      // Each read fills what is looked at; a megabyte not cleared first
+      // keeps a new connection cheap.
+      receive_(std::make_unique_for_overwrite<std::uint8_t[]>(kReceiveBufferSize)) {}
 
 UiPort& Transport::BindUi(UiPort& ui) {
     UiPort& previous = *ui_;
