@@ -43,11 +43,16 @@
 
 #include "AboutBox.h"
 #include "BackupGroup.h"
+#include "BitBangWindow.h"
 #include "DeviceMapView.h"
 #include "ElidedLabel.h"
 #include "FlashSheet.h"
+#include "IoHandlerWindow.h"
 #include "JtagWindow.h"
 #include "ListerWindow.h"
+#include "ManagerWindows.h"
+#include "MemoryEditorWindow.h"
+#include "MemoryTesterWindow.h"
 #include "ModSheet.h"
 #include "PreferencesDialog.h"
 #include "QtText.h"
@@ -795,7 +800,9 @@ void MainWindow::UpdateControlStates() {
                            !MODSheet->editor().IsReadOnly());
     for (QAction* item : {MainSave, MainSaveAs}) item->setEnabled(idle && saveable);
     BtnSave->setEnabled(idle && saveable);
-    if (preferences_ != nullptr) preferences_->setEnabled(idle);
+    if (PreferencesDialog* preferences = windows_ ? windows_->madePreferences() : nullptr) {
+        preferences->setEnabled(idle);
+    }
     UpDnNumber->setEnabled(idle && model_.autoFind.NumberFieldEnabled);
     BtnStop->setEnabled(!idle);
 }
@@ -1121,34 +1128,38 @@ void MainWindow::ExitClick() {
     close();
 }
 
-void MainWindow::setDiagnosticsWindows(QWidget* memEdit, QWidget* tester, QWidget* bitBang,
-                                       QWidget* ioHandler) {
-    const std::pair<QAction*, QWidget*> items[] = {{MainMemEdit, memEdit},
-                                                   {MainTester, tester},
-                                                   {MainBitBang, bitBang},
-                                                   {MainIOHandler, ioHandler}};
-    for (const auto& [action, window] : items) {
-        connect(action, &QAction::triggered, window, [window] {
-            window->show();
-            window->raise();
-            window->activateWindow();
-        });
-    }
+void MainWindow::setWindows(ManagerWindows* windows) {
+    windows_ = windows;
+    if (windows_ == nullptr) return;
+    const auto showWindow = [](QWidget& window) {
+        window.show();
+        window.raise();
+        window.activateWindow();
+    };
+    connect(MainMemEdit, &QAction::triggered, this,
+            [this, showWindow] { showWindow(windows_->memoryEditor()); });
+    connect(MainTester, &QAction::triggered, this,
+            [this, showWindow] { showWindow(windows_->tester()); });
+    connect(MainBitBang, &QAction::triggered, this,
+            [this, showWindow] { showWindow(windows_->bitBang()); });
+    connect(MainIOHandler, &QAction::triggered, this,
+            [this, showWindow] { showWindow(windows_->ioHandler()); });
+    connect(windows_, &ManagerWindows::preferencesMade, this, &MainWindow::connectPreferences);
 }
 
-void MainWindow::setPreferences(PreferencesDialog* preferences) {
-    preferences_ = preferences;
-    if (preferences_ == nullptr) return;
-    connect(preferences_, &PreferencesDialog::autoFindApplied, this, &MainWindow::SetAutoFind);
-    connect(preferences_, &PreferencesDialog::memoryApplied, this,
+void MainWindow::connectPreferences(PreferencesDialog* preferences) {
+    connect(preferences, &PreferencesDialog::autoFindApplied, this, &MainWindow::SetAutoFind);
+    connect(preferences, &PreferencesDialog::memoryApplied, this,
             [this](bool sram) { SelectMemory(sram ? MemoryType::Sram : MemoryType::Flash); });
-    connect(preferences_, &PreferencesDialog::freeRomSearchRequested, this,
+    connect(preferences, &PreferencesDialog::freeRomSearchRequested, this,
             &MainWindow::FindFreeRomWhenAuto);
-    connect(preferences_, &PreferencesDialog::reopenRequested, this, &MainWindow::ReopenDevice);
-    connect(preferences_, &PreferencesDialog::linkSettingsChanged, this,
+    connect(preferences, &PreferencesDialog::reopenRequested, this, &MainWindow::ReopenDevice);
+    connect(preferences, &PreferencesDialog::linkSettingsChanged, this,
             &MainWindow::ApplySettingsToDevice);
-    connect(preferences_, &PreferencesDialog::saveFailed, this,
+    connect(preferences, &PreferencesDialog::saveFailed, this,
             [this](const QString& message) { ui_->error(FromQt(message)); });
+    // Greyed like the other settings while device work runs.
+    preferences->setEnabled(!desk_.busy.IsBusy());
 }
 
 namespace {
@@ -1174,7 +1185,7 @@ void MainWindow::BtnDisAsmClick() {
     const RomHandler& h = model_.handler;
     const std::vector<std::string> lines =
         DisassembleRom(h.CurrentRom, &h.UpperRom, disasmOptions(), labels, *ui_);
-    if (lister_ != nullptr) lister_->ShowListing(lines);
+    if (windows_ != nullptr) windows_->lister().ShowListing(lines);
 }
 
 void MainWindow::BtnListFATClick() {
@@ -1194,23 +1205,26 @@ void MainWindow::BtnMove8KClick() {
 }
 
 void MainWindow::AboutClick() {
-    if (about_ == nullptr) return;
-    about_->setWindowTitle("About " + QCoreApplication::applicationName());
-    about_->exec();
+    if (windows_ == nullptr) return;
+    AboutBox& about = windows_->about();
+    about.setWindowTitle("About " + QCoreApplication::applicationName());
+    about.exec();
 }
 
 void MainWindow::CpldUpgradeClick() {
-    if (jtag_ == nullptr) return;
-    jtag_->show();
-    jtag_->raise();
-    jtag_->activateWindow();
+    if (windows_ == nullptr) return;
+    JtagWindow& jtag = windows_->jtag();
+    jtag.show();
+    jtag.raise();
+    jtag.activateWindow();
 }
 
 void MainWindow::PreferencesClick() {
-    if (preferences_ == nullptr) return;
-    preferences_->show();
-    preferences_->raise();
-    preferences_->activateWindow();
+    if (windows_ == nullptr) return;
+    PreferencesDialog& preferences = windows_->preferences();
+    preferences.show();
+    preferences.raise();
+    preferences.activateWindow();
 }
 
 void MainWindow::render() {

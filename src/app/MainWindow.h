@@ -20,10 +20,8 @@ class ModSheet;
 class QtUiPort;
 class SrSheet;
 struct Settings;
-class AboutBox;
-class ListerWindow;
+class ManagerWindows;
 class PreferencesDialog;
-class JtagWindow;
 class UiPort;
 class UpDownEdit;
 class DeviceDesk;
@@ -66,16 +64,9 @@ class MainWindow : public QMainWindow {
     // available area bounds it.
     static constexpr QSize kFirstStartSize{1100, 700};
 
-    void setAboutBox(AboutBox* about) { about_ = about; }
-    // The window the disassembler shows its listings in.
-    void setLister(ListerWindow* lister) { lister_ = lister; }
-    // The window "Tools" / "CPLD Upgrade" shows.
-    void setJtagWindow(JtagWindow* jtag) { jtag_ = jtag; }
-    // The Tools menu's items show these windows (none of them owned here).
-    void setDiagnosticsWindows(QWidget* memEdit, QWidget* tester, QWidget* bitBang,
-                               QWidget* ioHandler);
-    // Connects the preferences window's Apply to this window.
-    void setPreferences(PreferencesDialog* preferences);
+    // The windows the menus, the disassembler and the preferences' Apply
+    // reach (not owned here); each is made when first needed.
+    void setWindows(ManagerWindows* windows);
 
     DeviceDesk& desk() { return desk_; }
     MainWindowModel& model() { return model_; }
@@ -212,16 +203,15 @@ class MainWindow : public QMainWindow {
     void runDeviceWork(Work&& work);
     // Shows the handler's state in the top bar, the tabs and the panels.
     void render();
+    // Connects the preferences window's Apply to this window.
+    void connectPreferences(PreferencesDialog* preferences);
 
     IniFile& ini_;
     DeviceDesk& desk_;
     MainWindowModel model_;
     Settings& settings_;
     std::unique_ptr<QtUiPort> ui_;
-    AboutBox* about_ = nullptr;
-    ListerWindow* lister_ = nullptr;
-    PreferencesDialog* preferences_ = nullptr;
-    JtagWindow* jtag_ = nullptr;
+    ManagerWindows* windows_ = nullptr;
     bool initialised_ = false;
     bool deviceStartQueued_ = false;
     bool deviceStarted_ = false;

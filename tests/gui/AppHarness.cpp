@@ -23,19 +23,8 @@ void AppHarness::start() {
     desk = std::make_unique<DeviceDesk>(driver ? *driver : static_cast<FtDriver&>(*sim), clock,
                                         settings);
     window = std::make_unique<MainWindow>(*iniFile, *desk, &dialogs);
-    bitBang = std::make_unique<BitBangWindow>(*iniFile, *desk, &dialogs);
-    about = std::make_unique<AboutBox>();
-    memEdit = std::make_unique<MemoryEditorWindow>(*iniFile, *desk, &dialogs);
-    jtag = std::make_unique<JtagWindow>(*iniFile, *desk, &dialogs);
-    tester = std::make_unique<MemoryTesterWindow>(*iniFile, *desk, data, &dialogs);
-    lister = std::make_unique<ListerWindow>(*iniFile);
-    preferences = std::make_unique<PreferencesDialog>(*iniFile, settings);
-    ioHandler = std::make_unique<IoHandlerWindow>(*iniFile, *desk, &dialogs);
-    window->setAboutBox(about.get());
-    window->setJtagWindow(jtag.get());
-    window->setLister(lister.get());
-    window->setDiagnosticsWindows(memEdit.get(), tester.get(), bitBang.get(), ioHandler.get());
-    window->setPreferences(preferences.get());
+    windows = std::make_unique<ManagerWindows>(*iniFile, *desk, settings, data, &dialogs);
+    window->setWindows(windows.get());
     window->show();
     // The window connects once it has been drawn.
     QTest::qWaitFor([this] { return window->DeviceStarted(); });
@@ -44,14 +33,7 @@ void AppHarness::start() {
 void AppHarness::exit() {
     if (!window) return;
     window->close();
-    ioHandler.reset();
-    preferences.reset();
-    lister.reset();
-    jtag.reset();
-    tester.reset();
-    memEdit.reset();
-    about.reset();
-    bitBang.reset();
+    windows.reset();
     window.reset();
     desk.reset();
     iniFile.reset();

@@ -11,6 +11,7 @@
 #include "JtagWindow.h"
 #include "ListerWindow.h"
 #include "MainWindow.h"
+#include "ManagerWindows.h"
 #include "MemoryEditorWindow.h"
 #include "MemoryTesterWindow.h"
 #include "PreferencesDialog.h"
@@ -45,13 +46,25 @@ class AppHarness {
     // A fresh read of the INI file.
     IniFile ini() const { return IniFile(iniPath); }
 
+    // A control of the main window, else of the preferences or the JTAG
+    // window (made if they were not yet).
     template <class T>
     T* child(const char* name) const {
         T* found = window->findChild<T*>(name);
-        if (found == nullptr && preferences) found = preferences->findChild<T*>(name);
-        if (found == nullptr && jtag) found = jtag->findChild<T*>(name);
+        if (found == nullptr) found = preferences()->findChild<T*>(name);
+        if (found == nullptr) found = jtag()->findChild<T*>(name);
         return found;
     }
+
+    // The other windows, each made when first asked for, as the menus do.
+    AboutBox* about() const { return &windows->about(); }
+    BitBangWindow* bitBang() const { return &windows->bitBang(); }
+    IoHandlerWindow* ioHandler() const { return &windows->ioHandler(); }
+    JtagWindow* jtag() const { return &windows->jtag(); }
+    ListerWindow* lister() const { return &windows->lister(); }
+    MemoryEditorWindow* memEdit() const { return &windows->memoryEditor(); }
+    MemoryTesterWindow* tester() const { return &windows->tester(); }
+    PreferencesDialog* preferences() const { return &windows->preferences(); }
 
     QTemporaryDir dir;
     std::string iniPath;
@@ -66,12 +79,5 @@ class AppHarness {
     // The shipping folder's default; a test may set it before start().
     DataPathEnvironment data;
     std::unique_ptr<MainWindow> window;
-    std::unique_ptr<BitBangWindow> bitBang;
-    std::unique_ptr<AboutBox> about;
-    std::unique_ptr<JtagWindow> jtag;
-    std::unique_ptr<ListerWindow> lister;
-    std::unique_ptr<MemoryEditorWindow> memEdit;
-    std::unique_ptr<MemoryTesterWindow> tester;
-    std::unique_ptr<PreferencesDialog> preferences;
-    std::unique_ptr<IoHandlerWindow> ioHandler;
+    std::unique_ptr<ManagerWindows> windows;
 };

@@ -125,7 +125,7 @@ class DesktopHabitsTest : public QObject {
             QCOMPARE(action->shortcut(), shortcut.keys);
             QSignalSpy triggered(action, &QAction::triggered);
             // The about box is modal: it is closed as soon as it shows.
-            QTimer::singleShot(0, app.about.get(), [&app] { app.about->accept(); });
+            QTimer::singleShot(0, app.about(), [&app] { app.about()->accept(); });
             // Preferences took the focus when it showed.
             QApplication::setActiveWindow(app.window.get());
             QTest::keySequence(app.window.get(), shortcut.keys);
@@ -133,7 +133,7 @@ class DesktopHabitsTest : public QObject {
         }
         QCOMPARE(app.dialogs.dialogs.size(), 3u);  // Open, Save, Save As
         QVERIFY(app.child<QTreeWidget>("LstContents")->topLevelItemCount() > 0);  // F5 listed
-        QVERIFY(app.preferences->isVisible());
+        QVERIFY(app.preferences()->isVisible());
         QVERIFY(!app.window->isVisible());  // Ctrl+Q closed it
     }
 
@@ -228,7 +228,7 @@ class DesktopHabitsTest : public QObject {
 
         // Every caption of the preferences' fields takes its field's focus.
         int buddies = 0;
-        for (QLabel* label : app.preferences->findChildren<QLabel*>()) {
+        for (QLabel* label : app.preferences()->findChildren<QLabel*>()) {
             if (label->buddy() == nullptr) continue;
             ++buddies;
             QVERIFY2(Accelerator(label->text()).has_value(), qPrintable(label->text()));
@@ -264,18 +264,18 @@ class DesktopHabitsTest : public QObject {
               app.child<QAction>("MainCPLDUpgrade")}) {
             item->trigger();
         }
-        for (QWidget* window : std::initializer_list<QWidget*>{app.preferences.get(),
-                                                               app.memEdit.get(), app.jtag.get()}) {
+        for (QWidget* window :
+             std::initializer_list<QWidget*>{app.preferences(), app.memEdit(), app.jtag()}) {
             QVERIFY(window->isVisible());
             const QPoint offset =
                 window->frameGeometry().center() - app.window->frameGeometry().center();
             QVERIFY2(offset.manhattanLength() <= 2, qPrintable(window->objectName()));
         }
         // A window the person moved stays where it was put.
-        app.preferences->hide();
-        app.preferences->move(5, 6);
+        app.preferences()->hide();
+        app.preferences()->move(5, 6);
         app.child<QAction>("MainPreferences")->trigger();
-        QCOMPARE(app.preferences->pos(), QPoint(5, 6));
+        QCOMPARE(app.preferences()->pos(), QPoint(5, 6));
     }
 
     void droppedFilesOpenAsFileOpenDoes_data() {

@@ -35,10 +35,10 @@ class DiagWindowsTest : public QObject {
             QString hint;
             QWidget* window;
         } items[] = {
-            {"MainMemEdit", "Memory Editor", "", app.memEdit.get()},
-            {"MainTester", "Tarv Test", "FOR TEST AND DEBUG ONLY!", app.tester.get()},
-            {"MainBitBang", "BitBang", "FOR TEST AND DEBUG ONLY!", app.bitBang.get()},
-            {"MainIOHandler", "IO Handler", "EXPERIMENTAL!", app.ioHandler.get()},
+            {"MainMemEdit", "Memory Editor", "", app.memEdit()},
+            {"MainTester", "Tarv Test", "FOR TEST AND DEBUG ONLY!", app.tester()},
+            {"MainBitBang", "BitBang", "FOR TEST AND DEBUG ONLY!", app.bitBang()},
+            {"MainIOHandler", "IO Handler", "EXPERIMENTAL!", app.ioHandler()},
         };
         for (const auto& item : items) {
             QAction* action = app.child<QAction>(item.action);
@@ -55,7 +55,7 @@ class DiagWindowsTest : public QObject {
         AppHarness app;
         app.start();
         for (std::uint32_t i = 0; i < 256; ++i) app.sim->setSram(0x12340 + i, i);
-        MemoryEditorWindow& edit = *app.memEdit;
+        MemoryEditorWindow& edit = *app.memEdit();
         QCOMPARE(edit.windowTitle(), "Memory Editor");
         QVERIFY(!edit.BtnWrite->isEnabled());
         edit.EdtAddr->setText("12345");
@@ -81,7 +81,7 @@ class DiagWindowsTest : public QObject {
         app.data.programFolder = app.path("ship");
         QDir().mkpath(QString::fromStdString(app.path("ship")));
         app.start();
-        MemoryTesterWindow& tester = *app.tester;
+        MemoryTesterWindow& tester = *app.tester();
         QCOMPARE(tester.windowTitle(), "Tarvel Tester");
         QCOMPARE(tester.EdtShippingFolder->text(), QString::fromStdString(app.path("ship")));
         QVERIFY(tester.RadTestItems->button(2)->isChecked());
@@ -115,7 +115,7 @@ class DiagWindowsTest : public QObject {
     void bitBangModesRunOnTheTimerAndHoldTheLock() {
         AppHarness app;
         app.start();
-        BitBangWindow& bitBang = *app.bitBang;
+        BitBangWindow& bitBang = *app.bitBang();
         QCOMPARE(bitBang.windowTitle(), "BitBang");
         QTest::mouseClick(bitBang.BtnInitTarv, Qt::LeftButton);
         QCOMPARE(bitBang.PnlStatusTarv->text(), "ENABLED");
@@ -144,7 +144,7 @@ class DiagWindowsTest : public QObject {
     void ioHandlerReceivesAndSends() {
         AppHarness app;
         app.start();
-        IoHandlerWindow& io = *app.ioHandler;
+        IoHandlerWindow& io = *app.ioHandler();
         QCOMPARE(io.windowTitle(), "Tarvel I/O Handler");
         QCOMPARE(io.EdtHex->text(), "");
         for (std::uint16_t w : {0x1041, 0x1042, 0x100D, 0x0123}) app.sim->pushIoWord(w);

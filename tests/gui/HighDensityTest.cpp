@@ -18,9 +18,9 @@ class HighDensityTest : public QObject {
     void aboutBannerIsDrawnAtTheScreensDensity() {
         AppHarness app;
         app.start();
-        QCOMPARE(app.about->devicePixelRatioF(), 2.0);
-        app.about->show();
-        const QPixmap banner = app.about->findChild<QLabel*>("ProgramIcon")->pixmap();
+        QCOMPARE(app.about()->devicePixelRatioF(), 2.0);
+        app.about()->show();
+        const QPixmap banner = app.about()->findChild<QLabel*>("ProgramIcon")->pixmap();
         QCOMPARE(banner.devicePixelRatio(), 2.0);
         QCOMPARE(banner.size(), AboutBox::kBannerSize * 2);
         QCOMPARE(banner.deviceIndependentSize().toSize(), AboutBox::kBannerSize);
@@ -37,12 +37,12 @@ class HighDensityTest : public QObject {
             AppHarness app;
             app.start();
             for (const char* name : {"GrdAddr", "GrdEdit"}) {
-                auto* grid = app.memEdit->findChild<QTableWidget*>(name);
+                auto* grid = app.memEdit()->findChild<QTableWidget*>(name);
                 const QFontMetrics metrics(grid->font());
                 QVERIFY2(grid->rowHeight(0) >= metrics.height(), name);
                 QVERIFY2(grid->columnWidth(0) >= metrics.horizontalAdvance("0000"), name);
             }
-            auto* words = app.memEdit->findChild<QTableWidget*>("GrdAddr");
+            auto* words = app.memEdit()->findChild<QTableWidget*>("GrdAddr");
             QVERIFY(words->columnWidth(0) >=
                     QFontMetrics(words->font()).horizontalAdvance("00000"));
         }

@@ -40,17 +40,17 @@ class JtagWindowTest : public QObject {
     // Opens the file through the Open button and the scripted dialog.
     static void openFile(AppHarness& app, const std::string& name, const std::string& bytes) {
         app.dialogs.fileNames.push_back(app.writeFile(name, bytes));
-        app.jtag->BtnOpen->click();
+        app.jtag()->BtnOpen->click();
     }
 
-    static void enableDebug(AppHarness& app) { app.jtag->BtnDbgEnable->click(); }
+    static void enableDebug(AppHarness& app) { app.jtag()->BtnDbgEnable->click(); }
 
   private slots:
     void opensFromTheToolsMenuWithItsControls() {
         AppHarness app;
         app.writeIni("[WindowsPositions]\nJTAGTop=40\nJTAGLeft=30\n");
         app.start();
-        JtagWindow& w = *app.jtag;
+        JtagWindow& w = *app.jtag();
         QVERIFY(!w.isVisible());
         QCOMPARE(w.windowTitle(), "JTAG Mode");
         QCOMPARE(w.pos(), QPoint(30, 40));
@@ -117,7 +117,7 @@ class JtagWindowTest : public QObject {
     void readsTheDeviceIdAndTheFirmwareVersion() {
         AppHarness app;
         app.start();
-        JtagWindow& w = *app.jtag;
+        JtagWindow& w = *app.jtag();
         w.BtnDevID->click();
         QCOMPARE(lastLine(w.MemoJTAG), kIdLine);
         w.BtnFWID->click();
@@ -132,7 +132,7 @@ class JtagWindowTest : public QObject {
     void opensSimulatesAndProgramsAnXsvfFile() {
         AppHarness app;
         app.start();
-        JtagWindow& w = *app.jtag;
+        JtagWindow& w = *app.jtag();
         openFile(app, "bad.bin", "");
         QCOMPARE(w.PnlStatus->text(), "Error opening file");
         QCOMPARE(app.dialogs.warnings().back(), "Wrong Extension");
@@ -190,7 +190,7 @@ class JtagWindowTest : public QObject {
         QFETCH(QStringList, questions);
         AppHarness app;
         app.start();
-        JtagWindow& w = *app.jtag;
+        JtagWindow& w = *app.jtag();
         openFile(app, "fw.xsvf", xsvffixture::IdCheck());
         enableDebug(app);
         w.ChkSimulate->setChecked(simulate);
@@ -208,7 +208,7 @@ class JtagWindowTest : public QObject {
     void exitAndCloseAreRefusedWhileProgramming() {
         AppHarness app;
         app.start();
-        JtagWindow& w = *app.jtag;
+        JtagWindow& w = *app.jtag();
         w.show();
         openFile(app, "fw.xsvf", xsvffixture::IdCheck());
         bool stopEnabled = true;
@@ -230,7 +230,7 @@ class JtagWindowTest : public QObject {
     void stopEndsASimulation() {
         AppHarness app;
         app.start();
-        JtagWindow& w = *app.jtag;
+        JtagWindow& w = *app.jtag();
         openFile(app, "fw.xsvf", xsvffixture::IdCheck());
         enableDebug(app);
         w.ChkSimulate->setChecked(true);
@@ -249,7 +249,7 @@ class JtagWindowTest : public QObject {
     void enabledJtagModeHoldsTheDeviceUntilSwitchedOff() {
         AppHarness app;
         app.start();
-        JtagWindow& w = *app.jtag;
+        JtagWindow& w = *app.jtag();
         enableDebug(app);
         w.BtnEnable->click();
         QCOMPARE(w.BtnEnable->text(), "Disable JTAG");

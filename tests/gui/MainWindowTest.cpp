@@ -492,10 +492,10 @@ class MainWindowTest : public QObject {
         QCoreApplication::setApplicationName("Tarvel Manager");
         app.start();
         QString caption, version;
-        QTimer::singleShot(0, app.about.get(), [&] {
-            caption = app.about->windowTitle();
-            version = app.about->findChild<QLabel*>("Version")->text();
-            app.about->accept();
+        QTimer::singleShot(0, app.about(), [&] {
+            caption = app.about()->windowTitle();
+            version = app.about()->findChild<QLabel*>("Version")->text();
+            app.about()->accept();
         });
         app.child<QAction>("MainAbout")->trigger();
         QCOMPARE(caption, "About Tarvel Manager");
@@ -547,15 +547,15 @@ class MainWindowTest : public QObject {
         auto* memo = app.child<QPlainTextEdit>("MemoROM");
 
         app.child<QPushButton>("BtnDisAsm")->click();
-        QVERIFY(app.lister->isVisible());
-        const QString listing = app.lister->EdtList->toPlainText();
+        QVERIFY(app.lister()->isVisible());
+        const QString listing = app.lister()->EdtList->toPlainText();
         QVERIFY(listing.contains("XROMNUM     A000 010"));
         QVERIFY(listing.contains("\"VIEWR\""));
 
         // The base page moves the listing; the other buttons write to the ROM tab.
         app.child<QComboBox>("CmbBasePg")->setCurrentIndex(0xC);
         app.child<QPushButton>("BtnDisAsm")->click();
-        QVERIFY(app.lister->EdtList->toPlainText().contains("XROMNUM     C000 010"));
+        QVERIFY(app.lister()->EdtList->toPlainText().contains("XROMNUM     C000 010"));
         memo->clear();
         app.child<QPushButton>("BtnListFAT")->click();
         QVERIFY(memo->toPlainText().contains("VIEWR"));

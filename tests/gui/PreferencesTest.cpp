@@ -29,7 +29,7 @@ class PreferencesTest : public QObject {
 
     static void openPreferences(AppHarness& app) {
         app.child<QAction>("MainPreferences")->trigger();
-        QVERIFY(app.preferences->isVisible());
+        QVERIFY(app.preferences()->isVisible());
     }
 
   private slots:
@@ -84,7 +84,7 @@ class PreferencesTest : public QObject {
 
         QTest::mouseClick(app.child<QPushButton>("BtnOK"), Qt::LeftButton);
 
-        QVERIFY(!app.preferences->isVisible());
+        QVERIFY(!app.preferences()->isVisible());
         const IniFile ini = app.ini();
         QCOMPARE(ini.ReadInteger("Communication", "CommSpeed", -1), 16);
         QCOMPARE(ini.ReadInteger("Communication", "Blocksize", -1), 256);
@@ -160,7 +160,7 @@ class PreferencesTest : public QObject {
         QCOMPARE(app.sim->clockDivisor(), 16);  // closed, opened and set up again
         QVERIFY(app.sim->isOpen());
         QCOMPARE(app.child<QLabel>("StatusPanel0")->text(), "Tarvel CONNECTED");
-        QVERIFY(app.preferences->isVisible());
+        QVERIFY(app.preferences()->isVisible());
 
         // The main window follows at once, and the next start selects FLASH too.
         QVERIFY(app.child<QRadioButton>("RadioFLASH")->isChecked());
@@ -195,7 +195,7 @@ class PreferencesTest : public QObject {
 
         QTest::mouseClick(app.child<QPushButton>("BtnCancel"), Qt::LeftButton);
 
-        QVERIFY(!app.preferences->isVisible());
+        QVERIFY(!app.preferences()->isVisible());
         QVERIFY(app.settings.Comments);
         QCOMPARE(app.settings.USBTimeOut, 1000);
         openPreferences(app);
@@ -211,7 +211,7 @@ class PreferencesTest : public QObject {
         app.window->setGeometry(40, 50, 760, 620);
         const QRect placed = app.window->geometry();  // at least the minimum size
         openPreferences(app);
-        app.preferences->setGeometry(QRect(QPoint(120, 130), app.preferences->size()));
+        app.preferences()->setGeometry(QRect(QPoint(120, 130), app.preferences()->size()));
         app.exit();
 
         const IniFile ini = app.ini();
@@ -226,7 +226,7 @@ class PreferencesTest : public QObject {
         QCOMPARE(app.window->size(), fitted.size());
         QVERIFY((app.window->geometry().topLeft() - fitted.topLeft()).manhattanLength() <= 4);
         QVERIFY(app.window->screen()->availableGeometry().contains(app.window->frameGeometry()));
-        QCOMPARE(app.preferences->geometry().topLeft(), QPoint(120, 130));
+        QCOMPARE(app.preferences()->geometry().topLeft(), QPoint(120, 130));
     }
 };
 

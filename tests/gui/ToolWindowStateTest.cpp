@@ -23,13 +23,13 @@ struct PlacedWindow {
 };
 
 constexpr PlacedWindow kPlacedWindows[] = {
-    {"Pref", false, [](AppHarness& a) -> QWidget* { return a.preferences.get(); }},
-    {"BitBang", false, [](AppHarness& a) -> QWidget* { return a.bitBang.get(); }},
-    {"MemEdit", false, [](AppHarness& a) -> QWidget* { return a.memEdit.get(); }},
-    {"JTAG", false, [](AppHarness& a) -> QWidget* { return a.jtag.get(); }},
-    {"Tester", false, [](AppHarness& a) -> QWidget* { return a.tester.get(); }},
-    {"Lister", true, [](AppHarness& a) -> QWidget* { return a.lister.get(); }},
-    {"IOHandler", true, [](AppHarness& a) -> QWidget* { return a.ioHandler.get(); }},
+    {"Pref", false, [](AppHarness& a) -> QWidget* { return a.preferences(); }},
+    {"BitBang", false, [](AppHarness& a) -> QWidget* { return a.bitBang(); }},
+    {"MemEdit", false, [](AppHarness& a) -> QWidget* { return a.memEdit(); }},
+    {"JTAG", false, [](AppHarness& a) -> QWidget* { return a.jtag(); }},
+    {"Tester", false, [](AppHarness& a) -> QWidget* { return a.tester(); }},
+    {"Lister", true, [](AppHarness& a) -> QWidget* { return a.lister(); }},
+    {"IOHandler", true, [](AppHarness& a) -> QWidget* { return a.ioHandler(); }},
 };
 
 // A device control of a tool window and, where it has one, the control that
@@ -41,13 +41,13 @@ struct LockedControls {
 };
 
 constexpr LockedControls kLockedControls[] = {
-    {[](AppHarness& a) -> QWidget* { return a.bitBang.get(); }, "BtnRefresh", nullptr},
-    {[](AppHarness& a) -> QWidget* { return a.bitBang.get(); }, "BtnContIn", nullptr},
-    {[](AppHarness& a) -> QWidget* { return a.memEdit.get(); }, "BtnRead", nullptr},
-    {[](AppHarness& a) -> QWidget* { return a.memEdit.get(); }, "BtnWrite", nullptr},
-    {[](AppHarness& a) -> QWidget* { return a.tester.get(); }, "BtnSRAM", "BtnSTOP"},
-    {[](AppHarness& a) -> QWidget* { return a.ioHandler.get(); }, "BtnContRead", "BtnStop"},
-    {[](AppHarness& a) -> QWidget* { return a.jtag.get(); }, "BtnDevID", "BtnOpen"},
+    {[](AppHarness& a) -> QWidget* { return a.bitBang(); }, "BtnRefresh", nullptr},
+    {[](AppHarness& a) -> QWidget* { return a.bitBang(); }, "BtnContIn", nullptr},
+    {[](AppHarness& a) -> QWidget* { return a.memEdit(); }, "BtnRead", nullptr},
+    {[](AppHarness& a) -> QWidget* { return a.memEdit(); }, "BtnWrite", nullptr},
+    {[](AppHarness& a) -> QWidget* { return a.tester(); }, "BtnSRAM", "BtnSTOP"},
+    {[](AppHarness& a) -> QWidget* { return a.ioHandler(); }, "BtnContRead", "BtnStop"},
+    {[](AppHarness& a) -> QWidget* { return a.jtag(); }, "BtnDevID", "BtnOpen"},
 };
 
 }  // namespace
@@ -76,7 +76,7 @@ class ToolWindowStateTest : public QObject {
         QFETCH(bool, byMainStop);
         AppHarness app;
         app.start();
-        BitBangWindow& bitBang = *app.bitBang;
+        BitBangWindow& bitBang = *app.bitBang();
         app.child<QAction>("MainBitBang")->trigger();
         QTest::mouseClick(bitBang.BtnContIn, Qt::LeftButton);
         QVERIFY(bitBang.TmrIO->isActive());
@@ -97,7 +97,7 @@ class ToolWindowStateTest : public QObject {
     void closingTheIoHandlerEndsItsReceiveLoop() {
         AppHarness app;
         app.start();
-        IoHandlerWindow& io = *app.ioHandler;
+        IoHandlerWindow& io = *app.ioHandler();
         app.child<QAction>("MainIOHandler")->trigger();
         bool busyWhileWaiting = false;
         QTimer::singleShot(50, &io, [&] {
@@ -116,7 +116,7 @@ class ToolWindowStateTest : public QObject {
         AppHarness app;
         app.start();
         app.child<QAction>("MainBitBang")->trigger();
-        QTest::mouseClick(app.bitBang->BtnContIn, Qt::LeftButton);
+        QTest::mouseClick(app.bitBang()->BtnContIn, Qt::LeftButton);
         app.dialogs.answers = {true};
         app.window->close();
         QCOMPARE(app.dialogs.confirmations(),
@@ -141,14 +141,14 @@ class ToolWindowStateTest : public QObject {
             app.child<QAction>("MainBitBang")->trigger();
             app.child<QAction>("MainTester")->trigger();
             if (run == 0) {
-                app.bitBang->setGeometry(QRect(place, app.bitBang->size()));
+                app.bitBang()->setGeometry(QRect(place, app.bitBang()->size()));
                 const QPoint offset =
-                    app.tester->frameGeometry().center() - app.window->frameGeometry().center();
+                    app.tester()->frameGeometry().center() - app.window->frameGeometry().center();
                 QVERIFY(offset.manhattanLength() <= 2);
             } else {
-                QCOMPARE(app.bitBang->geometry().topLeft(), place);
+                QCOMPARE(app.bitBang()->geometry().topLeft(), place);
             }
-            app.tester->hide();
+            app.tester()->hide();
             app.exit();
         }
     }
@@ -201,7 +201,7 @@ class ToolWindowStateTest : public QObject {
     void otherWorkGreysEveryToolWindowsDeviceControls() {
         AppHarness app;
         app.start();
-        QTest::mouseClick(app.memEdit->BtnRead, Qt::LeftButton);  // words to write back
+        QTest::mouseClick(app.memEdit()->BtnRead, Qt::LeftButton);  // words to write back
         const auto control = [&app](const LockedControls& row, const char* name) {
             return row.pick(app)->findChild<QWidget*>(name);
         };
@@ -220,14 +220,14 @@ class ToolWindowStateTest : public QObject {
             QVERIFY2(control(row, row.device)->isEnabled(), row.device);
         }
 
-        QTest::mouseClick(app.bitBang->BtnContIn, Qt::LeftButton);
+        QTest::mouseClick(app.bitBang()->BtnContIn, Qt::LeftButton);
         QVERIFY(app.desk->busy.IsBusy());
-        QVERIFY(app.bitBang->BtnContIn->isEnabled());
-        QVERIFY(app.bitBang->BtnRefresh->isEnabled());
-        QVERIFY(!app.memEdit->BtnRead->isEnabled());
-        QTest::mouseClick(app.bitBang->BtnContIn, Qt::LeftButton);
+        QVERIFY(app.bitBang()->BtnContIn->isEnabled());
+        QVERIFY(app.bitBang()->BtnRefresh->isEnabled());
+        QVERIFY(!app.memEdit()->BtnRead->isEnabled());
+        QTest::mouseClick(app.bitBang()->BtnContIn, Qt::LeftButton);
         QVERIFY(!app.desk->busy.IsBusy());
-        QVERIFY(app.memEdit->BtnRead->isEnabled());
+        QVERIFY(app.memEdit()->BtnRead->isEnabled());
     }
 
     // Stored places from a damaged or foreign INI file: every window still
@@ -243,9 +243,9 @@ class ToolWindowStateTest : public QObject {
         app.start();
         app.child<QAction>("MainBitBang")->trigger();
         app.child<QAction>("MainIOHandler")->trigger();
-        app.lister->show();
-        for (QWidget* window : std::initializer_list<QWidget*>{
-                 app.window.get(), app.bitBang.get(), app.ioHandler.get(), app.lister.get()}) {
+        app.lister()->show();
+        for (QWidget* window : std::initializer_list<QWidget*>{app.window.get(), app.bitBang(),
+                                                               app.ioHandler(), app.lister()}) {
             const QRect place = window->geometry();
             QVERIFY2(available().contains(place),
                      qPrintable(window->objectName() + QString(" at %1,%2 %3x%4 in %5x%6")
@@ -268,7 +268,7 @@ class ToolWindowStateTest : public QObject {
         app.child<QAction>("MainTester")->trigger();
         app.sim->setSram(0x10, 0x1234);
         app.dialogs.answers = {false};
-        QTest::mouseClick(app.tester->BtnSRAM, Qt::LeftButton);
+        QTest::mouseClick(app.tester()->BtnSRAM, Qt::LeftButton);
         const ScriptedUi::Event* question = app.dialogs.last(ScriptedUi::Event::Confirm);
         QVERIFY(question != nullptr);
         QCOMPARE(question->text, "ALL MEMORY WILL BE ERASED WITH FILL TESTS!");
@@ -309,7 +309,7 @@ class ToolWindowStateTest : public QObject {
         AppHarness app;
         app.start();
         app.child<QAction>("MainCPLDUpgrade")->trigger();
-        JtagWindow& jtag = *app.jtag;
+        JtagWindow& jtag = *app.jtag();
         QVERIFY(jtag.BtnDevID->isEnabled());
         app.window->model().handler.CurrentRom.fill(0x155);
         // Replies come late, so the upload lets events through for a while.

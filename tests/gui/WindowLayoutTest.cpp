@@ -134,14 +134,14 @@ struct ToolWindowCase {
 };
 
 constexpr ToolWindowCase kToolWindows[] = {
-    {"BitBang", [](AppHarness& a) -> QWidget* { return a.bitBang.get(); }},
-    {"About", [](AppHarness& a) -> QWidget* { return a.about.get(); }},
-    {"Memory Editor", [](AppHarness& a) -> QWidget* { return a.memEdit.get(); }},
-    {"JTAG", [](AppHarness& a) -> QWidget* { return a.jtag.get(); }},
-    {"Tester", [](AppHarness& a) -> QWidget* { return a.tester.get(); }},
-    {"Lister", [](AppHarness& a) -> QWidget* { return a.lister.get(); }},
-    {"Preferences", [](AppHarness& a) -> QWidget* { return a.preferences.get(); }},
-    {"I/O Handler", [](AppHarness& a) -> QWidget* { return a.ioHandler.get(); }},
+    {"BitBang", [](AppHarness& a) -> QWidget* { return a.bitBang(); }},
+    {"About", [](AppHarness& a) -> QWidget* { return a.about(); }},
+    {"Memory Editor", [](AppHarness& a) -> QWidget* { return a.memEdit(); }},
+    {"JTAG", [](AppHarness& a) -> QWidget* { return a.jtag(); }},
+    {"Tester", [](AppHarness& a) -> QWidget* { return a.tester(); }},
+    {"Lister", [](AppHarness& a) -> QWidget* { return a.lister(); }},
+    {"Preferences", [](AppHarness& a) -> QWidget* { return a.preferences(); }},
+    {"I/O Handler", [](AppHarness& a) -> QWidget* { return a.ioHandler(); }},
 };
 
 // Inputs that a screen reader could not name: no label points at them as its
@@ -287,10 +287,10 @@ class WindowLayoutTest : public QObject {
         {
             AppHarness app;
             app.start();
-            app.bitBang->show();
-            QTest::mouseClick(app.bitBang->BtnInitTarv, Qt::LeftButton);
-            QList<QLabel*> signalling = {app.jtag->Label5, app.bitBang->PnlStatusTarv};
-            for (QLabel* label : app.tester->findChildren<QLabel*>()) {
+            app.bitBang()->show();
+            QTest::mouseClick(app.bitBang()->BtnInitTarv, Qt::LeftButton);
+            QList<QLabel*> signalling = {app.jtag()->Label5, app.bitBang()->PnlStatusTarv};
+            for (QLabel* label : app.tester()->findChildren<QLabel*>()) {
                 if (label->text().startsWith("ALL MEMORY WILL BE ERASED")) signalling << label;
             }
             QCOMPARE(signalling.size(), 3);
@@ -333,9 +333,9 @@ class WindowLayoutTest : public QObject {
         app.start();
         const std::string name = "a-very-long-firmware-file-name-for-the-tarvel-cpld.xsvf";
         app.dialogs.fileNames.push_back(app.writeFile(name, "\x07\x00"));
-        app.jtag->BtnOpen->click();
-        ShowSmallest(app.jtag.get());
-        auto* panel = qobject_cast<ElidedLabel*>(app.jtag->PnlStatus);
+        app.jtag()->BtnOpen->click();
+        ShowSmallest(app.jtag());
+        auto* panel = qobject_cast<ElidedLabel*>(app.jtag()->PnlStatus);
         QVERIFY(panel != nullptr);
         QCOMPARE(panel->text(), QString::fromStdString(name));
         QVERIFY(panel->isElided());
