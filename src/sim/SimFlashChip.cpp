@@ -22,7 +22,9 @@ SimFlashChip::SimFlashChip(Clock& clock, const SimConfig& config, const SimFault
       faults_(faults),
       boot_(config.flash),
       sectors_(config.flash == FlashBoot::Bottom ? BottomBootSectors() : TopBootSectors()),
-      cells_(kWords, [](std::uint32_t) -> std::uint16_t { return 0xFFFF; }) {}
+      cells_(kWords, [](std::uint32_t, std::uint16_t* out, std::uint32_t count) {
+          std::fill_n(out, count, std::uint16_t{0xFFFF});
+      }) {}
 
 std::uint16_t SimFlashChip::deviceId() const {
     return boot_ == FlashBoot::Bottom ? kBottomBootId : kTopBootId;

@@ -2,8 +2,10 @@
 
 namespace {
 
-std::uint16_t powerUpPattern(std::uint32_t cell) {
-    return static_cast<std::uint16_t>(cell * 40503u + 23130u);
+void powerUpPattern(std::uint32_t first, std::uint16_t* out, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        out[i] = static_cast<std::uint16_t>((first + i) * 40503u + 23130u);
+    }
 }
 
 }  // namespace

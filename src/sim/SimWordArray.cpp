@@ -2,12 +2,18 @@
 
 #include <algorithm>
 
-SimWordArray::SimWordArray(std::uint32_t size, PowerUpValue powerUp)
+SimWordArray::SimWordArray(std::uint32_t size, PowerUpValues powerUp)
     : size_(size), powerUp_(powerUp), pages_(size / kPageWords) {}
+
+std::uint16_t SimWordArray::powerUpValue(std::uint32_t cell) const {
+    std::uint16_t value = 0;
+    powerUp_(cell, &value, 1);
+    return value;
+}
 
 std::uint16_t SimWordArray::get(std::uint32_t cell) const {
     const auto& p = pages_[cell / kPageWords];
-    return p ? p[cell % kPageWords] : powerUp_(cell);
+    return p ? p[cell % kPageWords] : powerUpValue(cell);
 }
 
 void SimWordArray::set(std::uint32_t cell, std::uint16_t value) {
@@ -19,8 +25,7 @@ std::uint16_t* SimWordArray::page(std::uint32_t cell) {
     auto& p = pages_[cell / kPageWords];
     if (!p) {
         p = std::make_unique_for_overwrite<std::uint16_t[]>(kPageWords);
-        const std::uint32_t first = cell / kPageWords * kPageWords;
-        for (std::uint32_t i = 0; i < kPageWords; ++i) p[i] = powerUp_(first + i);
+        powerUp_(cell / kPageWords * kPageWords, p.get(), kPageWords);
     }
     return p.get();
 }
@@ -33,7 +38,7 @@ void SimWordArray::reset(std::uint32_t first, std::uint32_t count) {
             pages_[cell / kPageWords].reset();
             cell += kPageWords;
         } else {
-            if (pages_[cell / kPageWords]) set(cell, powerUp_(cell));
+            if (pages_[cell / kPageWords]) set(cell, powerUpValue(cell));
             ++cell;
         }
     }
@@ -45,7 +50,7 @@ std::vector<std::uint16_t> SimWordArray::snapshot() const {
         if (const auto& p = pages_[first / kPageWords]) {
             std::copy_n(p.get(), kPageWords, words.begin() + first);
         } else {
-            for (std::uint32_t i = 0; i < kPageWords; ++i) words[first + i] = powerUp_(first + i);
+            powerUp_(first, words.data() + first, kPageWords);
         }
     }
     return words;
@@ -55,13 +60,11 @@ void SimWordArray::assign(std::span<const std::uint16_t> words) {
     ++changes_;
     const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(words.size(), size_));
     std::uint32_t cell = 0;
+    std::uint16_t powerUp[kPageWords];
     for (; cell + kPageWords <= count; cell += kPageWords) {
         auto& p = pages_[cell / kPageWords];
-        bool powerUp = true;
-        for (std::uint32_t i = 0; i < kPageWords && powerUp; ++i) {
-            powerUp = words[cell + i] == powerUp_(cell + i);
-        }
-        if (powerUp) {
+        powerUp_(cell, powerUp, kPageWords);
+        if (std::equal(powerUp, powerUp + kPageWords, words.begin() + cell)) {
             p.reset();
             continue;
         }

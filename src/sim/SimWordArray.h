@@ -11,10 +11,11 @@
 // large its memories are.
 class SimWordArray {
   public:
-    using PowerUpValue = std::uint16_t (*)(std::uint32_t cell);
+    // Writes the power-up values of cells [first, first + count) to out.
+    using PowerUpValues = void (*)(std::uint32_t first, std::uint16_t* out, std::uint32_t count);
 
     // size: a multiple of 4096.
-    SimWordArray(std::uint32_t size, PowerUpValue powerUp);
+    SimWordArray(std::uint32_t size, PowerUpValues powerUp);
 
     std::uint32_t size() const { return size_; }
     std::uint16_t get(std::uint32_t cell) const;
@@ -37,7 +38,9 @@ class SimWordArray {
     std::uint16_t* page(std::uint32_t cell);
 
     std::uint32_t size_;
-    PowerUpValue powerUp_;
+    std::uint16_t powerUpValue(std::uint32_t cell) const;
+
+    PowerUpValues powerUp_;
     std::vector<std::unique_ptr<std::uint16_t[]>> pages_;  // null: untouched
     std::uint64_t changes_ = 0;
 };
