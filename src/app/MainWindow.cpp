@@ -172,7 +172,6 @@ MainWindow::MainWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget*
     QWidget* romSheet = buildRomSheet();
     buildStatusBar();
     buildMenus();
-    buildDeviceMap();
 
     ui_ = std::make_unique<QtUiPort>(this, PnlStatus, GaugeProgress, MemoROM, dialogs);
     ui_->rememberFolders(ini_);
@@ -201,9 +200,6 @@ MainWindow::MainWindow(IniFile& ini, DeviceDesk& desk, UiPort* dialogs, QWidget*
         // A close that waited for the work to stop goes ahead now.
         if (!busy && closePending_) QTimer::singleShot(0, this, [this] { close(); });
     });
-    // A long check rewrites the sector lines step by step; they are shown as
-    // they change.
-    ui_->BeforePendingEvents = [this] { FLASHSheet->render(); };
     // The list's download shows the page it will read before it asks.
     model_.listPopup.TargetChosen = [this] { render(); };
     connectEvents();
@@ -299,19 +295,43 @@ QWidget* MainWindow::buildTopBar() {
 
 QWidget* MainWindow::buildPages(QWidget* romSheet) {
     PageControl->setObjectName("PageControl");
-
     ROMSheet = romSheet;
-    SRSheet = new SrSheet(model_.handler.Tree, model_.contents, PageControl);
-    FLASHSheet = new FlashSheet(desk_.flashPage, *ui_, PageControl);
-    MODSheet = new ModSheet(*ui_, model_.handler, PageControl);
+    PageControl->addTab(ROMSheet, "ROM Handler");
+    // The other tabs' pages are filled by buildHiddenParts.
+    for (const char* title : {"Settings Registers", "Erase FLASH", "MOD File Handler"}) {
+        auto* holder = new QWidget(PageControl);
+        auto* column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        PageControl->addTab(holder, title);
+    }
+    return PageControl;
+}
+
+void MainWindow::buildHiddenParts() {
+    if (SRSheet != nullptr) return;
+    const auto fill = [this](HandlerPage page, QWidget* sheet) {
+        QWidget* holder = PageControl->widget(static_cast<int>(page));
+        sheet->setParent(holder);
+        holder->layout()->addWidget(sheet);
+    };
+    SRSheet = new SrSheet(model_.handler.Tree, model_.contents);
+    fill(HandlerPage::Sr, SRSheet);
+    FLASHSheet = new FlashSheet(desk_.flashPage, *ui_);
+    fill(HandlerPage::Flash, FLASHSheet);
+    MODSheet = new ModSheet(*ui_, model_.handler);
+    fill(HandlerPage::Mod, MODSheet);
     model_.handler.OpenModFile = [this](const std::string& name) { return OpenModFile(name); };
     model_.topBar.ModUpload = [this](UiPort& ui) { return PlaceModPages(ui); };
-
-    PageControl->addTab(ROMSheet, "ROM Handler");
-    PageControl->addTab(SRSheet, "Settings Registers");
-    PageControl->addTab(FLASHSheet, "Erase FLASH");
-    PageControl->addTab(MODSheet, "MOD File Handler");
-    return PageControl;
+    // A long check rewrites the sector lines step by step; they are shown as
+    // they change.
+    ui_->BeforePendingEvents = [this] { FLASHSheet->render(); };
+    SRSheet->setPanelWidth(ReadRomHandlerSplitter(ini_));
+    buildDeviceMap();
+    connectSheetEvents();
+    // The sheets joined the keyboard order last; Stop stays the last stop,
+    // after them, as it stands on the screen.
+    QWidget::setTabOrder(previousInFocusChain(), BtnStop);
+    render();
 }
 
 QWidget* MainWindow::buildRomSheet() {
@@ -536,10 +556,6 @@ void MainWindow::connectEvents() {
     connect(MainAbout, &QAction::triggered, this, &MainWindow::AboutClick);
     connect(MainSave, &QAction::triggered, this, &MainWindow::BtnSaveClick);
     connect(ListTarv, &QAction::triggered, this, &MainWindow::ListTarvKey);
-    connect(FLASHSheet, &FlashSheet::flashErased, this, [this] {
-        model_.contents.MarkStale();
-        SRSheet->render();
-    });
     connect(BtnStop, &QPushButton::clicked, this, &MainWindow::StopClick);
     connect(BtnDisAsm, &QPushButton::clicked, this, &MainWindow::BtnDisAsmClick);
     connect(BtnListFAT, &QPushButton::clicked, this, &MainWindow::BtnListFATClick);
@@ -547,20 +563,6 @@ void MainWindow::connectEvents() {
     connect(BtnMove8K, &QPushButton::clicked, this, &MainWindow::BtnMove8KClick);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &MainWindow::StopClick);
-    connect(SRSheet, &SrSheet::contentsClicked, this, &MainWindow::BtnContentsClick);
-    connect(SRSheet, &SrSheet::contentsDoubleClicked, this, &MainWindow::ContentsDoubleClick);
-    connect(SRSheet, &SrSheet::downloadClicked, this,
-            [this] { RunListPopup(&ListPopup::DownloadSelected); });
-    connect(SRSheet, &SrSheet::saveAsClicked, this,
-            [this] { RunListPopup(&ListPopup::SaveSelected); });
-    connect(SRSheet, &SrSheet::wipeSramClicked, this,
-            [this] { RunListPopup(&ListPopup::WipeSelected); });
-    connect(SRSheet, &SrSheet::appendToModClicked, this, &MainWindow::PopAppendtoMODfileClick);
-    connect(NewMODFile, &QAction::triggered, MODSheet, &ModSheet::BtnNewMODClick);
-    connect(MODSheet, &ModSheet::modFileChanged, this, &MainWindow::ModFileChanged);
-    connect(MODSheet, &ModSheet::romHandlerChanged, this, &MainWindow::render);
-    connect(MODSheet, &ModSheet::uploadClicked, this, &MainWindow::BtnUploadClick);
-    connect(MODSheet, &ModSheet::romFilesSaved, this, &MainWindow::ShowFilesSaved);
     connect(GrpBackup, &BackupGroup::backupClicked, this, [this] {
         const bool verifyAfter = GrpBackup->verifyAfter();
         RunBackup([verifyAfter](DeviceBackup& backup, const BackupOptions& options) {
@@ -577,6 +579,27 @@ void MainWindow::connectEvents() {
             backup.VerifyChosenFile(options);
         });
     });
+}
+
+void MainWindow::connectSheetEvents() {
+    connect(FLASHSheet, &FlashSheet::flashErased, this, [this] {
+        model_.contents.MarkStale();
+        SRSheet->render();
+    });
+    connect(SRSheet, &SrSheet::contentsClicked, this, &MainWindow::BtnContentsClick);
+    connect(SRSheet, &SrSheet::contentsDoubleClicked, this, &MainWindow::ContentsDoubleClick);
+    connect(SRSheet, &SrSheet::downloadClicked, this,
+            [this] { RunListPopup(&ListPopup::DownloadSelected); });
+    connect(SRSheet, &SrSheet::saveAsClicked, this,
+            [this] { RunListPopup(&ListPopup::SaveSelected); });
+    connect(SRSheet, &SrSheet::wipeSramClicked, this,
+            [this] { RunListPopup(&ListPopup::WipeSelected); });
+    connect(SRSheet, &SrSheet::appendToModClicked, this, &MainWindow::PopAppendtoMODfileClick);
+    connect(NewMODFile, &QAction::triggered, MODSheet, &ModSheet::BtnNewMODClick);
+    connect(MODSheet, &ModSheet::modFileChanged, this, &MainWindow::ModFileChanged);
+    connect(MODSheet, &ModSheet::romHandlerChanged, this, &MainWindow::render);
+    connect(MODSheet, &ModSheet::uploadClicked, this, &MainWindow::BtnUploadClick);
+    connect(MODSheet, &ModSheet::romFilesSaved, this, &MainWindow::ShowFilesSaved);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -683,6 +706,7 @@ void MainWindow::InitForm() {
 
 void MainWindow::StartDevice() {
     if (!isVisible()) return;  // closed before it came to this
+    buildHiddenParts();
     deviceStarted_ = true;
     ConnectAndIdentify();
     ui_->statusText(desk_.link.connection.Connected
@@ -717,12 +741,12 @@ void MainWindow::ReadMainIni() {
                                 kMinimumSize));
         KeepFrameOnScreen(*this);
     }
-    SRSheet->setPanelWidth(ReadRomHandlerSplitter(ini_));
 }
 
 void MainWindow::SaveMainIni() {
     StorePlace(*this, ini_, AppWindow::ROMHandler);
-    WriteRomHandlerSplitter(ini_, SRSheet->panelWidth());
+    // A window closed before its tabs were made leaves the width as it was.
+    if (SRSheet != nullptr) WriteRomHandlerSplitter(ini_, SRSheet->panelWidth());
     ini_.WriteBool(kSectionUserInterface, "AutoFindROM", ChkAuto->isChecked());
     ini_.WriteBool(kSectionUserInterface, "MemoryTypeSRAM", RadioSRAM->isChecked());
     // The window is going away: no box that could wait on a close at logout.
@@ -758,7 +782,7 @@ void MainWindow::ConnectAndIdentify() {
         if (!problem.empty()) ui_->warning(problem);
     }
     UpdateConnectionStatus();
-    FLASHSheet->render();
+    if (FLASHSheet != nullptr) FLASHSheet->render();
 }
 
 void MainWindow::ShowConnectionTexts() {
@@ -782,10 +806,12 @@ void MainWindow::UpdateControlStates() {
     for (QPushButton* button : {BtnUpload, BtnDownload, BtnVerify}) button->setEnabled(device);
     for (QAction* item : {MainDownload, MainUpload, MainVerify}) item->setEnabled(device);
     ChkAuto->setEnabled(device);
-    SRSheet->setDeviceEnabled(device);
-    MODSheet->setDeviceEnabled(device);
     GrpBackup->setDeviceEnabled(device);
-    FLASHSheet->setDeviceEnabled(device);
+    if (SRSheet != nullptr) {
+        SRSheet->setDeviceEnabled(device);
+        MODSheet->setDeviceEnabled(device);
+        FLASHSheet->setDeviceEnabled(device);
+    }
 
     for (QWidget* control :
          std::initializer_list<QWidget*>{BtnOpen, RadioSRAM, RadioFLASH, PageControl->tabBar()}) {
@@ -796,8 +822,8 @@ void MainWindow::UpdateControlStates() {
     // file's edits on the MOD page (unless the file is only read).
     const HandlerMode mode = model_.handler.Mode;
     const bool saveable = mode == HandlerMode::ROM || mode == HandlerMode::SR ||
-                          (mode == HandlerMode::MOD && MODSheet->editor().IsOpen() &&
-                           !MODSheet->editor().IsReadOnly());
+                          (mode == HandlerMode::MOD && MODSheet != nullptr &&
+                           MODSheet->editor().IsOpen() && !MODSheet->editor().IsReadOnly());
     for (QAction* item : {MainSave, MainSaveAs}) item->setEnabled(idle && saveable);
     BtnSave->setEnabled(idle && saveable);
     if (PreferencesDialog* preferences = windows_ ? windows_->madePreferences() : nullptr) {
@@ -822,6 +848,7 @@ void MainWindow::EdtROMNumChange() {
 }
 
 void MainWindow::PageControlChange(int index) {
+    buildHiddenParts();
     const auto page = static_cast<HandlerPage>(index);
     model_.handler.ShowPage(page);
     render();
@@ -892,7 +919,8 @@ void MainWindow::ListTarvKey() {
     if (!desk_.link.connection.Connected || desk_.busy.IsBusy()) return;
     // The list is on the register tab: it comes to the front first, as a
     // click on its tab would bring it, so the listing is seen.
-    PageControl->setCurrentWidget(SRSheet);
+    buildHiddenParts();
+    PageControl->setCurrentIndex(static_cast<int>(HandlerPage::Sr));
     BtnContentsClick();
 }
 
@@ -982,6 +1010,7 @@ void MainWindow::ReopenDevice() {
 }
 
 void MainWindow::BtnOpenClick() {
+    buildHiddenParts();  // a MOD file opens in its tab
     model_.handler.OpenChosenFile();
     render();
 }
@@ -997,6 +1026,7 @@ void MainWindow::BtnSaveClick() {
 }
 
 bool MainWindow::OpenDroppedFile(const std::string& name) {
+    buildHiddenParts();  // the command line's files come before the first paint
     RomHandler& h = model_.handler;
     const bool opened = h.OpenFileByExtension(name) >= 1;
     h.FileNamePanel =
@@ -1246,9 +1276,11 @@ void MainWindow::render() {
     RadioSRAM->setChecked(h.SelectedMemory == MemoryType::Sram);
     RadioFLASH->setChecked(h.SelectedMemory == MemoryType::Flash);
     ChkAuto->setChecked(model_.autoFind.Checked);
-    SRSheet->render();
-    FLASHSheet->render();
-    if (DockDeviceMap->isVisible()) {
+    if (SRSheet != nullptr) {
+        SRSheet->render();
+        FLASHSheet->render();
+    }
+    if (DockDeviceMap != nullptr && DockDeviceMap->isVisible()) {
         MapView->setMap(DeviceMap(model_.contents, desk_.link.connection.FlashType));
     }
     UpdateControlStates();

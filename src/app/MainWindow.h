@@ -190,6 +190,11 @@ class MainWindow : public QMainWindow {
     // runs the contents list's actions on that page's row, with their
     // questions; a file dropped on a page is opened and uploaded there.
     void buildDeviceMap();
+    // What the first paint does not show, made once right after it (or
+    // before, when something needs it): the tabs behind the ROM tab and the
+    // device map dock. Until then those pointers are null.
+    void buildHiddenParts();
+    void connectSheetEvents();
     void MapPageSelected(RomLocation location);
     void MapDisassemble(RomLocation location);
     void MapFileDropped(RomLocation location, const QString& path);

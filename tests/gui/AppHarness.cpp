@@ -26,6 +26,7 @@ void AppHarness::start() {
     windows = std::make_unique<ManagerWindows>(*iniFile, *desk, settings, data, &dialogs);
     window->setWindows(windows.get());
     window->show();
+    for (const std::string& file : commandLineFiles) window->OpenDroppedFile(file);
     // The window connects once it has been drawn.
     QTest::qWaitFor([this] { return window->DeviceStarted(); });
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AboutBox.h"
 #include "BitBangWindow.h"
@@ -34,8 +35,9 @@ class AppHarness {
 
     // Writes the INI file before the windows read it.
     void writeIni(const std::string& text);
-    // Creates the windows in start-up order, shows the main window and waits
-    // for its device start, which follows its first paint.
+    // Creates the windows in start-up order, shows the main window, opens
+    // commandLineFiles as the program opens its arguments (before the first
+    // paint) and waits for its device start, which follows its first paint.
     void start();
     // Closes the main window as the person would and destroys the windows.
     void exit();
@@ -78,6 +80,7 @@ class AppHarness {
     std::unique_ptr<DeviceDesk> desk;
     // The shipping folder's default; a test may set it before start().
     DataPathEnvironment data;
+    std::vector<std::string> commandLineFiles;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<ManagerWindows> windows;
 };

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <csignal>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../unit/ModTestFiles.h"
 #include "AppHarness.h"
 #include "ListingView.h"
 #include "QtUiPort.h"
@@ -199,16 +201,21 @@ class MainWindowTest : public QObject {
         AppHarness app;
         int writes = -1;
         QString status;
+        bool tabsBehindMade = true;
         const FirstPaint<MainWindow> paint([&] {
             writes = app.sim->writeCount();
             status = text(app.child<QLabel>("PnlStatus"));
+            tabsBehindMade = app.window->findChild<QPushButton*>("BtnContents") != nullptr;
         });
         app.start();
         QVERIFY(paint.seen());
         QCOMPARE(writes, 0);
         QCOMPARE(status, QString::fromUtf8("CONNECTING\u2026"));
+        // The tabs behind the first are made after that paint.
+        QVERIFY(!tabsBehindMade);
         QVERIFY(app.window->DeviceStarted());
         QCOMPARE(text(app.child<QLabel>("PnlStatus")), "OK");
+        QVERIFY(app.window->findChild<QPushButton*>("BtnContents") != nullptr);
 
         // A plain QMainWindow, not the application's.
         struct Minimal : QMainWindow {};
@@ -219,6 +226,18 @@ class MainWindowTest : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return minimalPaint.seen(); }));
         qInfo("first paint: main window %.1f ms after construction began, minimal window %.1f ms",
               paint.ms(), minimalPaint.ms());
+    }
+
+    // Files named on the command line open before the first paint, MOD
+    // files in their tab, which is made for them.
+    void commandLineFilesOpenBeforeTheFirstPaint() {
+        AppHarness app;
+        app.commandLineFiles = {app.writeFile("three.mod", ModBytes(NumberedPages(3)))};
+        app.start();
+        QCOMPARE(app.child<QTabWidget>("PageControl")->currentIndex(), 3);
+        QCOMPARE(text(app.child<QLabel>("PnlFilename")), "three.mod");
+        QCOMPARE(app.window->findChild<QTreeWidget*>("LstMOD")->topLevelItemCount(), 3);
+        QVERIFY(app.dialogs.warnings().empty());
     }
 
     void disconnectAndConnect() {
