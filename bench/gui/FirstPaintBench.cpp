@@ -4,7 +4,7 @@
 // program, so both pay the window system's start-up alike; the two kinds
 // alternate and the medians are compared.
 //
-//   tarvel_first_paint_bench [RUNS]   (default 7 of each)
+//   tarvel_first_paint_bench [RUNS]   (default 15 of each)
 
 #include <QApplication>
 #include <QEvent>
@@ -101,7 +101,7 @@ int main(int argc, char* argv[]) {
         return RunMain(qtArgc, argv, start, argv[2]);
     }
 
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     char pattern[] = "/tmp/tarvel-first-paint-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
         std::perror("tarvel_first_paint_bench: temporary folder");
