@@ -77,8 +77,10 @@ int RunMain(int argc, char* argv[], WallClock::time_point start, const std::stri
 }
 
 // One child run of the given kind; its first paint in ms, or a negative value.
+// What the child says on standard error goes to children.log in the folder.
 double ChildRun(const std::string& self, const std::string& kind, const std::string& folder) {
-    const std::string command = "'" + self + "' --child=" + kind + " '" + folder + "'";
+    const std::string command =
+        "'" + self + "' --child=" + kind + " '" + folder + "' 2>>'" + folder + "/children.log'";
     FILE* out = popen(command.c_str(), "r");
     if (out == nullptr) return -1;
     double ms = -1;
@@ -119,11 +121,14 @@ int main(int argc, char* argv[]) {
         minimalMs.push_back(ChildRun(self, "minimal", folder));
         ok = mainMs.back() >= 0 && minimalMs.back() >= 0;
     }
-    std::filesystem::remove_all(folder);
     if (!ok) {
-        std::fprintf(stderr, "tarvel_first_paint_bench: a run did not paint its window\n");
+        std::fprintf(stderr,
+                     "tarvel_first_paint_bench: a run did not paint its window; what the runs "
+                     "said is in %s/children.log\n",
+                     folder.c_str());
         return 1;
     }
+    std::filesystem::remove_all(folder);
     const double mainMedian = Median(mainMs);
     const double minimalMedian = Median(minimalMs);
     std::printf("first-paint main %.1f ms minimal %.1f ms ratio %.2f (median of %d runs each)\n",
