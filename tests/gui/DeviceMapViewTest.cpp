@@ -53,6 +53,13 @@ class DeviceMapViewTest : public QObject {
         QObject::connect(&view, &DeviceMapView::eraseSectorRequested,
                          [&](int sector) { reported.erase.push_back(sector); });
     }
+    // The demo map shown and exposed, its signals watched.
+    static bool ShowWatched(DeviceMapView& view, Reported& reported) {
+        view.setMap(DemoMap());
+        view.show();
+        Watch(view, reported);
+        return QTest::qWaitForWindowExposed(&view);
+    }
     static QPoint Centre(const DeviceMapView& view, RomLocation at) {
         return view.cellRect(at).center();
     }
@@ -60,11 +67,8 @@ class DeviceMapViewTest : public QObject {
   private slots:
     void clicksAndKeysSelectPages() {
         DeviceMapView view;
-        view.setMap(DemoMap());
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
         Reported reported;
-        Watch(view, reported);
+        QVERIFY(ShowWatched(view, reported));
 
         QTest::mouseClick(&view, Qt::LeftButton, {}, Centre(view, {MemoryType::Flash, 10}));
         QVERIFY((reported.selected == std::vector<RomLocation>{{MemoryType::Flash, 10}}));
@@ -107,11 +111,8 @@ class DeviceMapViewTest : public QObject {
 
     void aDroppedRomFileNamesTheCellItLandsOn() {
         DeviceMapView view;
-        view.setMap(DemoMap());
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
         Reported reported;
-        Watch(view, reported);
+        QVERIFY(ShowWatched(view, reported));
 
         const auto drop = [&view](const QString& path, RomLocation at) {
             return DropFile(view, path, Centre(view, at));
