@@ -44,25 +44,33 @@ void MpsseEngine::setLow(PinByte pins) {
 }
 
 MpsseEngine::Flush MpsseEngine::feed(std::span<const std::uint8_t> bytes,
-                                     std::vector<std::uint8_t>& reply, UsbTimeModel& time) {
+                                     std::vector<std::uint8_t>& reply, UsbTimeModel* time) {
     Flush flush;
     const std::size_t replyStart = reply.size();
     const std::size_t carried = pending_.size();
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-    time.beginWrite();
+    if (time != nullptr) time->beginWrite();
     std::size_t at = 0;
     while (at < pending_.size()) {
-        const std::size_t length = commandLength(at);
+        const std::size_t length = CommandLength(std::span(pending_).subspan(at));
         if (length == 0 || at + length > pending_.size()) break;
         const std::size_t endOffset = at + length > carried ? at + length - carried : 0;
-        board_.elapse(time.startCommand(static_cast<std::uint32_t>(endOffset)));
+        if (time != nullptr) {
+            board_.elapse(time->startCommand(static_cast<std::uint32_t>(endOffset)));
+        }
         const std::size_t replied = reply.size();
         const std::uint64_t ticks =
             execute(&pending_[at], reply) * 2 * (std::uint64_t{divisor_} + 1);
+        flush.masterTicks += ticks;
         board_.elapse(static_cast<double>(ticks) / UsbTimeModel::kMasterClockHz);
-        time.endCommand(ticks, static_cast<std::uint32_t>(reply.size() - replied),
-                        pending_[at] == 0x87);
-        if (pending_[at] == 0x87) flush = {true, reply.size() - replyStart};
+        if (time != nullptr) {
+            time->endCommand(ticks, static_cast<std::uint32_t>(reply.size() - replied),
+                             pending_[at] == 0x87);
+        }
+        if (pending_[at] == 0x87) {
+            flush.sendImmediate = true;
+            flush.replyBytes = reply.size() - replyStart;
+        }
         at += length;
         // A hung board takes nothing more of this write or any later one.
         if (board_.hung()) {
@@ -75,10 +83,9 @@ MpsseEngine::Flush MpsseEngine::feed(std::span<const std::uint8_t> bytes,
     return flush;
 }
 
-// Bytes the command at the given offset occupies; 0 while too few have
-// arrived to tell.
-std::size_t MpsseEngine::commandLength(std::size_t at) const {
-    const std::uint8_t op = pending_[at];
+std::size_t MpsseEngine::CommandLength(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return 0;
+    const std::uint8_t op = bytes[0];
     switch (op) {
         case 0x80:
         case 0x82:
@@ -97,8 +104,8 @@ std::size_t MpsseEngine::commandLength(std::size_t at) const {
     if (op & kWritesTms) return 3;
     if (op & kBitMode) return (op & kWritesData) ? 3 : 2;
     if (!(op & kWritesData)) return 3;
-    if (pending_.size() - at < 3) return 0;
-    return 3 + pending_[at + 1] + 256u * pending_[at + 2] + 1;
+    if (bytes.size() < 3) return 0;
+    return 3 + bytes[1] + 256u * bytes[2] + 1;
 }
 
 std::uint64_t MpsseEngine::execute(const std::uint8_t* command, std::vector<std::uint8_t>& reply) {

@@ -39,18 +39,24 @@ class MpsseEngine {
     struct Flush {
         bool sendImmediate = false;
         std::size_t replyBytes = 0;
+        // Master clock periods the write's commands spent shifting.
+        std::uint64_t masterTicks = 0;
     };
 
-    // Interprets one write's bytes, appending what the chip sends back.
+    // Interprets one write's bytes, appending what the chip sends back. time
+    // null: the caller's Clock already stands at each command's start (it
+    // feeds one command at a time), so only the shifting elapses.
     Flush feed(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& reply,
-               UsbTimeModel& time);
+               UsbTimeModel* time);
+    // Bytes the first command of bytes occupies; 0 while too few are there
+    // to tell.
+    static std::size_t CommandLength(std::span<const std::uint8_t> bytes);
 
     PinByte low() const { return low_; }
     PinByte high() const { return high_; }
     std::uint16_t divisor() const { return divisor_; }
 
   private:
-    std::size_t commandLength(std::size_t at) const;
     // Runs one command; returns the shift clock's bits it took.
     std::uint64_t execute(const std::uint8_t* command, std::vector<std::uint8_t>& reply);
     std::uint64_t shiftData(const std::uint8_t* command, std::vector<std::uint8_t>& reply);

@@ -316,7 +316,7 @@ FtStatus SimulatedTarvel::Write(FtHandle handle, const void* buffer, std::uint32
         return FT_OK;
     }
     reply_.clear();
-    engine_.feed({bytes, count}, reply_, timeModel_);
+    engine_.feed({bytes, count}, reply_, &timeModel_);
     if (!answers()) reply_.clear();
     timeModel_.endWrite(count, latencyMs_);
     chargeFlashWork();

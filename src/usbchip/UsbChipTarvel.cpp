@@ -37,7 +37,7 @@ MpsseEngine::Flush UsbChipTarvel::feed(std::span<const std::uint8_t> bytes,
                                        std::vector<std::uint8_t>& reply) {
     changed_ = true;
     time_.reset();
-    return engine_->feed(bytes, reply, time_);
+    return engine_->feed(bytes, reply, &time_);
 }
 
 std::uint8_t UsbChipTarvel::lowPins() const {
