@@ -62,8 +62,8 @@ MpsseEngine::Flush MpsseEngine::feed(std::span<const std::uint8_t> bytes,
         const std::uint64_t ticks =
             execute(&pending_[at], reply) * 2 * (std::uint64_t{divisor_} + 1);
         flush.masterTicks += ticks;
-        board_.elapse(static_cast<double>(ticks) / UsbTimeModel::kMasterClockHz);
         if (time != nullptr) {
+            board_.elapse(static_cast<double>(ticks) / UsbTimeModel::kMasterClockHz);
             time->endCommand(ticks, static_cast<std::uint32_t>(reply.size() - replied),
                              pending_[at] == 0x87);
         }
@@ -106,6 +106,30 @@ std::size_t MpsseEngine::CommandLength(std::span<const std::uint8_t> bytes) {
     if (!(op & kWritesData)) return 3;
     if (bytes.size() < 3) return 0;
     return 3 + bytes[1] + 256u * bytes[2] + 1;
+}
+
+MpsseEngine::Shape MpsseEngine::CommandShape(std::span<const std::uint8_t> bytes) {
+    Shape shape;
+    shape.length = CommandLength(bytes);
+    if (shape.length == 0) return shape;
+    const std::uint8_t op = bytes[0];
+    if (!isShift(op)) {
+        // Pin reads answer one byte; a bad command its two.
+        const bool known =
+            op == 0x80 || op == 0x82 || op == 0x84 || op == 0x85 || op == 0x86 || op == 0x87;
+        shape.replyBytes = (op == 0x81 || op == 0x83) ? 1 : known ? 0 : 2;
+        return shape;
+    }
+    const bool reads = op & kReadsData;
+    if ((op & kWritesTms) || (op & kBitMode)) {
+        shape.replyBytes = reads ? 1 : 0;
+        return shape;
+    }
+    shape.byteShift = true;
+    shape.writes = op & kWritesData;
+    shape.count = bytes[1] + 256u * bytes[2] + 1;
+    shape.replyBytes = reads ? shape.count : 0;
+    return shape;
 }
 
 std::uint64_t MpsseEngine::execute(const std::uint8_t* command, std::vector<std::uint8_t>& reply) {

@@ -44,13 +44,26 @@ class MpsseEngine {
     };
 
     // Interprets one write's bytes, appending what the chip sends back. time
-    // null: the caller's Clock already stands at each command's start (it
-    // feeds one command at a time), so only the shifting elapses.
+    // null: the caller's Clock stands at each command's start (it feeds one
+    // command at a time and keeps the time itself), so no time elapses here.
     Flush feed(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& reply,
                UsbTimeModel* time);
     // Bytes the first command of bytes occupies; 0 while too few are there
     // to tell.
     static std::size_t CommandLength(std::span<const std::uint8_t> bytes);
+    // What the first command of bytes asks of the chip's buffers (length 0
+    // while too few bytes are there to tell). A byte shift (opcode bit 1
+    // clear, no TMS) moves `count` bytes: its data bytes follow the 3-byte
+    // header when it writes, and it answers one byte per byte when it reads;
+    // the MPSSE streams them, so such a command may run in parts.
+    struct Shape {
+        std::size_t length = 0;
+        std::size_t replyBytes = 0;
+        bool byteShift = false;
+        bool writes = false;
+        std::size_t count = 0;
+    };
+    static Shape CommandShape(std::span<const std::uint8_t> bytes);
 
     PinByte low() const { return low_; }
     PinByte high() const { return high_; }

@@ -5,72 +5,86 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "device/Clock.h"
-#include "usbchip/UsbChipInPipe.h"
+#include "usbchip/UsbChipChannel.h"
+#include "usbchip/UsbChipEeprom.h"
 #include "usbchip/UsbChipSpec.h"
 #include "usbchip/UsbChipTarvel.h"
 
-// One emulated FT2232C on the USB level, as FTDI's data sheet and application
-// notes describe the chip: vendor 0403, product 6010, device release 5.00, one
-// configuration with two vendor-specific interfaces (channel A: endpoints 0x81
-// in, 0x02 out; channel B: 0x83 in, 0x04 out), 64-byte bulk endpoints, string
-// descriptors 1 manufacturer, 2 product, 3 serial number. Channel A carries the
-// simulated Tarvel behind its MPSSE; channel B has nothing attached.
+// One emulated FT2232C on the USB level (descriptors in UsbChipDescriptors.h,
+// buffers and timing in UsbChipChannel.h). Channel A carries the simulated
+// Tarvel behind its MPSSE; channel B has nothing attached.
 //
 // Every method answers as libusb would for the real chip: 0 or a byte count,
 // or a negative LIBUSB_ERROR code. Once unplugged every call on the chip gives
 // LIBUSB_ERROR_NO_DEVICE.
 class UsbChip {
   public:
-    static constexpr std::uint16_t kVendorId = 0x0403;
-    static constexpr std::uint16_t kProductId = 0x6010;
     static constexpr int kChannels = 2;
 
-    UsbChip(const UsbChipSpec& setup, Clock& clock, std::uint8_t address);
+    UsbChip(const UsbChipSpec& setup, std::uint8_t address);
 
     bool present() const { return !unplugged_; }
     std::uint8_t busNumber() const { return 1; }
     std::uint8_t address() const { return address_; }
+    // The root hub's port the chip is plugged into.
+    std::uint8_t port() const { return static_cast<std::uint8_t>(address_ - 1); }
     const libusb_device_descriptor& deviceDescriptor() const { return device_; }
-    // A copy of the configuration descriptor for libusb_get_config_descriptor;
-    // FreeConfigDescriptor releases it.
-    static libusb_config_descriptor* NewConfigDescriptor();
-    static void FreeConfigDescriptor(libusb_config_descriptor* config);
 
-    // Opening for access: refused without permission.
-    int open() const;
-    // Interfaces 0 (A) and 1 (B); one owner at a time.
+    // Opening for access: refused without permission, and when the image
+    // that holds the Tarvel's memories cannot be read (the reason goes to
+    // standard error).
+    int open();
+    // Interfaces 0 (A) and 1 (B); one owner at a time. Channel A is one
+    // owner's across programs too: while another program holds its image,
+    // claiming it gives LIBUSB_ERROR_BUSY.
     int claim(int interface, const void* owner);
-    void release(int interface, const void* owner);
+    int release(int interface, const void* owner);
+    bool claimedBy(int interface, const void* owner) const;
+    // A USB reset of the port: both channels as after power-up.
+    int busReset();
+
     // A string descriptor as ASCII with a 0 byte after it; returns its length.
     int stringDescriptor(std::uint8_t index, unsigned char* data, int length) const;
+    // Standard requests to the device and its endpoints, and FTDI's vendor
+    // requests; anything else stalls (LIBUSB_ERROR_PIPE).
     int control(std::uint8_t requestType, std::uint8_t request, std::uint16_t value,
                 std::uint16_t index, unsigned char* data, std::uint16_t length);
-    int bulk(unsigned char endpoint, unsigned char* data, int length, int* transferred,
-             unsigned int timeoutMs);
+
+    // --- The bulk endpoints, as the host controller meets them.
+    // A bulk-out transfer to the channel begins (the faults count these).
+    int startOut(int channel);
+    bool halted(int channel) const;
+    std::size_t outRoom(int channel) const;
+    void out(int channel, std::span<const std::uint8_t> bytes);
+    // The packet the channel sends to an IN token at now; nothing is a NAK.
+    std::optional<std::vector<std::uint8_t>> in(int channel, Clock::TimePoint now);
+    // The MPSSEs work from `from` until `until`; whether anything moved.
+    bool run(Clock::TimePoint from, Clock::TimePoint until);
+    // When the chip next does something by itself: an MPSSE goes on, or (for
+    // channels the host is reading) a latency timer runs out.
+    std::optional<Clock::TimePoint> nextEvent(const std::array<bool, kChannels>& reading) const;
 
   private:
-    struct Channel {
-        explicit Channel(Clock& clock) : in(clock) {}
-        UsbChipInPipe in;
-        std::uint8_t bitMode = 0;
-        const void* owner = nullptr;
-    };
-
     bool reached(int after) const { return after >= 0 && outTransfers_ >= after; }
-    int vendorRequest(Channel& channel, std::uint8_t request, std::uint16_t value,
+    int standardRequest(std::uint8_t requestType, std::uint8_t request, std::uint16_t value,
+                        std::uint16_t index, unsigned char* data, std::uint16_t length);
+    int vendorRequest(std::uint8_t request, std::uint16_t value, std::uint16_t index,
                       unsigned char* data, std::uint16_t length);
-    int bulkOut(int channel, const unsigned char* data, int length, int* transferred);
-    int bulkIn(int channel, unsigned char* data, int length, int* transferred,
-               unsigned int timeoutMs);
+    const std::string* stringText(std::uint8_t index) const;
 
     UsbChipSpec setup_;
-    Clock& clock_;
     std::uint8_t address_;
-    libusb_device_descriptor device_{};
+    libusb_device_descriptor device_;
+    UsbChipEeprom eeprom_;
     std::unique_ptr<UsbChipTarvel> tarvel_;
-    std::array<Channel, kChannels> channels_;
+    std::array<UsbChipChannel, kChannels> channels_;
+    std::array<const void*, kChannels> owners_{};
     int outTransfers_ = 0;  // bulk-out transfers to channel A
     bool unplugged_ = false;
+    bool imageProblemShown_ = false;
 };

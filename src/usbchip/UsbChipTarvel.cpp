@@ -4,40 +4,86 @@
 
 #include "sim/SimBoard.h"
 #include "sim/SimImageFile.h"
-#include "sim/SimImageLock.h"
 
-UsbChipTarvel::UsbChipTarvel(Clock& clock, const std::string& image) : image_(image) {
-    SimImage loaded;
-    const bool fromFile =
-        !image_.empty() && TakeSimImage(image_, lock_, loaded, loadError_) == SimImageTake::Loaded;
-    if (fromFile) {
-        config_.flash = loaded.flash;
-        config_.doubleSram = loaded.doubleSram;
-    }
-    board_ = std::make_unique<SimBoard>(clock, config_, faults_);
-    if (fromFile) {
-        board_->sram().cells().assign(loaded.sram);
-        board_->flash().cells().assign(loaded.flashCells);
-    }
-    engine_ = std::make_unique<MpsseEngine>(*board_);
+UsbChipTarvel::UsbChipTarvel(const std::string& image) : image_(image) {
+    makeBoard();
 }
 
 UsbChipTarvel::~UsbChipTarvel() {
-    if (image_.empty() || !loadError_.empty() || !changed_) return;
-    const std::string bytes = encodeSimImage(config_.flash, config_.doubleSram,
-                                             board_->sram().cells(), board_->flash().cells());
-    std::string error;
-    if (!saveSimImage(image_, bytes, lock_.writeCalls(), error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-    }
-    lock_.settle(image_);
+    give();
 }
 
-MpsseEngine::Flush UsbChipTarvel::feed(std::span<const std::uint8_t> bytes,
-                                       std::vector<std::uint8_t>& reply) {
-    changed_ = true;
-    time_.reset();
-    return engine_->feed(bytes, reply, &time_);
+void UsbChipTarvel::makeBoard() {
+    board_ = std::make_unique<SimBoard>(clock_, config_, faults_);
+    engine_ = std::make_unique<MpsseEngine>(*board_);
+}
+
+std::uint64_t UsbChipTarvel::cellChanges() const {
+    return board_->sram().cells().changes() + board_->flash().cells().changes();
+}
+
+UsbChipTarvel::Take UsbChipTarvel::probe(std::string& reason) const {
+    if (image_.empty() || lock_) return Take::Taken;
+    SimImageLock lock;
+    SimImage loaded;
+    switch (TakeSimImage(image_, lock, loaded, reason)) {
+        case SimImageTake::InUse:
+            return Take::InUse;
+        case SimImageTake::Invalid:
+            return Take::Unreadable;
+        default:
+            return Take::Taken;
+    }
+}
+
+UsbChipTarvel::Take UsbChipTarvel::take(std::string& reason) {
+    if (image_.empty() || lock_) return Take::Taken;
+    auto lock = std::make_unique<SimImageLock>();
+    SimImage loaded;
+    const SimImageTake taken = TakeSimImage(image_, *lock, loaded, reason);
+    if (taken == SimImageTake::InUse) return Take::InUse;
+    if (taken == SimImageTake::Invalid) return Take::Unreadable;
+    // The file holds the memories: what another program wrote since the last
+    // take is what this one finds.
+    config_ = SimConfig{};
+    if (taken == SimImageTake::Loaded) {
+        config_.flash = loaded.flash;
+        config_.doubleSram = loaded.doubleSram;
+    }
+    makeBoard();
+    if (taken == SimImageTake::Loaded) {
+        board_->sram().cells().assign(loaded.sram);
+        board_->flash().cells().assign(loaded.flashCells);
+    }
+    lock_ = std::move(lock);
+    takenChanges_ = taken == SimImageTake::Loaded ? cellChanges() : ~std::uint64_t{0};
+    return Take::Taken;
+}
+
+void UsbChipTarvel::give() {
+    if (!lock_) return;
+    if (cellChanges() != takenChanges_) {
+        const std::string bytes = encodeSimImage(config_.flash, config_.doubleSram,
+                                                 board_->sram().cells(), board_->flash().cells());
+        std::string error;
+        if (!saveSimImage(image_, bytes, lock_->writeCalls(), error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+        }
+        lock_->settle(image_);
+    }
+    lock_.reset();
+}
+
+std::uint64_t UsbChipTarvel::run(std::span<const std::uint8_t> command, Clock::TimePoint at,
+                                 std::vector<std::uint8_t>& reply, bool& sendImmediate) {
+    clock_.set(at);
+    const MpsseEngine::Flush flush = engine_->feed(command, reply, nullptr);
+    sendImmediate = flush.sendImmediate;
+    return flush.masterTicks;
+}
+
+bool UsbChipTarvel::stalled() const {
+    return false;
 }
 
 std::uint8_t UsbChipTarvel::lowPins() const {

@@ -6,47 +6,56 @@
 #include <string>
 #include <vector>
 
-#include "device/Clock.h"
 #include "sim/MpsseEngine.h"
 #include "sim/SimConfig.h"
 #include "sim/SimImageLock.h"
-#include "sim/UsbTimeModel.h"
+#include "usbchip/VirtualClock.h"
 
 class SimBoard;
 
 // The simulated Tarvel wired to channel A of an emulated chip: the board and
-// the MPSSE engine of the simulator, its memories kept in an image file.
+// the MPSSE engine of the simulator. With an image file its memories live in
+// that file, which one program at a time may hold: the program that claims
+// channel A takes the file (and what it holds), and gives it back, saved,
+// when it releases the channel or ends. Without one they live in this object.
 class UsbChipTarvel {
   public:
-    // image empty: memories only in this object. A file that exists but does
-    // not load, or that another program holds, leaves an empty board (see
-    // loadError) and is never written.
-    UsbChipTarvel(Clock& clock, const std::string& image);
-    // Writes the memories back when anything was written since the load.
+    explicit UsbChipTarvel(const std::string& image);
     ~UsbChipTarvel();
     UsbChipTarvel(const UsbChipTarvel&) = delete;
     UsbChipTarvel& operator=(const UsbChipTarvel&) = delete;
 
-    const std::string& loadError() const { return loadError_; }
+    enum class Take { Taken, InUse, Unreadable };
+    // Whether a program could take the image now, without taking it: a file
+    // that exists but is no image is Unreadable, with the reason.
+    Take probe(std::string& reason) const;
+    // Takes the image for this program (Taken also without an image file).
+    Take take(std::string& reason);
+    // Saves what was written since the take and lets the file go.
+    void give();
 
     // Entering or leaving the MPSSE: every pin an input, nothing pending.
     void resetEngine() { engine_->reset(); }
-    // Interprets bytes as MPSSE commands; the bytes the engine sends back are
-    // appended to reply.
-    MpsseEngine::Flush feed(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& reply);
+    // Runs one whole MPSSE command at time `at`, appending what the engine
+    // sends back to reply; returns how long it shifted, in master clock
+    // periods. sendImmediate: the command was 0x87.
+    std::uint64_t run(std::span<const std::uint8_t> command, Clock::TimePoint at,
+                      std::vector<std::uint8_t>& reply, bool& sendImmediate);
+    // An MPSSE wait on an I/O line (0x88/0x89) holds the engine.
+    bool stalled() const;
     // Levels of the low pin byte as the pins read them.
     std::uint8_t lowPins() const;
 
   private:
-    SimImageLock lock_;  // held while the emulated chip is plugged in
+    void makeBoard();
+    std::uint64_t cellChanges() const;
+
     std::string image_;
-    std::string loadError_;
+    std::unique_ptr<SimImageLock> lock_;  // held while a program has the image
+    std::uint64_t takenChanges_ = 0;
+    VirtualClock clock_;  // stands at the start of the command the board runs
     SimConfig config_;
     SimFaults faults_;
     std::unique_ptr<SimBoard> board_;
     std::unique_ptr<MpsseEngine> engine_;
-    // The engine reports its timing here; the emulated chip keeps its own
-    // time on the clock, so nothing reads it.
-    UsbTimeModel time_;
-    bool changed_ = false;
 };
