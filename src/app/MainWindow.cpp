@@ -134,6 +134,8 @@ const char* NotConnectedText(Discovery::Outcome outcome) {
             return "Several Tarvels found";
         case Discovery::Outcome::ChoiceMissing:
             return "Chosen Tarvel not found";
+        case Discovery::Outcome::OpenFailed:
+            return "Tarvel in use";
         default:
             return kNoTarvelFound;
     }

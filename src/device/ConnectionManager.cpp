@@ -51,6 +51,7 @@ bool ConnectionManager::ConnectDevice() {
     if (tarvel != nullptr) {
         connection_.Description = tarvel->description;
         connection_.SerialNumber = tarvel->serialNumber;
+        discovery_.tried = *tarvel;
         open = (choice_.empty()
                     ? transport_.Open_USB_Device_By_Device_Description(tarvel->description)
                     : transport_.Open_USB_Device_By_Serial_Number(tarvel->serialNumber)) == FT_OK;

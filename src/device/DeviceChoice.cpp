@@ -52,6 +52,12 @@ std::string DiscoveryMessage(const Discovery& discovery, const ChoiceWords& word
             return std::to_string(discovery.tarvels.size()) +
                    " Tarvels found: " + NamedList(discovery.tarvels) + "; none is used. " +
                    words.howToChoose + ".";
+        case Discovery::Outcome::OpenFailed:
+            // Listing reads its strings, so it can be opened: another program
+            // has claimed its channel.
+            return "The Tarvel " + Named(discovery.tried) +
+                   " is in use by another program; close that program, then " + words.howToRetry +
+                   ".";
         case Discovery::Outcome::ChoiceMissing:
             return "No Tarvel with S/N " + discovery.choice + " found" +
                    (discovery.tarvels.empty() ? std::string()

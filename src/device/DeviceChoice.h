@@ -26,6 +26,7 @@ struct Discovery {
     std::vector<FoundTarvel> tarvels;  // in the driver's order
     std::string choice;                // the serial number asked for; empty: none
     std::string accessProblem;         // NoAccess: what is wrong, in words
+    FoundTarvel tried;                 // Opened, OpenFailed: the one opened
 };
 
 // USB vendor and product of the Tarvel's controller (FT2232C).
@@ -58,5 +59,5 @@ struct ChoiceWords {
 };
 
 // The message for a discovery that opened nothing for a reason the person
-// can act on (NoAccess, Several, ChoiceMissing); empty otherwise.
+// can act on (NoAccess, Several, ChoiceMissing, OpenFailed); empty otherwise.
 std::string DiscoveryMessage(const Discovery& discovery, const ChoiceWords& words);
