@@ -38,10 +38,10 @@ contains "$work/out" "FTDI read eeprom: 0"
 contains "$work/out" "EEPROM size: 128"
 [ "$(od -An -tx1 -j2 -N4 "$work/eeprom.bin" | tr -d ' ')" = "03041060" ] ||
     fail "the EEPROM image does not start with vendor 0403 and product 6010"
-grep -qF "$(printf 'T\0a\0r\0v\0e\0l')" "$work/eeprom.bin" || fail "no product string in the EEPROM"
+tr -d '\000' <"$work/eeprom.bin" | grep -qa "Tarvel" || fail "no product string in the EEPROM"
 
 program "$chip" xc3sprog -c ftdi -j
-contains "$work/out" "IDCODE: 0x0495b093"
+contains "$work/err" "IDCODE: 0x0495b093"
 
 program "$chip" openocd -f "$config" -c "init; scan_chain; shutdown"
 expect_status 0 "openocd scan_chain"
