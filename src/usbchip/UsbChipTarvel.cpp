@@ -18,14 +18,16 @@ UsbChipTarvel::UsbChipTarvel(Clock& clock, const std::string& image) : image_(im
     if (fromFile) {
         board_->sram().cells().assign(loaded.sram);
         board_->flash().cells().assign(loaded.flashCells);
+        board_->jtag().rows().assign(loaded.cpldRows);
     }
     engine_ = std::make_unique<MpsseEngine>(*board_);
 }
 
 UsbChipTarvel::~UsbChipTarvel() {
     if (image_.empty() || !loadError_.empty() || !changed_) return;
-    const std::string bytes = encodeSimImage(config_.flash, config_.doubleSram,
-                                             board_->sram().cells(), board_->flash().cells());
+    const std::string bytes =
+        encodeSimImage(config_.flash, config_.doubleSram, board_->sram().cells(),
+                       board_->flash().cells(), board_->jtag().rows());
     std::string error;
     if (!saveSimImage(image_, bytes, lock_.writeCalls(), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
