@@ -10,7 +10,7 @@
 #include "sim/SimCpldRows.h"
 #include "sim/SimWordArray.h"
 
-// The simulated board's memories on disk.
+// The simulated board's memories, and the CPLD rows a play changed, on disk.
 //
 // Layout, all numbers little-endian:
 //   offset  0  8 bytes  magic "TVSIMIMG"
