@@ -6,14 +6,20 @@
 namespace {
 
 // Bits of a data-shifting opcode.
+constexpr std::uint8_t kWriteFalling = 0x01;
 constexpr std::uint8_t kBitMode = 0x02;
+constexpr std::uint8_t kReadFalling = 0x04;
 constexpr std::uint8_t kLsbFirst = 0x08;
 constexpr std::uint8_t kWritesData = 0x10;
 constexpr std::uint8_t kReadsData = 0x20;
 constexpr std::uint8_t kWritesTms = 0x40;
 
 constexpr std::uint8_t kBadCommand = 0xFA;
+constexpr std::uint8_t kWaitHigh = 0x88;
+constexpr std::uint8_t kWaitLow = 0x89;
+constexpr std::uint8_t kTdiLine = 0x02;
 constexpr std::uint8_t kTmsLine = 0x08;
+constexpr std::uint8_t kGpiol1 = 0x20;       // /X_PE
 constexpr std::uint8_t kBoardDriven = 0xC4;  // /X_DOUT, /X_DAV, /X_BSY
 
 bool isShift(std::uint8_t op) {
@@ -31,6 +37,7 @@ void MpsseEngine::reset() {
     low_ = {};
     high_ = {};
     loopback_ = false;
+    stalled_ = false;
     board_.setLowLines(lowLevels());
 }
 
@@ -51,7 +58,7 @@ MpsseEngine::Flush MpsseEngine::feed(std::span<const std::uint8_t> bytes,
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
     if (time != nullptr) time->beginWrite();
     std::size_t at = 0;
-    while (at < pending_.size()) {
+    while (!stalled_ && at < pending_.size()) {
         const std::size_t length = CommandLength(std::span(pending_).subspan(at));
         if (length == 0 || at + length > pending_.size()) break;
         const std::size_t endOffset = at + length > carried ? at + length - carried : 0;
@@ -96,6 +103,8 @@ std::size_t MpsseEngine::CommandLength(std::span<const std::uint8_t> bytes) {
         case 0x84:
         case 0x85:
         case 0x87:
+        case kWaitHigh:
+        case kWaitLow:
             return 1;
         default:
             break;
@@ -115,8 +124,8 @@ MpsseEngine::Shape MpsseEngine::CommandShape(std::span<const std::uint8_t> bytes
     const std::uint8_t op = bytes[0];
     if (!isShift(op)) {
         // Pin reads answer one byte; a bad command its two.
-        const bool known =
-            op == 0x80 || op == 0x82 || op == 0x84 || op == 0x85 || op == 0x86 || op == 0x87;
+        const bool known = op == 0x80 || op == 0x82 || op == 0x84 || op == 0x85 || op == 0x86 ||
+                           op == 0x87 || op == kWaitHigh || op == kWaitLow;
         shape.replyBytes = (op == 0x81 || op == 0x83) ? 1 : known ? 0 : 2;
         return shape;
     }
@@ -161,6 +170,10 @@ std::uint64_t MpsseEngine::execute(const std::uint8_t* command, std::vector<std:
             return 0;
         case 0x87:
             return 0;
+        case kWaitHigh:
+        case kWaitLow:
+            stalled_ = ((lowLevels() & kGpiol1) != 0) != (command[0] == kWaitHigh);
+            return 0;
         default:
             break;
     }
@@ -170,9 +183,16 @@ std::uint64_t MpsseEngine::execute(const std::uint8_t* command, std::vector<std:
     return 0;
 }
 
-bool MpsseEngine::clockOne(bool din, bool tms, bool drives, bool samples) {
-    const bool dout = board_.clock(din, tms, drives, samples);
+bool MpsseEngine::clockOne(bool din, bool tms, bool drives, bool samples, std::uint8_t op) {
+    const SimBoard::Edges edges{(op & kWriteFalling) != 0, (op & kReadFalling) != 0};
+    const bool dout = board_.clock(din, tms, drives, samples, edges);
     return loopback_ ? din : dout;
+}
+
+void MpsseEngine::leaveLines(bool tdi, bool tms) {
+    const std::uint8_t others = low_.value & ~(kTdiLine | kTmsLine);
+    setLow({static_cast<std::uint8_t>(others | (tdi ? kTdiLine : 0) | (tms ? kTmsLine : 0)),
+            low_.direction});
 }
 
 std::uint64_t MpsseEngine::shiftData(const std::uint8_t* command,
@@ -187,20 +207,21 @@ std::uint64_t MpsseEngine::shiftData(const std::uint8_t* command,
         // TMS line keeps the last level afterwards.
         const int count = (command[1] & 7) + 1;
         const std::uint8_t data = command[2];
+        const bool tdi = data >> 7;
         std::uint8_t in = 0;
         bool tms = false;
         for (int i = 0; i < count; ++i) {
             tms = (data >> i) & 1;
-            const bool dout = clockOne(data >> 7, tms, false, reads);
+            const bool dout = clockOne(tdi, tms, false, reads, op);
             in = static_cast<std::uint8_t>((in >> 1) | (dout << 7));
         }
-        low_.value =
-            static_cast<std::uint8_t>(tms ? low_.value | kTmsLine : low_.value & ~kTmsLine);
+        leaveLines(tdi, tms);
         if (reads) reply.push_back(in);
         return static_cast<std::uint64_t>(count);
     }
 
     const bool tms = low_.value & kTmsLine;
+    bool tdi = low_.value & kTdiLine;
     const bool bitMode = op & kBitMode;
     const int bytes = bitMode ? 1 : command[1] + 256 * command[2] + 1;
     const int bitsPerByte = bitMode ? (command[1] & 7) + 1 : 8;
@@ -211,14 +232,14 @@ std::uint64_t MpsseEngine::shiftData(const std::uint8_t* command,
             const std::uint8_t in = board_.clockByte(writes ? out[b] : 0, writes, reads);
             if (reads) reply.push_back(in);
         }
+        if (writes) leaveLines(out[bytes - 1] >> 7, tms);
         return static_cast<std::uint64_t>(bytes) * 8;
     }
     for (int b = 0; b < bytes; ++b) {
-        const std::uint8_t data = writes ? out[b] : 0;
         std::uint8_t in = 0;
         for (int i = 0; i < bitsPerByte; ++i) {
-            const bool din = lsbFirst ? (data >> i) & 1 : (data >> (7 - i)) & 1;
-            const bool dout = clockOne(din, tms, writes, reads);
+            if (writes) tdi = (out[b] >> (lsbFirst ? i : 7 - i)) & 1;
+            const bool dout = clockOne(tdi, tms, writes, reads, op);
             if (lsbFirst) {
                 in = static_cast<std::uint8_t>((in >> 1) | (dout << 7));
             } else {
@@ -227,5 +248,6 @@ std::uint64_t MpsseEngine::shiftData(const std::uint8_t* command,
         }
         if (reads) reply.push_back(in);
     }
+    leaveLines(tdi, tms);
     return static_cast<std::uint64_t>(bytes) * static_cast<std::uint64_t>(bitsPerByte);
 }

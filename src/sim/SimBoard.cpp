@@ -3,7 +3,12 @@
 namespace {
 
 constexpr std::uint8_t kClk = 0x01;
+constexpr std::uint8_t kDin = 0x02;
 constexpr std::uint8_t kStrobe = 0x08;
+
+std::uint8_t withLine(std::uint8_t lines, std::uint8_t line, bool level) {
+    return static_cast<std::uint8_t>(level ? lines | line : lines & ~line);
+}
 
 }  // namespace
 
@@ -20,11 +25,18 @@ void SimBoard::setLowLines(std::uint8_t levels) {
     if (clockRises && !(levels & kStrobe) && !jtagMode()) endFrame();
 }
 
-bool SimBoard::clock(bool din, bool tms, bool pcDrives, bool pcSamples) {
-    if (jtagMode()) {
-        tdo_ = jtag_.clock(tms, din);
-        return tdo_;
-    }
+bool SimBoard::jtagClock(bool tdi, bool tms, Edges edges) {
+    const bool tdiSampled = edges.writeFalling ? tdi : (lines_ & kDin) != 0;
+    const bool tmsSampled = edges.writeFalling ? tms : (lines_ & kStrobe) != 0;
+    lines_ = withLine(withLine(lines_, kDin, tdi), kStrobe, tms);
+    const bool tdoBeforeFall = jtag_.tdo();
+    jtag_.rise(tmsSampled, tdiSampled);
+    jtag_.fall();
+    return edges.readFalling ? jtag_.tdo() : tdoBeforeFall;
+}
+
+bool SimBoard::clock(bool din, bool tms, bool pcDrives, bool pcSamples, Edges edges) {
+    if (jtagMode()) return jtagClock(din, tms, edges);
     const bool level = doutLevel();
     if (pcDrives) {
         frame_ = (frame_ >> 1) | (std::uint64_t{din} << 63);
@@ -52,7 +64,7 @@ std::uint8_t SimBoard::clockByte(std::uint8_t din, bool pcDrives, bool pcSamples
 }
 
 bool SimBoard::doutLevel() const {
-    if (jtagMode()) return tdo_;
+    if (jtagMode()) return jtag_.tdo();
     if (!ioMode()) return output_ & 1;
     if (ioOffered_.empty() || ioBitsSampled_ >= 16) return false;
     return (ioOffered_.front() >> ioBitsSampled_) & 1;

@@ -14,7 +14,12 @@
 //
 // Lines (bit of the low byte): 0 /X_CLK, 1 X_DIN, 2 /X_DOUT, 3 /X_STROBE,
 // 4 /X_EN, 5 /X_PE, 6 /X_DAV, 7 /X_BSY. With /X_PE high the lines 0..3 are the
-// CPLD's TCK, TDI, TDO and TMS and every clock goes to the JTAG port.
+// CPLD's TCK, TDI, TDO and TMS and every clock goes to the JTAG port. TCK
+// idles low, so a clock is a rising edge, on which the CPLD samples TMS and
+// TDI, then a falling edge, on which it changes TDO (IEEE 1149.1). A line the
+// controller drives on the rising edge changes as the CPLD samples it, so the
+// CPLD takes its previous level; TDO sampled on the falling edge is already
+// the next bit.
 //
 // Otherwise clocks on which the controller drives X_DIN shift the frame
 // register, and clocks on which it samples /X_DOUT shift the output register.
@@ -31,10 +36,20 @@ class SimBoard {
     // The JTAG port counts down faults.jtagFlippedCaptures.
     SimBoard(Clock& clock, const SimConfig& config, SimFaults& faults);
 
+    // The TCK edges a shift command drives its lines and samples /X_DOUT on
+    // (FTDI AN_108: opcode bit 0 writes on the falling edge, bit 2 reads on
+    // it). Only the JTAG port sees the difference.
+    struct Edges {
+        bool writeFalling = true;
+        bool readFalling = false;
+    };
+
     // The levels of the low lines changed (undriven lines read high).
     void setLowLines(std::uint8_t levels);
-    // One shift clock; returns the /X_DOUT (TDO) level sampled on it.
-    bool clock(bool din, bool tms, bool pcDrives, bool pcSamples);
+    // One shift clock with din on X_DIN (TDI) and tms on /X_STROBE (TMS);
+    // returns the /X_DOUT (TDO) level sampled on it. In JTAG mode the lines
+    // keep the levels driven.
+    bool clock(bool din, bool tms, bool pcDrives, bool pcSamples, Edges edges);
     // Eight clocks, least significant bit first, as eight calls of clock
     // would give them; only when memoryShift() holds.
     std::uint8_t clockByte(std::uint8_t din, bool pcDrives, bool pcSamples);
@@ -47,6 +62,7 @@ class SimBoard {
     const SimSram& sram() const { return sram_; }
     SimFlashChip& flash() { return flash_; }
     const SimFlashChip& flash() const { return flash_; }
+    SimJtagTap& jtag() { return jtag_; }
     const SimJtagTap& jtag() const { return jtag_; }
 
     void pushIoWord(std::uint16_t word) { ioOffered_.push_back(word); }
@@ -71,6 +87,7 @@ class SimBoard {
   private:
     bool jtagMode() const { return lines_ & 0x20; }
     bool ioMode() const { return lines_ & 0x10; }
+    bool jtagClock(bool tdi, bool tms, Edges edges);
     bool doutLevel() const;
     void endFrame();
     void memoryFrame();
@@ -85,7 +102,6 @@ class SimBoard {
     std::uint64_t frame_ = 0;  // the last bit shifted in sits in bit 63
     int frameBits_ = 0;        // bits shifted in since the last strobe
     std::uint16_t output_ = 0;
-    bool tdo_ = false;
     std::deque<std::uint16_t> ioOffered_;
     std::vector<std::uint8_t> ioReceived_;
     int ioBitsSampled_ = 0;

@@ -7,9 +7,10 @@
 
 #include "model/FileIo.h"
 #include "sim/SimConfig.h"
+#include "sim/SimCpldRows.h"
 #include "sim/SimWordArray.h"
 
-// The simulated board's memories on disk.
+// The simulated board's memories, and the CPLD rows a play changed, on disk.
 //
 // Layout, all numbers little-endian:
 //   offset  0  8 bytes  magic "TVSIMIMG"
@@ -21,8 +22,18 @@
 //          20  u32      FLASH words F (1048576)
 //          24  S x u16  SRAM cells from address 0
 //              F x u16  FLASH cells from address 0
+// then, only when a CPLD row differs from what the firmware left there (see
+// SimCpldRows), the rows that do:
+//              8 bytes  magic "CPLDROWS"
+//              u32      row count R, 1..512
+//              R x      u16 row address (rising, below 512), u16 0, and 64
+//                       bytes: the row's bit k in bit k mod 8 of byte k div 8,
+//                       bits 498 and up 0
+// so an image of an unchanged CPLD is the memories alone, and a program that
+// knows no rows refuses an image that has some rather than losing them.
 // Anything else (short, long, other magic or version, sizes that do not fit
-// the flags) is rejected as a whole.
+// the flags, rows out of order or with bits beyond the data) is rejected as a
+// whole.
 //
 // An image's cells are views: of the caller's words to encode, of the file's
 // own bytes when loaded (kept by `storage`, which drops them when the last
@@ -33,6 +44,7 @@ struct SimImage {
     std::span<const std::uint16_t> sram;
     std::span<const std::uint16_t> flashCells;
     std::shared_ptr<const void> storage;
+    SimCpldRows::Changed cpldRows;
 };
 
 // False with a reason in error when the file cannot be read (only a regular
@@ -42,9 +54,9 @@ struct SimImage {
 bool loadSimImage(const std::string& path, SimImage& image, std::string& error);
 // The file's bytes for image.
 std::string encodeSimImage(const SimImage& image);
-// The file's bytes for a board's memories.
+// The file's bytes for a board's memories and CPLD rows.
 std::string encodeSimImage(FlashBoot flash, bool doubleSram, const SimWordArray& sram,
-                           const SimWordArray& flashCells);
+                           const SimWordArray& flashCells, const SimCpldRows& cpldRows);
 // The file at path holds exactly bytes (false when it cannot be read).
 bool simImageFileHolds(const std::string& path, const std::string& bytes);
 // Writes bytes (an encoded image) through the safe-write helper with the given

@@ -28,20 +28,22 @@ constexpr std::array<std::array<State, 2>, 16> kNext = {{
 
 constexpr int kInstructionBits = 5;
 constexpr int kIdCodeBits = 32;
-constexpr int kRowAddressBits = 9;
 constexpr std::uint8_t kIrCapture = 0x01;
 
 }  // namespace
 
 SimJtagTap::SimJtagTap(const std::string& firmwareText, std::uint32_t idCode, SimFaults& faults)
-    : firmwareRows_{firmwareRow(firmwareText, 0), firmwareRow(firmwareText, 1)},
-      idCode_(idCode),
-      faults_(faults) {}
+    : rows_(firmwareText), idCode_(idCode), faults_(faults) {}
+
+bool SimJtagTap::rowRegisterSelected() const {
+    return instruction_ == kRowInstruction || instruction_ == kProgramRowInstruction;
+}
 
 bool SimJtagTap::freeRegisterSelected() const {
     switch (instruction_) {
         case kIdCodeInstruction:
         case kEnterProgramming:
+        case kProgramRowInstruction:
         case kRowInstruction:
         case kInitProgramming:
         case kLeaveProgramming:
@@ -55,14 +57,9 @@ bool SimJtagTap::freeRegisterSelected() const {
 // Length of the fixed registers; the free register has none.
 int SimJtagTap::shiftLength() const {
     if (state_ == ShiftIr) return kInstructionBits;
-    switch (instruction_) {
-        case kIdCodeInstruction:
-            return kIdCodeBits;
-        case kRowInstruction:
-            return kCpldRowBits;
-        default:
-            return 1;
-    }
+    if (instruction_ == kIdCodeInstruction) return kIdCodeBits;
+    if (rowRegisterSelected()) return kCpldRowBits;
+    return 1;
 }
 
 void SimJtagTap::capture() {
@@ -70,15 +67,13 @@ void SimJtagTap::capture() {
         shift_ = CpldRow(kIrCapture);
         return;
     }
-    pausedSinceCapture_ = false;
     freeIn_.clear();
     if (freeRegisterSelected()) {
         freeOut_.assign(freeStored_.begin(), freeStored_.end());
     } else if (instruction_ == kIdCodeInstruction) {
         shift_ = CpldRow(idCode_);
-    } else if (instruction_ == kRowInstruction && programming_ &&
-               rowAddress_ - kFirstFirmwareRow < 2) {
-        shift_ = firmwareRows_[rowAddress_ - kFirstFirmwareRow];
+    } else if (rowRegisterSelected() && programming_) {
+        shift_ = rows_.read(rowAddress_);
     } else {
         shift_.reset();
     }
@@ -92,17 +87,19 @@ void SimJtagTap::invertCapture() {
     }
 }
 
-bool SimJtagTap::shift(bool tdi) {
+void SimJtagTap::shift(bool tdi) {
     if (state_ == ShiftDr && freeRegisterSelected()) {
-        const bool out = !freeOut_.empty() && freeOut_.front();
         if (!freeOut_.empty()) freeOut_.pop_front();
         freeIn_.push_back(tdi);
-        return out;
+        return;
     }
-    const bool out = shift_[0];
     shift_ >>= 1;
     shift_[static_cast<std::size_t>(shiftLength() - 1)] = tdi;
-    return out;
+}
+
+bool SimJtagTap::nextOut() const {
+    if (state_ == ShiftDr && freeRegisterSelected()) return !freeOut_.empty() && freeOut_.front();
+    return shift_[0];
 }
 
 void SimJtagTap::update() {
@@ -112,38 +109,41 @@ void SimJtagTap::update() {
         if (instruction_ == kEnterProgramming) programming_ = true;
         if (instruction_ == kLeaveProgramming) programming_ = false;
     } else if (freeRegisterSelected()) {
-        if (!pausedSinceCapture_) freeStored_ = freeIn_;
+        freeStored_ = freeIn_;
     } else if (instruction_ == kRowInstruction) {
-        rowAddress_ =
-            static_cast<unsigned>((shift_ >> (kCpldRowBits - kRowAddressBits)).to_ulong());
+        rowAddress_ = SimCpldRows::AddressOf(shift_);
+    } else if (instruction_ == kProgramRowInstruction && programming_) {
+        rows_.program(SimCpldRows::AddressOf(shift_), shift_);
     }
 }
 
-bool SimJtagTap::clock(bool tms, bool tdi) {
-    bool tdo = false;
-    switch (state_) {
-        case CaptureDr:
-        case CaptureIr:
-            capture();
-            break;
-        case ShiftDr:
-        case ShiftIr:
-            tdo = shift(tdi);
-            break;
-        default:
-            break;
-    }
+void SimJtagTap::rise(bool tms, bool tdi) {
+    if (state_ == CaptureDr || state_ == CaptureIr) capture();
+    if (state_ == ShiftDr || state_ == ShiftIr) shift(tdi);
     const State before = state_;
     state_ = kNext[state_][tms];
     if (before == CaptureDr && state_ == ShiftDr && faults_.jtagFlippedCaptures > 0) {
         --faults_.jtagFlippedCaptures;
         invertCapture();
     }
-    if (state_ == PauseDr) pausedSinceCapture_ = true;
-    if (state_ == UpdateIr || state_ == UpdateDr) update();
     if (state_ == Reset) {
         instruction_ = kIdCodeInstruction;
         programming_ = false;
     }
-    return tdo || faults_.jtagSilent;
+}
+
+void SimJtagTap::fall() {
+    tdo_ = (state_ == ShiftDr || state_ == ShiftIr) && nextOut();
+    if (state_ == UpdateIr || state_ == UpdateDr) update();
+}
+
+bool SimJtagTap::tdo() const {
+    return tdo_ || faults_.jtagSilent;
+}
+
+bool SimJtagTap::clock(bool tms, bool tdi) {
+    const bool sampled = tdo();
+    rise(tms, tdi);
+    fall();
+    return sampled;
 }

@@ -37,14 +37,17 @@ std::unique_ptr<SimBoard> SimulatedTarvel::buildBoard() {
     if (loaded) {
         board->sram().cells().assign(image.sram);
         board->flash().cells().assign(image.flashCells);
+        board->jtag().rows().assign(image.cpldRows);
         onDisk_ = true;
-        savedChanges_ = board->sram().cells().changes() + board->flash().cells().changes();
+        savedChanges_ = board->sram().cells().changes() + board->flash().cells().changes() +
+                        board->jtag().rows().changes();
     }
     return board;
 }
 
 std::uint64_t SimulatedTarvel::cellChanges() const {
-    return board_->sram().cells().changes() + board_->flash().cells().changes();
+    return board_->sram().cells().changes() + board_->flash().cells().changes() +
+           board_->jtag().rows().changes();
 }
 
 bool SimulatedTarvel::save(std::string* error) {
@@ -55,8 +58,9 @@ bool SimulatedTarvel::save(std::string* error) {
         reason = loadError_;
     } else {
         if (onDisk_ && cellChanges() == savedChanges_) return true;
-        const std::string bytes = encodeSimImage(config_.flash, config_.doubleSram,
-                                                 board_->sram().cells(), board_->flash().cells());
+        const std::string bytes =
+            encodeSimImage(config_.flash, config_.doubleSram, board_->sram().cells(),
+                           board_->flash().cells(), board_->jtag().rows());
         // Cells written back as they were leave the file alone.
         const bool saved = (onDisk_ && simImageFileHolds(config_.imagePath, bytes)) ||
                            saveSimImage(config_.imagePath, bytes, lock_.writeCalls(), reason);

@@ -83,10 +83,10 @@ class SimulatedTarvel : public FtDriver {
     double modeledSeconds() const { return timeModel_.seconds(); }
     void resetModeledTime() { timeModel_.reset(); }
 
-    // Writes both memories to config().imagePath (temporary file, then rename)
-    // when they differ from what the file held when it was loaded or last
-    // saved; a new image is always written. Destruction does the same unless
-    // the image did not load. Never writes an image another program holds.
+    // Writes both memories and the CPLD's rows to config().imagePath
+    // (temporary file, then rename) when they differ from what the file held
+    // when it was loaded or last saved; a new image is always written. Destruction does the same
+    // unless the image did not load. Never writes an image another program holds.
     bool save(std::string* error = nullptr);
     // Why the image file could not be loaded at construction; empty when it
     // loaded or was new (missing or empty). An image held by another program
@@ -132,7 +132,7 @@ class SimulatedTarvel : public FtDriver {
     void chargeFlashWork();
     void logWrite(const std::uint8_t* bytes, std::uint32_t count);
     std::unique_ptr<SimBoard> buildBoard();
-    // Changes of both memories' cells so far.
+    // Changes of both memories' cells and the CPLD's rows so far.
     std::uint64_t cellChanges() const;
 
     Clock& clock_;

@@ -19,7 +19,8 @@ void UsbChipTarvel::makeBoard() {
 }
 
 std::uint64_t UsbChipTarvel::cellChanges() const {
-    return board_->sram().cells().changes() + board_->flash().cells().changes();
+    return board_->sram().cells().changes() + board_->flash().cells().changes() +
+           board_->jtag().rows().changes();
 }
 
 UsbChipTarvel::Take UsbChipTarvel::probe(std::string& reason) const {
@@ -54,6 +55,7 @@ UsbChipTarvel::Take UsbChipTarvel::take(std::string& reason) {
     if (taken == SimImageTake::Loaded) {
         board_->sram().cells().assign(loaded.sram);
         board_->flash().cells().assign(loaded.flashCells);
+        board_->jtag().rows().assign(loaded.cpldRows);
     }
     lock_ = std::move(lock);
     takenChanges_ = taken == SimImageTake::Loaded ? cellChanges() : ~std::uint64_t{0};
@@ -63,8 +65,9 @@ UsbChipTarvel::Take UsbChipTarvel::take(std::string& reason) {
 void UsbChipTarvel::give() {
     if (!lock_) return;
     if (cellChanges() != takenChanges_) {
-        const std::string bytes = encodeSimImage(config_.flash, config_.doubleSram,
-                                                 board_->sram().cells(), board_->flash().cells());
+        const std::string bytes =
+            encodeSimImage(config_.flash, config_.doubleSram, board_->sram().cells(),
+                           board_->flash().cells(), board_->jtag().rows());
         std::string error;
         if (!saveSimImage(image_, bytes, lock_->writeCalls(), error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -83,7 +86,7 @@ std::uint64_t UsbChipTarvel::run(std::span<const std::uint8_t> command, Clock::T
 }
 
 bool UsbChipTarvel::stalled() const {
-    return false;
+    return engine_->stalled();
 }
 
 std::uint8_t UsbChipTarvel::lowPins() const {

@@ -141,6 +141,14 @@ status=$?
 contains "$work/err" "stopped answering at"
 grep -q "No more free" "$work/err" && fail "a silent device was taken for a full one"
 
+# An XSVF play that gives the CPLD a new firmware text: later programs read it.
+expect 0 xsvf "$(dirname "${BASH_SOURCE[0]}")/../data/firmware-text-v1.1.xsvf" --yes
+contains "$work/out" "DONE"
+expect 0 firmware
+contains "$work/out" 'Firmware ID : "Tarvel firmware V1.1 (test)...'
+expect 0 cpld-id
+contains "$work/out" 'IDCODE      : $0495B093   Retries: 0   Errors : 0'
+
 # Usage errors.
 expect 2 upload "$rom" sram 255 --yes
 expect 2 --sim-fault=nonsense info

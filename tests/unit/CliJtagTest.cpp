@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "FirmwareTextXsvf.h"
 #include "ScriptedUi.h"
 #include "StepClock.h"
 #include "TempFolder.h"
@@ -110,6 +113,48 @@ TEST(CliXsvf, SimulationTouchesNoDeviceAndLogsInTheCurrentFolder) {
     CliBench b;
     EXPECT_EQ(RunXsvf(b.desk, {"--simulate-only", file}, b.out, b.err), ExitOk);
     EXPECT_TRUE(b.sim.writtenBytes().empty());
+}
+
+// The firmware text file of tests/data on simulated images: what a play
+// programs stays in the image, so a later program's firmware read shows it.
+TEST(CliXsvf, AProgrammingPlayChangesWhatLaterFirmwareReadsShow) {
+    const fs::path file = fs::path(TARVEL_SOURCE_DIR) / xsvffixture::kFirmwareTextXsvfFile;
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(bytes, xsvffixture::FirmwareTextXsvf(xsvffixture::kFirmwareTextV11))
+        << file << " is out of date: make it again with tarvel_make_firmware_xsvf";
+
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string option;
+        int exit;
+        std::string text;
+    };
+    TempFolder folder;
+    const std::string wrongId =
+        folder
+            .Write("wrong-id.xsvf",
+                   xsvffixture::FirmwareTextXsvf(xsvffixture::kFirmwareTextV11, 0x0595B093))
+            .string();
+    const std::string before = "Tarvel firmware V1.0 (simulated)";
+    const Case cases[] = {
+        {"played", file.string(), "--yes", ExitOk, xsvffixture::kFirmwareTextV11},
+        {"simulated only", file.string(), "--simulate-only", ExitOk, before},
+        {"a wrong IDCODE stops it before the rows", wrongId, "--yes", ExitFailure, before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder images;
+        DeviceOptions simulated;
+        simulated.simulateImage = images.File("tarvel.img").string();
+        std::ostringstream out, err;
+        EXPECT_EQ(XsvfCommand(simulated, {c.option, c.file}, out, err), c.exit) << err.str();
+        std::ostringstream read, readErr;
+        EXPECT_EQ(FirmwareCommand(simulated, {}, read, readErr), ExitOk) << readErr.str();
+        EXPECT_NE(read.str().find("Firmware ID : \"" + c.text + "."), std::string::npos)
+            << read.str();
+    }
 }
 
 TEST(CliJtagReads, PrintTheWindowsReports) {

@@ -214,18 +214,18 @@ TEST(JtagPortShift, ACaptureThatTimesOutKeepsTheOldData) {
 
 // --- Compare and retry ------------------------------------------------------
 
-// A 16-bit compare against the free register holding A55Ah, the expected
-// value in file order.
+// A compare of the IDCODE register with the simulated CPLD's 0495B093h (file
+// order). Every Capture-DR reloads it, so each attempt reads it again
+// whatever the retry path shifted in before.
 struct CompareSetup {
     explicit CompareSetup(int repeatCount, int flipped, std::uint32_t runTestUs = 0) {
         s.enterJtag();
-        LoadFreeRegister(port, 16);     // 35 52
-        s.context.TdiBuffer[0] = 0x35;  // shifts the same value back in
-        s.context.TdiBuffer[1] = 0x52;
-        s.context.TdoExpected[0] = 0x52;
-        s.context.TdoExpected[1] = 0x35;
-        s.context.TdoMask[0] = 0xFF;
-        s.context.TdoMask[1] = 0xFF;
+        port.GotoState(tap::kReset);
+        port.GotoState(tap::kIdle);
+        const std::uint8_t id[] = {0x04, 0x95, 0xB0, 0x93};
+        std::copy(std::begin(id), std::end(id), s.context.TdoExpected.begin());
+        std::fill_n(s.context.TdoMask.begin(), 4, 0xFF);
+        std::fill_n(s.context.TdiBuffer.begin(), 4, 0x00);
         s.context.RepeatCount = repeatCount;
         s.context.RunTestTime = runTestUs;
         s.sim.faults().jtagFlippedCaptures = flipped;
@@ -256,16 +256,16 @@ TEST(JtagPortCompare, RetriesUntilTheCaptureMatchesOrRepeatCountIsExceeded) {
     };
     const Case cases[] = {
         {"a match at once", 0, 0, 0, 0, 1},
-        {"RepeatCount 0: tried once, one retry counted", 0, 1, 2, 1, 1},
+        {"RepeatCount 0: tried once, one retry counted", 0, 1, 4, 1, 1},
         {"matches on the third attempt", 3, 2, 0, 2, 3},
-        {"still failing after RepeatCount retries", 2, 9, 2, 3, 3},
+        {"still failing after RepeatCount retries", 2, 9, 4, 3, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CompareSetup setup(c.repeatCount, c.flipped);
         int told = 0;
         const JtagPort::CompareResult result =
-            setup.port.ShiftDrAndCompare(16, tap::kIdle, [&] { ++told; });
+            setup.port.ShiftDrAndCompare(32, tap::kIdle, [&] { ++told; });
         EXPECT_EQ(result.errors, c.errors);
         EXPECT_EQ(result.retries, c.retries);
         EXPECT_EQ(setup.s.context.ErrorCount, c.errors);
@@ -278,12 +278,12 @@ TEST(JtagPortCompare, RetriesUntilTheCaptureMatchesOrRepeatCountIsExceeded) {
 TEST(JtagPortCompare, TheRetryPathAndTheGrowingRunTestWait) {
     CompareSetup setup(1, 1, 10000);
     const long before = setup.s.clock.elapsedMs();
-    const JtagPort::CompareResult result = setup.port.ShiftDrAndCompare(16, tap::kIdle);
+    const JtagPort::CompareResult result = setup.port.ShiftDrAndCompare(32, tap::kIdle);
     EXPECT_EQ(result.retries, 1);
     EXPECT_EQ(result.errors, 0);
     // Captured back in file order.
-    EXPECT_EQ(setup.s.context.TdoCaptured[0], 0x52);
-    EXPECT_EQ(setup.s.context.TdoCaptured[1], 0x35);
+    EXPECT_EQ(Bytes(setup.s.context.TdoCaptured.begin(), setup.s.context.TdoCaptured.begin() + 4),
+              (Bytes{0x04, 0x95, 0xB0, 0x93}));
     // 12.5 ms in RUNTEST/IDLE before the second attempt, 10 ms after it.
     EXPECT_GE(setup.s.clock.elapsedMs() - before, 22);
     EXPECT_LT(setup.s.clock.elapsedMs() - before, 30);

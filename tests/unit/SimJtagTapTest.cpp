@@ -113,6 +113,55 @@ TEST(SimJtagTap, RowReadsCarryTheFirmwareText) {
     }
 }
 
+// The row register's bits in shift order: the data bits, then the address field.
+std::vector<std::uint8_t> rowVector(const CpldRow& data, unsigned address) {
+    std::vector<std::uint8_t> bytes(64);
+    for (int k = 0; k < kCpldRowBits; ++k) {
+        const bool bit = k < SimCpldRows::kDataBits ? data[static_cast<std::size_t>(k)]
+                                                    : (address >> (k - SimCpldRows::kDataBits)) & 1;
+        if (bit) bytes[k / 8] |= static_cast<std::uint8_t>(1 << (k % 8));
+    }
+    return bytes;
+}
+
+// A row as readRow gives it, back into bits.
+CpldRow rowBits(const std::array<std::uint8_t, 64>& row) {
+    CpldRow bits;
+    for (int k = 0; k < kCpldRowBits; ++k) bits[k] = (row[63 - k / 8] >> (k % 8)) & 1;
+    return bits;
+}
+
+// 0Ah's Update-DR writes the data bits into the row the address field names,
+// in programming mode only; 0Ch reads them back, the address field 0.
+TEST(SimJtagTap, ProgrammedRowsReadBack) {
+    CpldRow pattern;
+    for (std::size_t k = 0; k < SimCpldRows::kDataBits; k += 3) pattern[k] = true;
+    const std::string text = "Tarvel firmware V1.1 (test)";
+    TapDriver d("Tarvel firmware V1.0");
+    d.tms("111110");
+    d.shiftIr(SimJtagTap::kProgramRowInstruction);
+    d.shiftDr(rowVector(pattern, 0x100), 507);
+    EXPECT_TRUE(d.tap.rows().changed().empty()) << "programmed outside programming mode";
+
+    d.shiftIr(SimJtagTap::kEnterProgramming);
+    d.shiftIr(SimJtagTap::kProgramRowInstruction);
+    d.tms("100");
+    d.shift(rowVector(pattern, 0x100), 507);
+    d.tms("0110");  // Pause-DR, Exit2-DR, Update-DR, Run-Test/Idle
+    d.shiftDr(rowVector(firmwareRow(text, 0), 0x13A), 507);
+    d.shiftIr(SimJtagTap::kRowInstruction);
+    EXPECT_EQ(rowBits(readRow(d, 0x100)), pattern);
+    const auto first = readRow(d, 0x13A);
+    const auto second = readRow(d, 0x13B);
+    EXPECT_EQ(unpackText(first, second), text + std::string(54 - text.size(), '\0'));
+
+    // A row programmed back to what the firmware left is no change.
+    d.shiftIr(SimJtagTap::kProgramRowInstruction);
+    d.shiftDr(rowVector(firmwareRow("Tarvel firmware V1.0", 0), 0x13A), 507);
+    ASSERT_EQ(d.tap.rows().changed().size(), 1u);
+    EXPECT_EQ(d.tap.rows().changed().begin()->first, 0x100u);
+}
+
 TEST(SimJtagTap, RowsReadOnlyInProgrammingMode) {
     TapDriver d("Tarvel");
     d.tms("111110");
@@ -140,15 +189,64 @@ TEST(SimJtagTap, OtherInstructionsShiftOutTheLastCompletedShift) {
     EXPECT_EQ(d.shiftDr({0xA5, 0x01}, 9), (std::vector<std::uint8_t>{0x00, 0x00}));
     EXPECT_EQ(d.shiftDr({0x3C}, 6), (std::vector<std::uint8_t>{0x25}));  // first 6 of A5 01
     EXPECT_EQ(d.shiftDr({0x00, 0x00}, 12), (std::vector<std::uint8_t>{0x3C, 0x00}));
+}
 
-    // A shift through Pause-DR does not complete: the register stays.
-    d.tms("100");
-    d.shift({0xFF}, 3);
-    d.tms("010");  // Pause, Exit2, Shift
-    d.shift({0xFF}, 1);
-    d.tms("10");
-    EXPECT_EQ(d.tap.freeRegister().size(), 12u);
-    EXPECT_EQ(d.shiftDr({}, 12), (std::vector<std::uint8_t>{0x00, 0x00}));
+// IEEE 1149.1: from Capture-DR to Update-DR the register keeps its bits
+// through Exit1, Pause and Exit2 and goes on shifting when Shift-DR is
+// entered again; Update-DR takes what it holds then. Players that end their
+// shifts in Pause-DR rely on it.
+TEST(SimJtagTap, AShiftGoesOnThroughPauseDrAndUpdateDrTakesIt) {
+    struct Case {
+        const char* name;
+        std::vector<int> pieces;  // bits shifted in each visit to Shift-DR
+        int pauseClocks;          // in Pause-DR between the visits
+        bool pauseBeforeUpdate;   // Exit1, Pause, Exit2, Update rather than Exit1, Update
+    };
+    const Case cases[] = {
+        {"straight from Exit1-DR", {12}, 0, false},
+        {"through Pause-DR", {12}, 1, true},
+        {"resumed after Pause-DR", {5, 7}, 1, false},
+        {"three visits, long pauses", {3, 4, 5}, 4, true},
+    };
+    const std::vector<bool> pattern = {true, false, true,  true, false, false,
+                                       true, true,  false, true, false, true};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TapDriver d;
+        d.tms("111110");
+        d.shiftIr(0x02);
+        d.tms("100");  // Select, Capture, Shift
+        std::size_t at = 0;
+        for (std::size_t p = 0; p < c.pieces.size(); ++p) {
+            if (p > 0) d.tms(std::string(static_cast<std::size_t>(c.pauseClocks), '0') + "10");
+            for (int i = 0; i < c.pieces[p]; ++i, ++at) {
+                d.tap.clock(i == c.pieces[p] - 1, pattern[at]);
+            }
+            EXPECT_TRUE(d.tap.freeRegister().empty()) << "taken before Update-DR";
+        }
+        d.tms(c.pauseBeforeUpdate
+                  ? std::string(static_cast<std::size_t>(c.pauseClocks), '0') + "110"
+                  : "10");
+        EXPECT_EQ(d.tap.freeRegister(), pattern);
+        EXPECT_EQ(d.shiftDr({}, 12), (std::vector<std::uint8_t>{0xCD, 0x0A}));
+    }
+}
+
+// The instruction register likewise: two pieces with Pause-IR between them
+// make one instruction, which takes effect only at Update-IR.
+TEST(SimJtagTap, AnInstructionShiftedThroughPauseIrTakesEffectAtUpdateIr) {
+    TapDriver d;
+    d.tms("111110");
+    d.tms("1100");  // Select-DR, Select-IR, Capture-IR, Shift-IR
+    // 0Ch = 01100b, bit 0 first: 0, 0, then 1, 1, 0. Out comes the capture, 00001b.
+    EXPECT_EQ(d.shift({0x00}, 2), std::vector<std::uint8_t>{0x01});
+    d.tms("0001");  // Pause-IR for three clocks, Exit2-IR
+    EXPECT_EQ(d.tap.state(), SimJtagTap::Exit2Ir);
+    EXPECT_EQ(d.tap.instruction(), SimJtagTap::kIdCodeInstruction);
+    d.tms("0");  // Shift-IR again, no capture
+    EXPECT_EQ(d.shift({0x03}, 3), std::vector<std::uint8_t>{0x00});
+    d.tms("1");  // Update-IR
+    EXPECT_EQ(d.tap.instruction(), SimJtagTap::kRowInstruction);
 }
 
 TEST(SimJtagTap, FaultsInvertCapturesOrSilenceTdo) {

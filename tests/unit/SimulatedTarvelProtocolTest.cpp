@@ -146,6 +146,16 @@ TEST(SimulatedTarvelProtocol, BadCommandIsEchoedAndInterpretationGoesOn) {
     EXPECT_EQ(host.send({0xAA, 0x8A, 0x81}), (Bytes{0xFA, 0xAA, 0xFA, 0x8A, 0x88}));
 }
 
+// /X_PE is low with the memory handed to the PC, so a wait for it to go high
+// never ends; setting the bit mode again frees the channel.
+TEST(SimulatedTarvelProtocol, AnUnmetWaitHoldsTheChannelUntilTheBitModeIsSetAgain) {
+    SimHost host;
+    EXPECT_TRUE(host.send({0x88, 0x81, 0x87}).empty());
+    EXPECT_TRUE(host.send({0x81, 0x87}).empty());
+    ASSERT_EQ(host.sim.SetBitMode(host.handle, 0x3B, FT_BITMODE_MPSSE), FT_OK);
+    EXPECT_EQ(host.send({0x81, 0x87}).size(), 1u);
+}
+
 TEST(SimulatedTarvelProtocol, CommandSplitAcrossWritesRunsWhenComplete) {
     SimHost host;
     host.sim.setSram(0x321, 0x4321);

@@ -244,29 +244,27 @@ TEST(XsvfRun, FailingComparesAreRetriedAndEndTheRunWhenRetriesRunOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The first XSDRTDO loads the register (nothing compared), the
-        // second expects it back.
+        // The IDCODE register, which every attempt captures afresh.
         PlayerSim p{Xsvf()
+                        .state(0)
                         .state(1)
-                        .sir(5, {0x02})
-                        .sdrSize(16)
-                        .tdoMask({0x00, 0x00})
-                        .sdrTdo({0x12, 0x34}, {0x00, 0x00})
-                        .tdoMask({0xFF, 0xFF})
+                        .sir(5, {0x01})
+                        .sdrSize(32)
+                        .tdoMask({0xFF, 0xFF, 0xFF, 0xFF})
                         .repeat(c.repeat)
-                        .sdrTdo({0x12, 0x34}, {0x12, 0x34})
+                        .sdrTdo({0, 0, 0, 0}, {0x04, 0x95, 0xB0, 0x93})
                         .complete()};
         p.options.trace = [] { return true; };
-        p.s.sim.faults().jtagFlippedCaptures = c.flipped + 1;
+        p.s.sim.faults().jtagFlippedCaptures = c.flipped;
         const JtagOutcome outcome = p.play();
         EXPECT_EQ(outcome.done(), c.done);
         const auto report = p.s.ui.report();
-        EXPECT_NE(std::find(report.begin(), report.end(), "XSDRTDO RD $EDCB"), report.end());
-        EXPECT_NE(std::find(report.begin(), report.end(), "XSDRTDO ERRORS: 2"), report.end());
+        EXPECT_NE(std::find(report.begin(), report.end(), "XSDRTDO RD $FB6A4F6C"), report.end());
+        EXPECT_NE(std::find(report.begin(), report.end(), "XSDRTDO ERRORS: 4"), report.end());
         EXPECT_NE(std::find(report.begin(), report.end(), c.summary), report.end());
         // The error panel shows the count a command ends with.
         const auto statuses = p.s.ui.statuses();
-        EXPECT_EQ(std::find(statuses.begin(), statuses.end(), "Errors: 2") != statuses.end(),
+        EXPECT_EQ(std::find(statuses.begin(), statuses.end(), "Errors: 4") != statuses.end(),
                   !c.done);
         EXPECT_EQ(p.s.ui.warnings().size(), c.done ? 0u : 1u);
     }
