@@ -8,7 +8,6 @@ namespace {
 // Bits of a data-shifting opcode.
 constexpr std::uint8_t kWriteFalling = 0x01;
 constexpr std::uint8_t kBitMode = 0x02;
-constexpr std::uint8_t kReadFalling = 0x04;
 constexpr std::uint8_t kLsbFirst = 0x08;
 constexpr std::uint8_t kWritesData = 0x10;
 constexpr std::uint8_t kReadsData = 0x20;
@@ -184,7 +183,7 @@ std::uint64_t MpsseEngine::execute(const std::uint8_t* command, std::vector<std:
 }
 
 bool MpsseEngine::clockOne(bool din, bool tms, bool drives, bool samples, std::uint8_t op) {
-    const SimBoard::Edges edges{(op & kWriteFalling) != 0, (op & kReadFalling) != 0};
+    const SimBoard::Edges edges{(op & kWriteFalling) != 0};
     const bool dout = board_.clock(din, tms, drives, samples, edges);
     return loopback_ ? din : dout;
 }

@@ -32,7 +32,9 @@ bool SimBoard::jtagClock(bool tdi, bool tms, Edges edges) {
     const bool tdoBeforeFall = jtag_.tdo();
     jtag_.rise(tmsSampled, tdiSampled);
     jtag_.fall();
-    return edges.readFalling ? jtag_.tdo() : tdoBeforeFall;
+    // TDO changes a clock-to-output delay after the falling edge: a sample on
+    // either edge gets the level it had before.
+    return tdoBeforeFall;
 }
 
 bool SimBoard::clock(bool din, bool tms, bool pcDrives, bool pcSamples, Edges edges) {

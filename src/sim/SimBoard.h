@@ -18,8 +18,8 @@
 // idles low, so a clock is a rising edge, on which the CPLD samples TMS and
 // TDI, then a falling edge, on which it changes TDO (IEEE 1149.1). A line the
 // controller drives on the rising edge changes as the CPLD samples it, so the
-// CPLD takes its previous level; TDO sampled on the falling edge is already
-// the next bit.
+// CPLD takes its previous level. TDO changes a clock-to-output delay after the
+// falling edge, so it reads the same on either edge.
 //
 // Otherwise clocks on which the controller drives X_DIN shift the frame
 // register, and clocks on which it samples /X_DOUT shift the output register.
@@ -36,12 +36,11 @@ class SimBoard {
     // The JTAG port counts down faults.jtagFlippedCaptures.
     SimBoard(Clock& clock, const SimConfig& config, SimFaults& faults);
 
-    // The TCK edges a shift command drives its lines and samples /X_DOUT on
-    // (FTDI AN_108: opcode bit 0 writes on the falling edge, bit 2 reads on
-    // it). Only the JTAG port sees the difference.
+    // The TCK edge a shift command drives its lines on (FTDI AN_108: opcode
+    // bit 0 writes on the falling edge). Only the JTAG port sees the
+    // difference; the read edge (bit 2) makes none (see above).
     struct Edges {
         bool writeFalling = true;
-        bool readFalling = false;
     };
 
     // The levels of the low lines changed (undriven lines read high).

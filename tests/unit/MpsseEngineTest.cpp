@@ -39,16 +39,18 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 
 // --- Edges ------------------------------------------------------------------
 
-// The CPLD changes TDO on TCK's falling edge (IEEE 1149.1); opcode bit 2
-// samples it on that edge (FTDI AN_108), when the next bit is already out.
-TEST(MpsseEngineEdges, OnlyReadsOnTheRisingEdgeGetTheIdCode) {
+// The CPLD changes TDO on TCK's falling edge (IEEE 1149.1), a clock-to-output
+// delay after it: a sample on that edge (opcode bit 2, FTDI AN_108) still
+// sees the bit the rising edge saw, so reads on either edge get the IDCODE,
+// as programs that read on the falling edge do on real cables.
+TEST(MpsseEngineEdges, ReadsOnEitherEdgeGetTheIdCode) {
     struct Case {
         std::uint8_t op;
         std::uint32_t id;
     };
     const Case cases[] = {
         {0x28, 0x0495B093}, {0x29, 0x0495B093}, {0x38, 0x0495B093}, {0x39, 0x0495B093},
-        {0x2C, 0x024AD849}, {0x2D, 0x024AD849}, {0x3C, 0x024AD849}, {0x3D, 0x024AD849},
+        {0x2C, 0x0495B093}, {0x2D, 0x0495B093}, {0x3C, 0x0495B093}, {0x3D, 0x0495B093},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.op));
