@@ -15,7 +15,7 @@ namespace usbchip {
 inline constexpr std::size_t kReceiveBufferBytes = 384;
 inline constexpr std::size_t kTransmitBufferBytes = 128;
 
-// USB 2.0 specification, 5.8.3: a full-speed bulk endpoint's packets are at
+// USB 2.0, section 5.8.3: a full-speed bulk endpoint's packets are at
 // most 64 bytes (the chip's wMaxPacketSize). FTDI AN232B-04 ("Data
 // Throughput, Latency and Handshaking"): every IN packet starts with two
 // modem-status bytes, so it carries at most 62 data bytes; the chip sends a
@@ -25,7 +25,7 @@ inline constexpr int kPacketBytes = 64;
 inline constexpr int kStatusBytes = 2;
 inline constexpr int kPacketPayload = kPacketBytes - kStatusBytes;
 
-// USB 2.0 specification, 5.8.4 (table 5-9): at most 19 bulk transactions of
+// USB 2.0, section 5.8.4 (table 5-9): at most 19 bulk transactions of
 // 64 bytes fit into one 1 ms full-speed frame. The emulated bus gives every
 // frame 19 slots of one packet each, shared by all endpoints.
 inline constexpr auto kFrame = std::chrono::microseconds(1000);
