@@ -31,12 +31,12 @@ constexpr ErrorText kErrors[] = {
     {LIBUSB_ERROR_NOT_SUPPORTED, "LIBUSB_ERROR_NOT_SUPPORTED",
      "Operation not supported or unimplemented on this platform"},
     {LIBUSB_ERROR_OTHER, "LIBUSB_ERROR_OTHER", "Other error"},
-    {LIBUSB_TRANSFER_ERROR, "LIBUSB_TRANSFER_ERROR", "Other error"},
-    {LIBUSB_TRANSFER_TIMED_OUT, "LIBUSB_TRANSFER_TIMED_OUT", "Other error"},
-    {LIBUSB_TRANSFER_CANCELLED, "LIBUSB_TRANSFER_CANCELLED", "Other error"},
-    {LIBUSB_TRANSFER_STALL, "LIBUSB_TRANSFER_STALL", "Other error"},
-    {LIBUSB_TRANSFER_NO_DEVICE, "LIBUSB_TRANSFER_NO_DEVICE", "Other error"},
-    {LIBUSB_TRANSFER_OVERFLOW, "LIBUSB_TRANSFER_OVERFLOW", "Other error"},
+    {LIBUSB_TRANSFER_ERROR, "LIBUSB_TRANSFER_ERROR", nullptr},
+    {LIBUSB_TRANSFER_TIMED_OUT, "LIBUSB_TRANSFER_TIMED_OUT", nullptr},
+    {LIBUSB_TRANSFER_CANCELLED, "LIBUSB_TRANSFER_CANCELLED", nullptr},
+    {LIBUSB_TRANSFER_STALL, "LIBUSB_TRANSFER_STALL", nullptr},
+    {LIBUSB_TRANSFER_NO_DEVICE, "LIBUSB_TRANSFER_NO_DEVICE", nullptr},
+    {LIBUSB_TRANSFER_OVERFLOW, "LIBUSB_TRANSFER_OVERFLOW", nullptr},
 };
 
 const ErrorText* Find(int code) {
@@ -55,9 +55,9 @@ const char* libusb_error_name(int code) {
 }
 
 const char* LIBUSB_CALL libusb_strerror(int code) {
-    // Transfer states are not error codes: their text is "Other error".
-    const ErrorText* error = code > 0 ? nullptr : Find(code);
-    return error != nullptr ? error->text : "Other error";
+    // Transfer states and unknown codes are no errors libusb describes.
+    const ErrorText* error = Find(code);
+    return error != nullptr && error->text != nullptr ? error->text : "Other error";
 }
 
 }  // extern "C"

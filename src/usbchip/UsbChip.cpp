@@ -39,6 +39,13 @@ constexpr std::uint8_t kAcceptedRequests[] = {kModemControl,   kFlowControl, kBa
 
 const std::string kManufacturer = "FTDI";
 
+// A request's data stage: as much of bytes as the host asked for.
+int Answer(unsigned char* data, std::uint16_t length, const std::vector<std::uint8_t>& bytes) {
+    const auto count = std::min<std::size_t>(bytes.size(), length);
+    if (count > 0) std::memcpy(data, bytes.data(), count);
+    return static_cast<int>(count);
+}
+
 }  // namespace
 
 UsbChip::UsbChip(const UsbChipSpec& setup, std::uint8_t address)
@@ -130,7 +137,7 @@ int UsbChip::control(std::uint8_t requestType, std::uint8_t request, std::uint16
                      std::uint16_t index, unsigned char* data, std::uint16_t length) {
     if (unplugged_) return LIBUSB_ERROR_NO_DEVICE;
     if (length > 0 && data == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
-    if ((requestType & LIBUSB_REQUEST_TYPE_VENDOR) == LIBUSB_REQUEST_TYPE_VENDOR &&
+    if ((requestType & 0x60) == LIBUSB_REQUEST_TYPE_VENDOR &&
         (requestType & 0x1F) == LIBUSB_RECIPIENT_DEVICE) {
         const bool wantsData = requestType == kVendorIn;
         const bool readsData = request == kPollModemStatus || request == kGetLatency ||
@@ -147,9 +154,7 @@ int UsbChip::control(std::uint8_t requestType, std::uint8_t request, std::uint16
 int UsbChip::standardRequest(std::uint8_t requestType, std::uint8_t request, std::uint16_t value,
                              std::uint16_t index, unsigned char* data, std::uint16_t length) {
     const auto answer = [&](const std::vector<std::uint8_t>& bytes) {
-        const auto count = std::min<std::size_t>(bytes.size(), length);
-        if (count > 0) std::memcpy(data, bytes.data(), count);
-        return static_cast<int>(count);
+        return Answer(data, length, bytes);
     };
     const bool in = requestType & LIBUSB_ENDPOINT_IN;
     const int recipient = requestType & 0x1F;
@@ -198,9 +203,7 @@ int UsbChip::standardRequest(std::uint8_t requestType, std::uint8_t request, std
 int UsbChip::vendorRequest(std::uint8_t request, std::uint16_t value, std::uint16_t index,
                            unsigned char* data, std::uint16_t length) {
     const auto answer = [&](const std::vector<std::uint8_t>& bytes) {
-        const auto count = std::min<std::size_t>(bytes.size(), length);
-        if (count > 0) std::memcpy(data, bytes.data(), count);
-        return static_cast<int>(count);
+        return Answer(data, length, bytes);
     };
     if (request == kReadEeprom) {
         const std::uint16_t word = eeprom_.word(index);

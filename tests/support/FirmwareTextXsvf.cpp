@@ -2,6 +2,7 @@
 
 #include "jtag/XsvfCommands.h"
 #include "sim/SimCpldRows.h"
+#include "sim/SimJtagTap.h"
 
 namespace xsvffixture {
 
@@ -9,12 +10,13 @@ namespace {
 
 constexpr int kInstructionBits = 5;
 constexpr std::uint8_t kFreeRegister = 0x02;
-constexpr std::uint8_t kIdCode = 0x01;
-constexpr std::uint8_t kEnterProgramming = 0x09;
-constexpr std::uint8_t kProgramRow = 0x0A;
-constexpr std::uint8_t kRowAccess = 0x0C;
-constexpr std::uint8_t kInitProgramming = 0x0D;
-constexpr std::uint8_t kLeaveProgramming = 0x10;
+// The simulated CPLD's instructions, as its port documents them.
+constexpr std::uint8_t kIdCode = SimJtagTap::kIdCodeInstruction;
+constexpr std::uint8_t kEnterProgramming = SimJtagTap::kEnterProgramming;
+constexpr std::uint8_t kProgramRow = SimJtagTap::kProgramRowInstruction;
+constexpr std::uint8_t kRowAccess = SimJtagTap::kRowInstruction;
+constexpr std::uint8_t kInitProgramming = SimJtagTap::kInitProgramming;
+constexpr std::uint8_t kLeaveProgramming = SimJtagTap::kLeaveProgramming;
 constexpr std::uint8_t kResetState = 0;
 constexpr std::uint8_t kIdleState = 1;
 constexpr std::uint8_t kEndInIdle = 0;

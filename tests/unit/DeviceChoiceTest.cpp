@@ -196,8 +196,14 @@ TEST(DeviceChoice, MessagesSayWhatWasFoundAndWhatToDo) {
               std::string::npos);
     EXPECT_NE(hint.find("/usr/lib/udev/rules.d/60-tarvel.rules"), std::string::npos);
     EXPECT_NE(hint.find("unplug the Tarvel, plug it in again and try again."), std::string::npos);
-    for (auto quiet : {Discovery::Outcome::Opened, Discovery::Outcome::NoTarvel,
-                       Discovery::Outcome::OpenFailed}) {
+    // Listed (so it could be opened to read its name) but not opened: another
+    // program holds its channel.
+    d.outcome = Discovery::Outcome::OpenFailed;
+    d.tried = d.tarvels[1];
+    EXPECT_EQ(DiscoveryMessage(d, kWords),
+              "The Tarvel Tarvel A S/N TV02A is in use by another program; close that program, "
+              "then try again.");
+    for (auto quiet : {Discovery::Outcome::Opened, Discovery::Outcome::NoTarvel}) {
         d.outcome = quiet;
         EXPECT_EQ(DiscoveryMessage(d, kWords), "");
     }

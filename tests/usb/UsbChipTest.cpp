@@ -405,10 +405,11 @@ TEST(UsbChip, ChannelAIsOneProgramsAtATimeAndAnUnreadableImageIsNeverBlank) {
     EXPECT_EQ(second.chip.open(), 0) << "opening works; claiming does not";
     EXPECT_EQ(second.chip.claim(0, &other), LIBUSB_ERROR_BUSY);
     EXPECT_EQ(second.chip.claim(1, &other), 0) << "channel B is free";
-    // What the first program writes, the second finds once it has the chip.
-    first.mpsse();
+    // Letting go saves the image and frees the channel for the other.
     ASSERT_EQ(first.chip.release(0, &me), 0);
+    EXPECT_GT(std::filesystem::file_size(setup.image), 1000u);
     EXPECT_EQ(second.chip.claim(0, &other), 0);
+    EXPECT_EQ(first.chip.claim(0, &me), LIBUSB_ERROR_BUSY);
     ASSERT_EQ(second.chip.release(0, &other), 0);
 
     std::filesystem::resize_file(setup.image, 100);  // no image any more
