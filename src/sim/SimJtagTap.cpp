@@ -1,5 +1,7 @@
 #include "sim/SimJtagTap.h"
 
+#include <algorithm>
+
 #include <array>
 
 namespace {
@@ -67,9 +69,9 @@ void SimJtagTap::capture() {
         shift_ = CpldRow(kIrCapture);
         return;
     }
-    freeIn_.clear();
     if (freeRegisterSelected()) {
-        freeOut_.assign(freeStored_.begin(), freeStored_.end());
+        freeBits_.assign(freeStored_.begin(), freeStored_.end());
+        freeShifted_ = 0;
     } else if (instruction_ == kIdCodeInstruction) {
         shift_ = CpldRow(idCode_);
     } else if (rowRegisterSelected() && programming_) {
@@ -81,7 +83,7 @@ void SimJtagTap::capture() {
 
 void SimJtagTap::invertCapture() {
     if (freeRegisterSelected()) {
-        for (auto&& bit : freeOut_) bit = !bit;
+        for (auto&& bit : freeBits_) bit = !bit;
     } else {
         for (int i = 0; i < shiftLength(); ++i) shift_.flip(static_cast<std::size_t>(i));
     }
@@ -89,8 +91,8 @@ void SimJtagTap::invertCapture() {
 
 void SimJtagTap::shift(bool tdi) {
     if (state_ == ShiftDr && freeRegisterSelected()) {
-        if (!freeOut_.empty()) freeOut_.pop_front();
-        freeIn_.push_back(tdi);
+        freeBits_.push_back(tdi);
+        ++freeShifted_;
         return;
     }
     shift_ >>= 1;
@@ -98,7 +100,9 @@ void SimJtagTap::shift(bool tdi) {
 }
 
 bool SimJtagTap::nextOut() const {
-    if (state_ == ShiftDr && freeRegisterSelected()) return !freeOut_.empty() && freeOut_.front();
+    if (state_ == ShiftDr && freeRegisterSelected()) {
+        return freeShifted_ < freeBits_.size() && freeBits_[freeShifted_];
+    }
     return shift_[0];
 }
 
@@ -109,7 +113,10 @@ void SimJtagTap::update() {
         if (instruction_ == kEnterProgramming) programming_ = true;
         if (instruction_ == kLeaveProgramming) programming_ = false;
     } else if (freeRegisterSelected()) {
-        freeStored_ = freeIn_;
+        // As long as what it captured, or as the shift when that was longer:
+        // the register holds the last bits that went in.
+        const std::size_t length = std::max(freeStored_.size(), freeShifted_);
+        freeStored_.assign(freeBits_.end() - static_cast<long>(length), freeBits_.end());
     } else if (instruction_ == kRowInstruction) {
         rowAddress_ = SimCpldRows::AddressOf(shift_);
     } else if (instruction_ == kProgramRowInstruction && programming_) {

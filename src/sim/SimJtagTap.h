@@ -21,9 +21,11 @@
 //       of 0Ah writes the data bits into that row. Rows are read and written
 //       only in programming mode; outside it every row reads 0 and 0Ah's
 //       Update-DR writes nothing.
-//   any other instruction: a data register of any length that shifts out
-//       what the last completed shift put in (0 beyond it), so that vectors
-//       can be compared.
+//   any other instruction: a data register as long as its longest shift
+//       since it was last made longer: Capture-DR loads what Update-DR last
+//       took, a shift moves out what it holds, then what went in, and
+//       Update-DR takes the last bits shifted (so a capture that passes
+//       Update unshifted keeps the register), so that vectors can be compared.
 // As IEEE 1149.1 has it, a register keeps what it holds from Capture through
 // Exit1, Pause and Exit2, goes on shifting when Shift is entered again, and
 // Update takes what it holds then.
@@ -104,6 +106,8 @@ class SimJtagTap {
     CpldRow shift_;
     // The free register: what it shifts out, what came in since Capture-DR,
     // and the last completed shift.
-    std::deque<bool> freeOut_;
-    std::vector<bool> freeIn_, freeStored_;
+    // The free register since Capture-DR: what it captured, then every bit
+    // shifted in; the next bit out is freeBits_[freeShifted_].
+    std::vector<bool> freeBits_, freeStored_;
+    std::size_t freeShifted_ = 0;
 };

@@ -22,8 +22,6 @@ constexpr std::uint8_t kIdleState = 1;
 constexpr std::uint8_t kEndInIdle = 0;
 constexpr std::uint8_t kEndInPause = 1;
 constexpr std::uint32_t kProgramWaitUs = 1000;
-// Where the read of row 13Ah stops in Pause-DR.
-constexpr int kFirstPieceBits = 200;
 
 // The row register's bits: data, with address in the address field.
 CpldRow RowVector(const CpldRow& data, unsigned address) {
@@ -110,13 +108,10 @@ std::string FirmwareTextXsvf(const std::string& text, std::uint32_t idCode) {
         w.Number(kProgramWaitUs);
     }
 
-    w.Sir(kRowAccess).Size(SimCpldRows::kAddressBits, none);
-    w.SdrTdo(CpldRow(kFirstFirmwareRow), none).State(kIdleState);
-    const CpldRow selectSecond = RowVector(none, kFirstFirmwareRow + 1);
-    const int rest = kCpldRowBits - kFirstPieceBits;
-    w.Size(kFirstPieceBits, Ones(kFirstPieceBits)).SdrTdo(none, row13A);
-    w.Size(rest, Ones(rest)).SdrTdo(selectSecond, row13A, kFirstPieceBits).State(kIdleState);
-    w.EndDr(kEndInIdle).Size(kCpldRowBits, Ones(kCpldRowBits)).SdrTdo(RowVector(none, 0), row13B);
+    w.Sir(kRowAccess).EndDr(kEndInIdle).Size(SimCpldRows::kAddressBits, none);
+    w.SdrTdo(CpldRow(kFirstFirmwareRow), none);
+    w.Size(kCpldRowBits, Ones(kCpldRowBits));
+    w.SdrTdo(RowVector(none, kFirstFirmwareRow + 1), row13A).SdrTdo(RowVector(none, 0), row13B);
 
     w.Sir(kInitProgramming).Sir(kLeaveProgramming).State(kResetState).State(kIdleState);
     return w.Code(xsvf::kComplete).bytes();

@@ -10,8 +10,11 @@
 //    Pause-DR and reads it back, so Update-DR must take a register from Pause,
 //  - enters programming mode (09h) and programs rows 13Ah and 13Bh with text
 //    (0Ah, each shift ending in Pause-DR, then Update-DR),
-//  - reads both rows back with compares (0Ch): 13Ah in two shifts with
-//    Pause-DR between them, the second shift going on where the first stopped,
+//  - reads both rows back with compares (0Ch), each read's Update-DR
+//    selecting the next row. Row shifts end in Run-Test/Idle and no shift
+//    goes on from Pause-DR: players differ in the path they take from
+//    Pause-DR (some pass Capture-DR and Update-DR on their way), and the
+//    row register's Capture and Update would select another row,
 //  - leaves programming mode (0Dh, 10h, Test-Logic-Reset).
 //
 // It uses only commands every common player knows (XCOMPLETE, XTDOMASK, XSIR,

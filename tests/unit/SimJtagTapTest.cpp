@@ -182,13 +182,27 @@ TEST(SimJtagTap, RowsReadOnlyInProgrammingMode) {
     EXPECT_FALSE(d.tap.programming());
 }
 
-TEST(SimJtagTap, OtherInstructionsShiftOutTheLastCompletedShift) {
+// The free register is as long as its longest shift: a shorter shift leaves
+// the bits it did not reach, as a shift register of that length does.
+TEST(SimJtagTap, OtherInstructionsSelectARegisterAsLongAsItsLongestShift) {
     TapDriver d;
     d.tms("111110");
     d.shiftIr(0x02);
     EXPECT_EQ(d.shiftDr({0xA5, 0x01}, 9), (std::vector<std::uint8_t>{0x00, 0x00}));
     EXPECT_EQ(d.shiftDr({0x3C}, 6), (std::vector<std::uint8_t>{0x25}));  // first 6 of A5 01
-    EXPECT_EQ(d.shiftDr({0x00, 0x00}, 12), (std::vector<std::uint8_t>{0x3C, 0x00}));
+    // 9 bits: the 3 left of A5 01 (0, 1, 1), then 3C's 6; then the zeros shifted in.
+    EXPECT_EQ(d.shiftDr({0x00, 0x00}, 12), (std::vector<std::uint8_t>{0xE6, 0x01}));
+}
+
+// Capture-DR then Update-DR without a shift between keeps what the register
+// held (a player may pass both on its way from Pause-DR to Run-Test/Idle).
+TEST(SimJtagTap, ACaptureAndUpdateWithoutAShiftKeepTheRegister) {
+    TapDriver d;
+    d.tms("111110");
+    d.shiftIr(0x02);
+    d.shiftDr({0x5A, 0xA5}, 16);
+    d.tms("10110");  // Select, Capture, Exit1, Update, Run-Test/Idle
+    EXPECT_EQ(d.shiftDr({0x00, 0x00}, 16), (std::vector<std::uint8_t>{0x5A, 0xA5}));
 }
 
 // IEEE 1149.1: from Capture-DR to Update-DR the register keeps its bits

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # USB programs nobody here wrote, from Debian's packages, on the emulated
 # FT2232C: lsusb, ftdi_eeprom, xc3sprog and OpenOCD (its own libusb layer,
-# with asynchronous transfers); and a Tarvel whose channel another program
-# holds.
-# Usage: usb_programs.sh TARVEL USBCHIP_DIR DATA_DIR
-TARVEL=$1 USBCHIP_DIR=$2 DATA_DIR=$3
+# with asynchronous transfers); a Tarvel whose channel another program holds;
+# and OpenOCD's XSVF player against ours on the same file.
+# Usage: usb_programs.sh TARVEL USBCHIP_DIR DATA_DIR XSVF_FILE
+TARVEL=$1 USBCHIP_DIR=$2 DATA_DIR=$3 XSVF=$(realpath "$4")
 here=$(dirname "$0")
 # shellcheck source=usb_common.sh
 source "$here/usb_common.sh"
@@ -62,5 +62,20 @@ expect_status 1 "cpld-id while OpenOCD holds the Tarvel"
 contains "$work/err" "is in use by another program"
 lacks "$work/out" "0495"
 wait "$holder" || fail "the holding OpenOCD failed: $(cat "$work/holder")"
+
+# The same XSVF file played by OpenOCD and by tarvel leaves the same Tarvel.
+theirs="serial=TV000001,image=$work/openocd.img"
+ours="serial=TV000001,image=$work/tarvel-xsvf.img"
+program "$theirs" openocd -f "$config" -c "init; xsvf tarvel.cpld $XSVF; shutdown"
+expect_status 0 "openocd xsvf"
+lacks "$work/err" "mismatch"
+on_chips "$ours" xsvf "$XSVF" --yes
+expect_status 0 "tarvel xsvf"
+cmp -s "$work/openocd.img" "$work/tarvel-xsvf.img" || fail "the two plays left different images"
+on_chips "$theirs" firmware
+cp "$work/out" "$work/firmware-openocd"
+on_chips "$ours" firmware
+contains "$work/out" "Tarvel firmware V1.1 (test)"
+cmp -s "$work/out" "$work/firmware-openocd" || fail "firmware reads differ: $(cat "$work/out")"
 
 finish
