@@ -36,8 +36,10 @@ class LibFtdiApi {
     virtual int WriteDataSetChunksize(ftdi_context* ftdi, unsigned int size) = 0;
     virtual int SetLatencyTimer(ftdi_context* ftdi, unsigned char ms) = 0;
     virtual int SetBitmode(ftdi_context* ftdi, unsigned char mask, unsigned char mode) = 0;
-    // Returns what the chip has sent, 0 when nothing came within one latency
-    // period, or a negative error.
+    // Returns what the chip has sent since the last call, waiting at most a
+    // millisecond when nothing has come (0 then), or a negative error. Reads
+    // are kept pending while the device is open, so writes never wait for
+    // one.
     virtual int ReadData(ftdi_context* ftdi, unsigned char* buffer, int size) = 0;
     virtual int WriteData(ftdi_context* ftdi, const unsigned char* buffer, int size) = 0;
 };

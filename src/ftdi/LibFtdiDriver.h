@@ -21,7 +21,7 @@
 //
 // Receiving: libftdi has no call that reports waiting bytes, so each open
 // device keeps its own receive queue. GetQueueStatus reads once from the chip
-// (a read returns what has arrived, waiting at most one latency period) into
+// (a read returns what has arrived, waiting at most a millisecond) into
 // the queue and reports the queue's size; Read takes from the queue and reads
 // once more only when the queue holds fewer bytes than asked for. ResetDevice
 // empties the queue with the chip's buffers.

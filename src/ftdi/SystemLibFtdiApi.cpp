@@ -7,6 +7,7 @@ ftdi_context* SystemLibFtdiApi::New() {
 }
 
 void SystemLibFtdiApi::Free(ftdi_context* ftdi) {
+    streams_.erase(ftdi);
     ftdi_free(ftdi);
 }
 
@@ -50,16 +51,46 @@ int SystemLibFtdiApi::OpenProbe(libusb_device* device) {
     return result;
 }
 
+int SystemLibFtdiApi::StartReading(ftdi_context* ftdi) {
+    // libftdi1 names endpoints from the chip's side: out_ep is the IN one.
+    auto stream = std::make_unique<LibusbInStream>(ftdi->usb_ctx, ftdi->usb_dev,
+                                                   static_cast<unsigned char>(ftdi->out_ep),
+                                                   static_cast<int>(ftdi->max_packet_size));
+    const int result = stream->start();
+    if (result == 0) streams_[ftdi] = std::move(stream);
+    return result;
+}
+
+namespace {
+
+// How long a read waits for the first byte when nothing has arrived: short,
+// so callers that poll stay responsive; the wait ends as soon as data comes.
+constexpr int kReadWaitMs = 1;
+
+}  // namespace
+
 int SystemLibFtdiApi::UsbOpenDev(ftdi_context* ftdi, libusb_device* device) {
-    return ftdi_usb_open_dev(ftdi, device);
+    const int result = ftdi_usb_open_dev(ftdi, device);
+    if (result < 0) return result;
+    if (StartReading(ftdi) != 0) {
+        ftdi_usb_close(ftdi);
+        return -4;  // as libftdi1 reports a device it could not open
+    }
+    return result;
 }
 
 int SystemLibFtdiApi::UsbClose(ftdi_context* ftdi) {
+    streams_.erase(ftdi);
     return ftdi_usb_close(ftdi);
 }
 
 int SystemLibFtdiApi::UsbReset(ftdi_context* ftdi) {
-    return ftdi_usb_reset(ftdi);
+    // Bytes already on their way from before the reset are not the reply
+    // to anything sent after it: the reads start afresh.
+    streams_.erase(ftdi);
+    const int result = ftdi_usb_reset(ftdi);
+    if (result < 0) return result;
+    return StartReading(ftdi) == 0 ? result : -2;
 }
 
 int SystemLibFtdiApi::SetBaudrate(ftdi_context* ftdi, int baudrate) {
@@ -83,7 +114,9 @@ int SystemLibFtdiApi::SetBitmode(ftdi_context* ftdi, unsigned char mask, unsigne
 }
 
 int SystemLibFtdiApi::ReadData(ftdi_context* ftdi, unsigned char* buffer, int size) {
-    return ftdi_read_data(ftdi, buffer, size);
+    const auto it = streams_.find(ftdi);
+    if (it == streams_.end()) return -666;  // as libftdi1 says of a device not open
+    return it->second->take(buffer, size, kReadWaitMs);
 }
 
 int SystemLibFtdiApi::WriteData(ftdi_context* ftdi, const unsigned char* buffer, int size) {

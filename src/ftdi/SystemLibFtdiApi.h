@@ -1,8 +1,14 @@
 #pragma once
 
-#include "ftdi/LibFtdiApi.h"
+#include <map>
+#include <memory>
 
-// LibFtdiApi on the installed libftdi1 and libusb-1.0.
+#include "ftdi/LibFtdiApi.h"
+#include "ftdi/LibusbInStream.h"
+
+// LibFtdiApi on the installed libftdi1 and libusb-1.0. An open device keeps
+// reads pending at all times (LibusbInStream); ReadData takes what they
+// brought.
 class SystemLibFtdiApi final : public LibFtdiApi {
   public:
     ftdi_context* New() override;
@@ -26,4 +32,9 @@ class SystemLibFtdiApi final : public LibFtdiApi {
     int SetBitmode(ftdi_context* ftdi, unsigned char mask, unsigned char mode) override;
     int ReadData(ftdi_context* ftdi, unsigned char* buffer, int size) override;
     int WriteData(ftdi_context* ftdi, const unsigned char* buffer, int size) override;
+
+  private:
+    int StartReading(ftdi_context* ftdi);
+
+    std::map<ftdi_context*, std::unique_ptr<LibusbInStream>> streams_;
 };
