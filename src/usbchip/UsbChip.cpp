@@ -101,11 +101,6 @@ int UsbChip::release(int interface, const void* owner) {
     return unplugged_ ? LIBUSB_ERROR_NO_DEVICE : LIBUSB_SUCCESS;
 }
 
-bool UsbChip::claimedBy(int interface, const void* owner) const {
-    return interface >= 0 && interface < kChannels &&
-           owners_[static_cast<std::size_t>(interface)] == owner;
-}
-
 int UsbChip::busReset() {
     if (unplugged_) return LIBUSB_ERROR_NO_DEVICE;
     for (UsbChipChannel& channel : channels_) {

@@ -44,7 +44,6 @@ class UsbChip {
     // claiming it gives LIBUSB_ERROR_BUSY.
     int claim(int interface, const void* owner);
     int release(int interface, const void* owner);
-    bool claimedBy(int interface, const void* owner) const;
     // A USB reset of the port: both channels as after power-up.
     int busReset();
 

@@ -65,10 +65,6 @@ class UsbChipChannel {
     void setLatency(std::uint8_t ms) { latencyMs_ = ms; }
     std::uint8_t latency() const { return latencyMs_; }
     void setBitMode(std::uint8_t mode);
-    std::uint8_t bitMode() const { return bitMode_; }
-
-    std::size_t held() const { return transmit_.size(); }
-    std::size_t waiting() const { return receive_.size(); }
 
   private:
     bool mpsse() const { return tarvel_ != nullptr && bitMode_ == kModeMpsse; }

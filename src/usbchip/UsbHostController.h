@@ -56,7 +56,6 @@ class UsbHostController {
     // many ran.
     int deliver();
     bool busy(const libusb_transfer* transfer) const;
-    bool anyPending() const { return !endpoints_.empty() || !finished_.empty(); }
     const Stats& stats() const { return stats_; }
 
   private:
