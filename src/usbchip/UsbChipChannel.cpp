@@ -32,6 +32,9 @@ std::size_t UsbChipChannel::ready(MpsseEngine::Shape& shape) const {
     std::copy_n(receive_.begin(), seen, head);
     shape = MpsseEngine::CommandShape({head, seen});
     if (shape.length == 0) return 0;
+    // A byte shift's count is in its second and third bytes: until they are
+    // in, the MPSSE does not know how much it is asked for.
+    if (shape.byteShift && seen < 3) return 0;
     if (!shape.byteShift) {
         const bool fits = shape.length <= receive_.size() && shape.replyBytes <= transmitRoom();
         return fits ? shape.length : 0;
