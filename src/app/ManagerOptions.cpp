@@ -93,5 +93,5 @@ std::string ManagerUsage() {
                "                          a new one holds a demo ROM in FLASH page 10 and\n"
                "                          SRAM page 3\n"
                "  --simulate=IMAGE        run on the simulated Tarvel kept in the file IMAGE\n") +
-           std::string(SimFaultHelp);
+           SimFaultHelpText();
 }

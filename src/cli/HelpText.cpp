@@ -28,7 +28,7 @@ void PrintOptions(std::ostream& out, std::span<const OptionSpec> options) {
 void PrintDeviceOptions(std::ostream& out) {
     for (const OptionSpec& option : DeviceOptionSpecs()) {
         if (option.name == "sim-fault") {
-            out << SimFaultHelp;
+            out << SimFaultHelpText();
         } else {
             PrintHelpLine(out, OptionCall(option), option.help);
         }

@@ -79,6 +79,9 @@ struct SimFaults {
     // still arrives.
     long silentAfterFrames = -1;
     bool stuckBusy = false;  // /X_BSY never rises again after a program or erase command
+    // Every embedded operation takes the data sheet's longest time
+    // (kWorstFlashTimes) where SimConfig's is shorter.
+    bool worstFlashTimes = false;
     // FLASH word address -> microseconds /X_BSY stays low while that word is
     // programmed, instead of SimConfig::programUs.
     std::map<std::uint32_t, int> slowProgramUs;

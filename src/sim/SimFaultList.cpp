@@ -10,17 +10,34 @@ constexpr int MaxCount = std::numeric_limits<int>::max() - 1;
 
 struct FaultKind {
     std::string_view name;
-    bool counted;  // written "name:N"
+    bool counted;           // written "name:N"
+    std::string_view help;  // for --help; lines after the first end in '\n'
     void (*apply)(SimFaults& faults, int count);
 };
 
 constexpr FaultKind FaultKinds[] = {
-    {"silent-after", true, [](SimFaults& f, int n) { f.silentAfterWrites = n; }},
+    {"silent-after", true, "the device hangs after N exchanges",
+     [](SimFaults& f, int n) { f.silentAfterWrites = n; }},
     // failAfterWrites names the first Write whose reply is lost.
-    {"reads-fail-after", true, [](SimFaults& f, int n) { f.failAfterWrites = n + 1; }},
-    {"unplug-after", true, [](SimFaults& f, int n) { f.unplugAfterWrites = n; }},
-    {"busy-stuck", false, [](SimFaults& f, int) { f.stuckBusy = true; }},
+    {"reads-fail-after", true, "replies are lost after N exchanges,\nwrites still land",
+     [](SimFaults& f, int n) { f.failAfterWrites = n + 1; }},
+    {"unplug-after", true, "the device is removed after N exchanges",
+     [](SimFaults& f, int n) { f.unplugAfterWrites = n; }},
+    {"busy-stuck", false, "the FLASH stays busy after a program\nor erase command",
+     [](SimFaults& f, int) { f.stuckBusy = true; }},
+    {"flash-worst-case", false,
+     "the FLASH takes its data sheet's longest\ntimes to program and erase",
+     [](SimFaults& f, int) { f.worstFlashTimes = true; }},
 };
+
+constexpr std::string_view kHelpHead =
+    "  --sim-fault=FAULTS        with --simulate: make the simulated Tarvel fail; FAULTS is a\n"
+    "                          comma-separated list of these faults:\n";
+constexpr std::string_view kHelpTail =
+    "                          An exchange is one command group sent to the device, counted\n"
+    "                          from the start, connecting included.\n";
+constexpr std::size_t kNameIndent = 28;
+constexpr std::size_t kHelpIndent = 48;
 
 std::string Quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -66,6 +83,25 @@ std::string ApplyItem(std::string_view item, SimFaults& faults) {
 }
 
 }  // namespace
+
+std::string SimFaultHelpText() {
+    std::string text(kHelpHead);
+    for (const FaultKind& kind : FaultKinds) {
+        std::string line(kNameIndent, ' ');
+        line += std::string(kind.name) + (kind.counted ? ":N" : "");
+        line.resize(kHelpIndent, ' ');
+        std::string_view help = kind.help;
+        for (;;) {
+            const std::size_t end = help.find('\n');
+            line += std::string(help.substr(0, end)) + '\n';
+            if (end == std::string_view::npos) break;
+            help.remove_prefix(end + 1);
+            line += std::string(kHelpIndent, ' ');
+        }
+        text += line;
+    }
+    return text + std::string(kHelpTail);
+}
 
 std::string ParseSimFaults(std::string_view list, SimFaults& faults) {
     SimFaults changed = faults;

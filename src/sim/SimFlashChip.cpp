@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/SimFlashTimes.h"
+
 namespace {
 
 constexpr std::uint32_t kWords = 0x100000;
@@ -138,13 +140,19 @@ void SimFlashChip::nextCycle(std::uint32_t address, std::uint16_t data) {
     }
 }
 
+int SimFlashChip::Longest(int configured, int worst) const {
+    return faults_.worstFlashTimes ? std::max(configured, worst) : configured;
+}
+
 void SimFlashChip::program(std::uint32_t address, std::uint16_t data) {
     cells_.set(address, cells_.get(address) & data);
     statusBit7_ = static_cast<std::uint16_t>(~data & 0x80);
     ++wordsProgrammed_;
     const auto slow = faults_.slowProgramUs.find(address);
-    startOperation(std::chrono::microseconds(slow == faults_.slowProgramUs.end() ? config_.programUs
-                                                                                 : slow->second));
+    startOperation(
+        std::chrono::microseconds(slow != faults_.slowProgramUs.end()
+                                      ? slow->second
+                                      : Longest(config_.programUs, kWorstFlashTimes.programUs)));
 }
 
 void SimFlashChip::eraseSector(std::uint32_t address) {
@@ -153,14 +161,16 @@ void SimFlashChip::eraseSector(std::uint32_t address) {
     statusBit7_ = 0;
     ++sectorsErased_;
     // A further sector queued in the window extends the running erase.
-    startOperation(std::chrono::milliseconds(config_.sectorEraseMs));
+    startOperation(
+        std::chrono::milliseconds(Longest(config_.sectorEraseMs, kWorstFlashTimes.sectorEraseMs)));
 }
 
 void SimFlashChip::eraseChip() {
     cells_.reset(0, kWords);
     statusBit7_ = 0;
     ++chipErases_;
-    startOperation(std::chrono::milliseconds(config_.chipEraseMs));
+    startOperation(
+        std::chrono::milliseconds(Longest(config_.chipEraseMs, kWorstFlashTimes.chipEraseMs)));
 }
 
 void SimFlashChip::startOperation(Clock::TimePoint::duration length) {

@@ -77,6 +77,9 @@ class SimFlashChip {
     };
 
     void nextCycle(std::uint32_t address, std::uint16_t data);
+    // An operation's length: configured, or the worst case when the fault
+    // asks for it and that is longer.
+    int Longest(int configured, int worst) const;
     void program(std::uint32_t address, std::uint16_t data);
     void eraseSector(std::uint32_t address);
     void eraseChip();

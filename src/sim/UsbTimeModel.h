@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sim/SimFlashTimes.h"
+
 // Estimates how long the traffic through the simulator would take on real
 // hardware, so benchmarks can compare workflows. It never delays anything;
 // the simulated FLASH chip sees the time it gives each command.
@@ -37,10 +39,10 @@ class UsbTimeModel {
     static constexpr std::uint32_t kPacketPayloadBytes = 62;
     static constexpr double kBytesPerSecond = 1.2e6;
     static constexpr std::uint32_t kReceiveBufferBytes = 384;
-    // Typical embedded-operation times of a 16-Mbit boot-sector FLASH.
-    static constexpr double kWordProgramSeconds = 11e-6;
-    static constexpr double kSectorEraseSeconds = 0.7;
-    static constexpr double kChipEraseSeconds = 25.0;
+    // The FLASH's typical embedded-operation times.
+    static constexpr double kWordProgramSeconds = kTypicalFlashTimes.programUs * 1e-6;
+    static constexpr double kSectorEraseSeconds = kTypicalFlashTimes.sectorEraseMs * 1e-3;
+    static constexpr double kChipEraseSeconds = kTypicalFlashTimes.chipEraseMs * 1e-3;
     // The MPSSE derives its shift clock from a 12 MHz master clock: one bit
     // takes 2 x (divisor + 1) master periods.
     static constexpr double kMasterClockHz = 12e6;

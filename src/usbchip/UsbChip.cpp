@@ -54,7 +54,7 @@ UsbChip::UsbChip(const UsbChipSpec& setup, std::uint8_t address)
       device_(usbchip::DeviceDescriptor()),
       eeprom_(usbchip::kVendorId, usbchip::kProductId, usbchip::kRelease, usbchip::kMaxPower,
               kManufacturer, setup.product, setup.serial),
-      tarvel_(std::make_unique<UsbChipTarvel>(setup.image)),
+      tarvel_(std::make_unique<UsbChipTarvel>(setup.image, setup.flashTimes)),
       channels_{UsbChipChannel(tarvel_.get()), UsbChipChannel(nullptr)} {}
 
 int UsbChip::open() {

@@ -42,10 +42,26 @@ constexpr TextItem kTextItems[] = {
     {"image=", &UsbChipSpec::image},
 };
 
+struct FlashTimesItem {
+    std::string_view name;
+    const SimFlashTimes* times;
+};
+
+constexpr FlashTimesItem kFlashTimesItems[] = {
+    {"flash-times=typical", &kTypicalFlashTimes},
+    {"flash-times=worst", &kWorstFlashTimes},
+};
+
 std::string ParseItem(std::string_view item, UsbChipSpec& chip) {
     if (item == "no-access") {
         chip.noAccess = true;
         return {};
+    }
+    for (const FlashTimesItem& known : kFlashTimesItems) {
+        if (item == known.name) {
+            chip.flashTimes = known.times;
+            return {};
+        }
     }
     for (const TextItem& known : kTextItems) {
         if (item.starts_with(known.name)) {

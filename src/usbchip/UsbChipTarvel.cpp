@@ -5,7 +5,8 @@
 #include "sim/SimBoard.h"
 #include "sim/SimImageFile.h"
 
-UsbChipTarvel::UsbChipTarvel(const std::string& image) : image_(image) {
+UsbChipTarvel::UsbChipTarvel(const std::string& image, const SimFlashTimes* flashTimes)
+    : image_(image), flashTimes_(flashTimes) {
     makeBoard();
 }
 
@@ -14,6 +15,11 @@ UsbChipTarvel::~UsbChipTarvel() {
 }
 
 void UsbChipTarvel::makeBoard() {
+    if (flashTimes_ != nullptr) {
+        config_.programUs = flashTimes_->programUs;
+        config_.sectorEraseMs = flashTimes_->sectorEraseMs;
+        config_.chipEraseMs = flashTimes_->chipEraseMs;
+    }
     board_ = std::make_unique<SimBoard>(clock_, config_, faults_);
     engine_ = std::make_unique<MpsseEngine>(*board_);
 }

@@ -8,6 +8,7 @@
 
 #include "sim/MpsseEngine.h"
 #include "sim/SimConfig.h"
+#include "sim/SimFlashTimes.h"
 #include "sim/SimImageLock.h"
 #include "usbchip/VirtualClock.h"
 
@@ -20,7 +21,8 @@ class SimBoard;
 // when it releases the channel or ends. Without one they live in this object.
 class UsbChipTarvel {
   public:
-    explicit UsbChipTarvel(const std::string& image);
+    // flashTimes: null for the simulator's short FLASH times.
+    UsbChipTarvel(const std::string& image, const SimFlashTimes* flashTimes);
     ~UsbChipTarvel();
     UsbChipTarvel(const UsbChipTarvel&) = delete;
     UsbChipTarvel& operator=(const UsbChipTarvel&) = delete;
@@ -51,6 +53,7 @@ class UsbChipTarvel {
     std::uint64_t cellChanges() const;
 
     std::string image_;
+    const SimFlashTimes* flashTimes_;
     std::unique_ptr<SimImageLock> lock_;  // held while a program has the image
     std::uint64_t takenChanges_ = 0;
     VirtualClock clock_;  // stands at the start of the command the board runs

@@ -47,7 +47,8 @@ TEST(SimFaultList, SetsTheNamedFaultsAndNoOthers) {
 
 TEST(SimFaultList, RefusesABadSpecAndChangesNothing) {
     const std::string known =
-        "; known are silent-after:N, reads-fail-after:N, unplug-after:N, busy-stuck";
+        "; known are silent-after:N, reads-fail-after:N, unplug-after:N, busy-stuck, "
+        "flash-worst-case";
     const std::string count = ": a whole number from 0 to 2147483646 is needed";
     const struct {
         const char* list;
@@ -131,6 +132,39 @@ TEST(SimFaultList, BusyStuckKeepsTheFlashBusyAfterAnErase) {
     host.cycles({{0x555, 0xAA}, {0x2AA, 0x55}, {0x10000, 0x30}});
     host.clock.advanceMs(60000);
     EXPECT_TRUE(host.sim.flashBusy());
+}
+
+TEST(SimFaultList, FlashWorstCaseTakesTheLongestTimes) {
+    SimHost host;
+    ASSERT_EQ(ParseSimFaults("flash-worst-case", host.sim.faults()), "");
+    host.cycles({{0x555, 0xAA}, {0x2AA, 0x55}, {0x555, 0xA0}, {0x10000, 0x0123}});
+    EXPECT_TRUE(host.sim.flashBusy());
+    host.clock.advanceMs(1);  // a word takes 0.36 ms at most
+    EXPECT_FALSE(host.sim.flashBusy());
+    host.cycles({{0x555, 0xAA}, {0x2AA, 0x55}, {0x555, 0x80}});
+    host.cycles({{0x555, 0xAA}, {0x2AA, 0x55}, {0x10000, 0x30}});
+    host.clock.advanceMs(14000);
+    EXPECT_TRUE(host.sim.flashBusy());
+    host.clock.advanceMs(1100);
+    EXPECT_FALSE(host.sim.flashBusy());
+}
+
+// Every fault the list knows has its line in the help, name and words lined
+// up in their columns.
+TEST(SimFaultList, HelpNamesEveryFault) {
+    const std::string help = SimFaultHelpText();
+    EXPECT_NE(help.find("\n                            busy-stuck          the FLASH stays busy "
+                        "after a program\n                                                or erase "
+                        "command\n"),
+              std::string::npos)
+        << help;
+    for (const char* name :
+         {"silent-after:N", "reads-fail-after:N", "unplug-after:N", "flash-worst-case"}) {
+        EXPECT_NE(help.find("\n                            " + std::string(name) + " "),
+                  std::string::npos)
+            << name;
+    }
+    EXPECT_TRUE(help.ends_with("connecting included.\n"));
 }
 
 }  // namespace

@@ -301,6 +301,21 @@ TEST(UsbChip, AWriteWithAReadInFlightCompletesAndTheReplyArrivesInOrder) {
     EXPECT_LE(Ms(c.clock.now() - start), 12.0);
 }
 
+// A command may end in one write and go on in the next: the MPSSE waits for
+// the rest, whichever byte the first write ended on.
+TEST(UsbChip, ACommandSplitAcrossWritesRunsWhenItsLastByteArrives) {
+    const Bytes commands{0x80, 0x1A, 0x3B, 0x24, 0x01, 0x00, 0x87};  // pins, then 2 bytes in
+    for (std::size_t split = 1; split < commands.size(); ++split) {
+        Bus c;
+        c.mpsse();
+        ASSERT_EQ(c.write(Bytes(commands.begin(), commands.begin() + split)), 0) << split;
+        ASSERT_EQ(c.write(Bytes(commands.begin() + split, commands.end())), 0) << split;
+        Bytes got;
+        ASSERT_EQ(c.read(got), 0) << split;
+        EXPECT_EQ(got.size(), 4u) << split;
+    }
+}
+
 TEST(UsbChip, TransfersOnOneEndpointEndInTheOrderTheyWereSubmitted) {
     Bus c;
     c.mpsse();
@@ -433,6 +448,11 @@ TEST(UsbChipSpec, ReadsChipsFromTheEnvironmentText) {
     EXPECT_EQ(chips[1].product, "Other");
     EXPECT_EQ(ParseUsbChipSpecs("", chips), "");
     EXPECT_TRUE(chips.empty());
+    ASSERT_EQ(ParseUsbChipSpecs("flash-times=worst;flash-times=typical;serial=C", chips), "");
+    EXPECT_EQ(chips[0].flashTimes, &kWorstFlashTimes);
+    EXPECT_EQ(chips[1].flashTimes, &kTypicalFlashTimes);
+    EXPECT_EQ(chips[2].flashTimes, nullptr);
+    EXPECT_NE(ParseUsbChipSpecs("flash-times=slow", chips), "");
     EXPECT_NE(ParseUsbChipSpecs("stall-after:x", chips), "");
     EXPECT_NE(ParseUsbChipSpecs("serial=A;bogus", chips), "");
 }
