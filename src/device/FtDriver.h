@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,4 +64,14 @@ class FtDriver {
                           std::uint32_t& bytesRead) = 0;
     virtual FtStatus Write(FtHandle handle, const void* buffer, std::uint32_t count,
                            std::uint32_t& bytesWritten) = 0;
+
+    // Waits up to ms for bytes from the device and returns as soon as some
+    // arrive, as a program waits on D2XX's event notification. False when
+    // the backend cannot wait so: the caller then pauses between polls.
+    virtual bool WaitForReceive(FtHandle, int /*ms*/) { return false; }
+    // Called at least every kWaitHookMs while a call waits on the device (a
+    // Write held up by the device's flow control), so the program can let
+    // its windows repaint. Empty: nothing is called.
+    virtual void SetWaitHook(std::function<void()> /*hook*/) {}
+    static constexpr int kWaitHookMs = 20;
 };

@@ -33,6 +33,10 @@ class TracingFtDriver final : public FtDriver {
                   std::uint32_t& bytesRead) override;
     FtStatus Write(FtHandle handle, const void* buffer, std::uint32_t count,
                    std::uint32_t& bytesWritten) override;
+    bool WaitForReceive(FtHandle handle, int ms) override {
+        return inner_.WaitForReceive(handle, ms);
+    }
+    void SetWaitHook(std::function<void()> hook) override { inner_.SetWaitHook(std::move(hook)); }
 
   private:
     // Adds describe()'s line to the log, when there is one.

@@ -24,7 +24,13 @@ Transport::Transport(FtDriver& driver, Clock& clock, UiPort& ui)
       ui_(&ui),
       // Each read fills what is looked at; a megabyte not cleared first
       // keeps a new connection cheap.
-      receive_(std::make_unique_for_overwrite<std::uint8_t[]>(kReceiveBufferSize)) {}
+      receive_(std::make_unique_for_overwrite<std::uint8_t[]>(kReceiveBufferSize)) {
+    driver_.SetWaitHook([this] { ServiceUiWhileWaiting(); });
+}
+
+Transport::~Transport() {
+    driver_.SetWaitHook({});
+}
 
 UiPort& Transport::BindUi(UiPort& ui) {
     UiPort& previous = *ui_;
@@ -247,7 +253,13 @@ FtStatus Transport::WaitForQueue(Clock::TimePoint deadline, bool& expired) {
     for (;;) {
         const FtStatus status = GetUsbQueueStatus();
         if (rxQueueCount_ == 0) {
-            PauseInWait(started, deadline);
+            using std::chrono::duration_cast;
+            const auto left = duration_cast<std::chrono::milliseconds>(deadline - clock_.now());
+            const int slice = static_cast<int>(
+                std::clamp<long>(static_cast<long>(left.count()), 1, long{kLongestPauseMs}));
+            if (linkLost_ || !driver_.WaitForReceive(handle_, slice)) {
+                PauseInWait(started, deadline);
+            }
             ServiceUiWhileWaiting();
         }
         // A stop ends the wait as a time-out would; the caller sees no reply.

@@ -47,7 +47,12 @@ class Transport {
     static constexpr int kSpinMs = 5;
     static constexpr int kLongestPauseMs = 10;
 
+    // Hands the driver a wait hook that lets the windows repaint; takes it
+    // back when destroyed.
     Transport(FtDriver& driver, Clock& clock, UiPort& ui);
+    ~Transport();
+    Transport(const Transport&) = delete;
+    Transport& operator=(const Transport&) = delete;
 
     FtDriver& driver() { return driver_; }
     Clock& clock() { return clock_; }
@@ -172,8 +177,9 @@ class Transport {
     FtStatus ListByIndex(std::uint32_t index, std::uint32_t flags, const char* label);
     FtStatus OpenBy(const std::string& text, std::uint32_t flags, const char* label);
     // Polls the receive queue until bytes wait, the probe fails or the
-    // deadline passes. Returns the probe's status; expired tells whether the
-    // deadline had passed at the last check.
+    // deadline passes; between polls the driver waits for the next bytes
+    // where it can, else PauseInWait. Returns the probe's status; expired
+    // tells whether the deadline had passed at the last check.
     FtStatus WaitForQueue(Clock::TimePoint deadline, bool& expired);
     std::uint8_t ReadPins(std::uint8_t opcode);
     void SendGroup(std::uint8_t opcode, std::uint8_t value, std::uint8_t direction);

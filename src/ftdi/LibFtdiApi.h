@@ -2,6 +2,8 @@
 
 #include <ftdi.h>
 
+#include <functional>
+
 // The libftdi1 calls the driver backend makes, one method per library call with
 // the library's arguments and results (negative numbers are errors), plus the
 // few libusb calls that tell what the library does not. The real build passes SystemLibFtdiApi;
@@ -36,10 +38,15 @@ class LibFtdiApi {
     virtual int WriteDataSetChunksize(ftdi_context* ftdi, unsigned int size) = 0;
     virtual int SetLatencyTimer(ftdi_context* ftdi, unsigned char ms) = 0;
     virtual int SetBitmode(ftdi_context* ftdi, unsigned char mask, unsigned char mode) = 0;
-    // Returns what the chip has sent since the last call, waiting at most a
-    // millisecond when nothing has come (0 then), or a negative error. Reads
-    // are kept pending while the device is open, so writes never wait for
-    // one.
-    virtual int ReadData(ftdi_context* ftdi, unsigned char* buffer, int size) = 0;
-    virtual int WriteData(ftdi_context* ftdi, const unsigned char* buffer, int size) = 0;
+    // Returns what the chip has sent since the last call, waiting at most
+    // waitMs when nothing has come (0 then), or a negative error. Reads are
+    // kept pending while the device is open, so writes never wait for one.
+    virtual int ReadData(ftdi_context* ftdi, unsigned char* buffer, int size, int waitMs) = 0;
+    // Sends the bytes, returning once they are on their way (a write that
+    // fails then shows at the next call that reads or writes); while it
+    // waits for earlier writes to make room, calls whileWaiting (when set) at
+    // least every FtDriver::kWaitHookMs. Returns the count, or a negative
+    // error as ftdi_write_data does.
+    virtual int WriteData(ftdi_context* ftdi, const unsigned char* buffer, int size,
+                          const std::function<void()>& whileWaiting) = 0;
 };

@@ -209,8 +209,8 @@ FtStatus LibFtdiDriver::SetBitMode(FtHandle handle, std::uint8_t mask, std::uint
                                api_.SetBitmode(device->ftdi.get(), mask, mode));
 }
 
-FtStatus LibFtdiDriver::Poll(OpenDevice& device) {
-    const int got = api_.ReadData(device.ftdi.get(), pollBuffer_.data(), kPollBytes);
+FtStatus LibFtdiDriver::Poll(OpenDevice& device, int waitMs) {
+    const int got = api_.ReadData(device.ftdi.get(), pollBuffer_.data(), kPollBytes, waitMs);
     if (got < 0) return FtStatusFromLibFtdi(LibFtdiCall::ReadData, got);
     device.received.insert(device.received.end(), pollBuffer_.begin(), pollBuffer_.begin() + got);
     return FT_OK;
@@ -219,9 +219,17 @@ FtStatus LibFtdiDriver::Poll(OpenDevice& device) {
 FtStatus LibFtdiDriver::GetQueueStatus(FtHandle handle, std::uint32_t& rxBytes) {
     OpenDevice* device = Find(handle);
     if (!device) return FT_INVALID_HANDLE;
-    const FtStatus status = Poll(*device);
+    const FtStatus status = Poll(*device, 0);
     rxBytes = static_cast<std::uint32_t>(device->received.size());
     return status;
+}
+
+bool LibFtdiDriver::WaitForReceive(FtHandle handle, int ms) {
+    OpenDevice* device = Find(handle);
+    if (!device) return false;
+    // A failed read shows at the next GetQueueStatus.
+    if (device->received.empty()) Poll(*device, ms);
+    return true;
 }
 
 FtStatus LibFtdiDriver::Read(FtHandle handle, void* buffer, std::uint32_t count,
@@ -231,7 +239,7 @@ FtStatus LibFtdiDriver::Read(FtHandle handle, void* buffer, std::uint32_t count,
     if (!device) return FT_INVALID_HANDLE;
     if (buffer == nullptr && count > 0) return FT_INVALID_PARAMETER;
     if (device->received.size() < count) {
-        const FtStatus status = Poll(*device);
+        const FtStatus status = Poll(*device, 0);
         if (status != FT_OK) return status;
     }
     const auto taken = std::min<std::size_t>(count, device->received.size());
@@ -252,7 +260,7 @@ FtStatus LibFtdiDriver::Write(FtHandle handle, const void* buffer, std::uint32_t
     while (bytesWritten < count) {
         const auto part = static_cast<int>(
             std::min<std::uint32_t>(count - bytesWritten, std::numeric_limits<int>::max()));
-        const int done = api_.WriteData(device->ftdi.get(), bytes + bytesWritten, part);
+        const int done = api_.WriteData(device->ftdi.get(), bytes + bytesWritten, part, waitHook_);
         if (done < 0) return FtStatusFromLibFtdi(LibFtdiCall::WriteData, done);
         // Nothing taken: the chip accepts no more for now; report what went.
         if (done == 0) break;

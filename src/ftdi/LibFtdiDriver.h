@@ -20,11 +20,16 @@
 // number, by flag) and opens the first matching channel.
 //
 // Receiving: libftdi has no call that reports waiting bytes, so each open
-// device keeps its own receive queue. GetQueueStatus reads once from the chip
-// (a read returns what has arrived, waiting at most a millisecond) into
-// the queue and reports the queue's size; Read takes from the queue and reads
-// once more only when the queue holds fewer bytes than asked for. ResetDevice
-// empties the queue with the chip's buffers.
+// device keeps its own receive queue. GetQueueStatus takes what the pending
+// reads have brought into the queue, without waiting, and reports the
+// queue's size; Read takes from the queue and polls once more only when the
+// queue holds fewer bytes than asked for; WaitForReceive waits for the next
+// bytes. ResetDevice empties the queue with the chip's buffers.
+//
+// Writing: Write hands the bytes to the library, which sends them without
+// waiting for them to reach the chip unless many are still on their way
+// (then the wait hook runs every FtDriver::kWaitHookMs); a write that fails
+// shows at the next call that reads or writes.
 //
 // Statuses of failed library calls follow FtStatusFromLibFtdi. An unknown or
 // closed handle gives FT_INVALID_HANDLE without reaching the library.
@@ -61,6 +66,8 @@ class LibFtdiDriver final : public FtDriver {
     // Writes every byte, as many library writes as that takes.
     FtStatus Write(FtHandle handle, const void* buffer, std::uint32_t count,
                    std::uint32_t& bytesWritten) override;
+    bool WaitForReceive(FtHandle handle, int ms) override;
+    void SetWaitHook(std::function<void()> hook) override { waitHook_ = std::move(hook); }
 
   private:
     struct ContextDeleter {
@@ -83,8 +90,9 @@ class LibFtdiDriver final : public FtDriver {
     Context NewContext();
     OpenDevice* Find(FtHandle handle);
     FtStatus Refresh();
-    // Reads what the chip has sent into the device's queue.
-    FtStatus Poll(OpenDevice& device);
+    // Reads what the chip has sent into the device's queue, waiting up to
+    // waitMs when nothing has come.
+    FtStatus Poll(OpenDevice& device, int waitMs);
 
     std::unique_ptr<LibFtdiApi> ownApi_;
     LibFtdiApi& api_;
@@ -92,4 +100,5 @@ class LibFtdiDriver final : public FtDriver {
     std::map<FtHandle, OpenDevice> open_;
     FtHandle nextHandle_ = 1;
     std::vector<unsigned char> pollBuffer_;
+    std::function<void()> waitHook_;
 };

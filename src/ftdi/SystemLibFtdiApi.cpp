@@ -2,6 +2,8 @@
 
 #include <libusb.h>
 
+#include "device/FtDriver.h"
+
 ftdi_context* SystemLibFtdiApi::New() {
     return ftdi_new();
 }
@@ -51,28 +53,30 @@ int SystemLibFtdiApi::OpenProbe(libusb_device* device) {
     return result;
 }
 
-int SystemLibFtdiApi::StartReading(ftdi_context* ftdi) {
+int SystemLibFtdiApi::StartStreams(ftdi_context* ftdi) {
     // libftdi1 names endpoints from the chip's side: out_ep is the IN one.
-    auto stream = std::make_unique<LibusbInStream>(ftdi->usb_ctx, ftdi->usb_dev,
-                                                   static_cast<unsigned char>(ftdi->out_ep),
-                                                   static_cast<int>(ftdi->max_packet_size));
-    const int result = stream->start();
-    if (result == 0) streams_[ftdi] = std::move(stream);
+    Streams streams;
+    streams.in = std::make_unique<LibusbInStream>(ftdi->usb_ctx, ftdi->usb_dev,
+                                                  static_cast<unsigned char>(ftdi->out_ep),
+                                                  static_cast<int>(ftdi->max_packet_size));
+    streams.out = std::make_unique<LibusbOutQueue>(ftdi->usb_ctx, ftdi->usb_dev,
+                                                   static_cast<unsigned char>(ftdi->in_ep),
+                                                   static_cast<unsigned>(ftdi->usb_write_timeout));
+    const int result = streams.in->start();
+    if (result == 0) streams_[ftdi] = std::move(streams);
     return result;
 }
 
-namespace {
-
-// How long a read waits for the first byte when nothing has arrived: short,
-// so callers that poll stay responsive; the wait ends as soon as data comes.
-constexpr int kReadWaitMs = 1;
-
-}  // namespace
+int SystemLibFtdiApi::Drain(ftdi_context* ftdi) {
+    const auto it = streams_.find(ftdi);
+    if (it == streams_.end()) return 0;
+    return it->second.out->drain({}, FtDriver::kWaitHookMs);
+}
 
 int SystemLibFtdiApi::UsbOpenDev(ftdi_context* ftdi, libusb_device* device) {
     const int result = ftdi_usb_open_dev(ftdi, device);
     if (result < 0) return result;
-    if (StartReading(ftdi) != 0) {
+    if (StartStreams(ftdi) != 0) {
         ftdi_usb_close(ftdi);
         return -4;  // as libftdi1 reports a device it could not open
     }
@@ -80,6 +84,7 @@ int SystemLibFtdiApi::UsbOpenDev(ftdi_context* ftdi, libusb_device* device) {
 }
 
 int SystemLibFtdiApi::UsbClose(ftdi_context* ftdi) {
+    Drain(ftdi);
     streams_.erase(ftdi);
     return ftdi_usb_close(ftdi);
 }
@@ -87,13 +92,15 @@ int SystemLibFtdiApi::UsbClose(ftdi_context* ftdi) {
 int SystemLibFtdiApi::UsbReset(ftdi_context* ftdi) {
     // Bytes already on their way from before the reset are not the reply
     // to anything sent after it: the reads start afresh.
+    Drain(ftdi);
     streams_.erase(ftdi);
     const int result = ftdi_usb_reset(ftdi);
     if (result < 0) return result;
-    return StartReading(ftdi) == 0 ? result : -2;
+    return StartStreams(ftdi) == 0 ? result : -2;
 }
 
 int SystemLibFtdiApi::SetBaudrate(ftdi_context* ftdi, int baudrate) {
+    if (Drain(ftdi) != 0) return -1;
     return ftdi_set_baudrate(ftdi, baudrate);
 }
 
@@ -106,19 +113,27 @@ int SystemLibFtdiApi::WriteDataSetChunksize(ftdi_context* ftdi, unsigned int siz
 }
 
 int SystemLibFtdiApi::SetLatencyTimer(ftdi_context* ftdi, unsigned char ms) {
+    if (Drain(ftdi) != 0) return -1;
     return ftdi_set_latency_timer(ftdi, ms);
 }
 
 int SystemLibFtdiApi::SetBitmode(ftdi_context* ftdi, unsigned char mask, unsigned char mode) {
+    if (Drain(ftdi) != 0) return -1;
     return ftdi_set_bitmode(ftdi, mask, mode);
 }
 
-int SystemLibFtdiApi::ReadData(ftdi_context* ftdi, unsigned char* buffer, int size) {
+int SystemLibFtdiApi::ReadData(ftdi_context* ftdi, unsigned char* buffer, int size, int waitMs) {
     const auto it = streams_.find(ftdi);
     if (it == streams_.end()) return -666;  // as libftdi1 says of a device not open
-    return it->second->take(buffer, size, kReadWaitMs);
+    if (const int failed = it->second.out->error(); failed != 0) return failed;
+    return it->second.in->take(buffer, size, waitMs);
 }
 
-int SystemLibFtdiApi::WriteData(ftdi_context* ftdi, const unsigned char* buffer, int size) {
-    return ftdi_write_data(ftdi, buffer, size);
+int SystemLibFtdiApi::WriteData(ftdi_context* ftdi, const unsigned char* buffer, int size,
+                                const std::function<void()>& whileWaiting) {
+    const auto it = streams_.find(ftdi);
+    if (it == streams_.end()) return -666;
+    const int result = it->second.out->push(buffer, size, whileWaiting, FtDriver::kWaitHookMs);
+    // libftdi1 reports any failed bulk write as -1.
+    return result < 0 ? -1 : result;
 }

@@ -5,10 +5,14 @@
 
 #include "ftdi/LibFtdiApi.h"
 #include "ftdi/LibusbInStream.h"
+#include "ftdi/LibusbOutQueue.h"
 
 // LibFtdiApi on the installed libftdi1 and libusb-1.0. An open device keeps
 // reads pending at all times (LibusbInStream); ReadData takes what they
-// brought.
+// brought. Writes go out without waiting for their transfers to end
+// (LibusbOutQueue); the calls that send a control request wait for them
+// first, since it would overtake them, and a failed write is reported by the
+// next call that reads or writes.
 class SystemLibFtdiApi final : public LibFtdiApi {
   public:
     ftdi_context* New() override;
@@ -30,11 +34,19 @@ class SystemLibFtdiApi final : public LibFtdiApi {
     int WriteDataSetChunksize(ftdi_context* ftdi, unsigned int size) override;
     int SetLatencyTimer(ftdi_context* ftdi, unsigned char ms) override;
     int SetBitmode(ftdi_context* ftdi, unsigned char mask, unsigned char mode) override;
-    int ReadData(ftdi_context* ftdi, unsigned char* buffer, int size) override;
-    int WriteData(ftdi_context* ftdi, const unsigned char* buffer, int size) override;
+    int ReadData(ftdi_context* ftdi, unsigned char* buffer, int size, int waitMs) override;
+    int WriteData(ftdi_context* ftdi, const unsigned char* buffer, int size,
+                  const std::function<void()>& whileWaiting) override;
 
   private:
-    int StartReading(ftdi_context* ftdi);
+    struct Streams {
+        std::unique_ptr<LibusbInStream> in;
+        std::unique_ptr<LibusbOutQueue> out;
+    };
+    int StartStreams(ftdi_context* ftdi);
+    // Lets every write of the device end before a control request; 0 or the
+    // first failed write's LIBUSB_ERROR.
+    int Drain(ftdi_context* ftdi);
 
-    std::map<ftdi_context*, std::unique_ptr<LibusbInStream>> streams_;
+    std::map<ftdi_context*, Streams> streams_;
 };

@@ -146,6 +146,25 @@ class FakeFtDriver final : public FtDriver {
         return FT_OK;
     }
 
+    // With waitsForReceive, a wait advances the clock to the next reply
+    // byte, or by ms when none comes sooner, as a driver that blocks on the
+    // device would; waitedMs adds up what the waits took.
+    bool WaitForReceive(FtHandle, int ms) override {
+        if (!waitsForReceive) return false;
+        const auto until = clock_.now() + std::chrono::milliseconds(ms);
+        const auto next = pending_.empty() ? until : std::min(until, pending_.front().at);
+        const auto step =
+            std::chrono::duration_cast<std::chrono::milliseconds>(next - clock_.now());
+        const int stepMs = static_cast<int>(std::max<long>(step.count(), 0));
+        if (stepMs > 0) clock_.sleepMs(stepMs);
+        waitedMs += stepMs;
+        return true;
+    }
+    void SetWaitHook(std::function<void()> hook) override { waitHook = std::move(hook); }
+
+    bool waitsForReceive = false;
+    int waitedMs = 0;
+    std::function<void()> waitHook;  // as the link set it
     std::vector<Device> devices;
     std::map<std::string, FtStatus> failCall;  // call name -> status it returns
     std::vector<std::string> calls;

@@ -71,6 +71,8 @@ class FakeLibFtdiApi final : public LibFtdiApi {
     unsigned readChunk = 0;
     unsigned writeChunk = 0;
     int readCalls = 0;
+    std::vector<int> readWaits;  // waitMs of each ReadData
+    int hookCalls = 0;           // wait hooks run by WriteData
     std::vector<int> writeSizes;
     std::vector<unsigned char> written;
 
@@ -144,8 +146,9 @@ class FakeLibFtdiApi final : public LibFtdiApi {
         mode = md;
         return bitmodeResult;
     }
-    int ReadData(ftdi_context*, unsigned char* buffer, int size) override {
+    int ReadData(ftdi_context*, unsigned char* buffer, int size, int waitMs) override {
         ++readCalls;
+        readWaits.push_back(waitMs);
         if (readError < 0) return readError;
         if (arrivals.empty()) return 0;
         std::vector<unsigned char>& next = arrivals.front();
@@ -155,8 +158,13 @@ class FakeLibFtdiApi final : public LibFtdiApi {
         if (next.empty()) arrivals.pop_front();
         return n;
     }
-    int WriteData(ftdi_context*, const unsigned char* buffer, int size) override {
+    int WriteData(ftdi_context*, const unsigned char* buffer, int size,
+                  const std::function<void()>& whileWaiting) override {
         writeSizes.push_back(size);
+        if (whileWaiting) {
+            whileWaiting();
+            ++hookCalls;
+        }
         if (!writeErrors.empty()) {
             const int error = writeErrors.front();
             writeErrors.pop_front();
@@ -469,6 +477,32 @@ TEST_F(LibFtdiOpenDriver, WriteSendsEveryByteOverPartialWrites) {
     EXPECT_EQ(done, 10u);
     EXPECT_EQ(api.written, data);
     EXPECT_EQ(api.writeSizes, (std::vector<int>{10, 7, 4, 1}));
+}
+
+// Polls never wait: only WaitForReceive does, as long as it is asked to and
+// only while nothing has arrived. Writes run the link's wait hook.
+TEST_F(LibFtdiOpenDriver, OnlyWaitForReceiveWaitsAndWritesRunTheWaitHook) {
+    std::uint32_t waiting = 0;
+    ASSERT_EQ(driver.GetQueueStatus(handle, waiting), FT_OK);
+    EXPECT_TRUE(driver.WaitForReceive(handle, 7));
+    api.arrivals = {{1}};
+    EXPECT_TRUE(driver.WaitForReceive(handle, 9));
+    EXPECT_TRUE(driver.WaitForReceive(handle, 9));  // a byte waits: no read
+    std::uint8_t byte = 0;
+    std::uint32_t got = 0;
+    ASSERT_EQ(driver.Read(handle, &byte, 2, got), FT_OK);
+    EXPECT_EQ(api.readWaits, (std::vector<int>{0, 7, 9, 0}));
+    EXPECT_FALSE(driver.WaitForReceive(handle + 1, 5));
+
+    int hooked = 0;
+    driver.SetWaitHook([&] { ++hooked; });
+    const unsigned char data[2] = {1, 2};
+    std::uint32_t done = 0;
+    ASSERT_EQ(driver.Write(handle, data, 2, done), FT_OK);
+    EXPECT_EQ(hooked, 1);
+    driver.SetWaitHook({});
+    ASSERT_EQ(driver.Write(handle, data, 2, done), FT_OK);
+    EXPECT_EQ(api.hookCalls, 1);
 }
 
 TEST_F(LibFtdiOpenDriver, WriteStopsAtAFailureOrWhenNothingIsTaken) {

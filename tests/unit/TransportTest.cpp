@@ -285,6 +285,36 @@ TEST_F(TransportTest, PinBitOperationOnASilentDeviceWritesTheMaskAlone) {
     EXPECT_EQ(driver.writes.back(), (Bytes{0x80, 0x10, 0x3B}));
 }
 
+// A driver that can wait on the device waits for a reply instead of
+// sleeping between polls, and lets the windows repaint while one of its own
+// calls waits (its hook), at most once a service interval.
+TEST_F(TransportTest, TheDriversOwnWaitsAnswerAtOnceAndRepaint) {
+    driver.waitsForReceive = true;
+    driver.reply({0x42}, 7);
+    ASSERT_TRUE(transport.ReadResponse(1));
+    EXPECT_EQ(transport.ResponseBuffer()[0], 0x42);
+    EXPECT_EQ(clock.elapsedMs(), 7);
+    EXPECT_EQ(driver.waitedMs, 7);
+
+    ASSERT_TRUE(driver.waitHook);
+    const int before = ui.pendingEventCalls;
+    clock.advanceMs(Transport::kServiceIntervalMs);
+    driver.waitHook();
+    driver.waitHook();
+    EXPECT_EQ(ui.pendingEventCalls, before + 1);
+    clock.advanceMs(Transport::kServiceIntervalMs);
+    driver.waitHook();
+    EXPECT_EQ(ui.pendingEventCalls, before + 2);
+}
+
+TEST(TransportLifetime, TakesItsWaitHookBackWhenItEnds) {
+    StepClock clock;
+    FakeFtDriver driver{clock};
+    ScriptedUi ui;
+    { const Transport transport{driver, clock, ui}; }
+    EXPECT_FALSE(driver.waitHook);
+}
+
 TEST_F(TransportTest, DeadlinesFollowTheMonotonicClock) {
     const auto deadline = transport.DeadlineAfter(10);
     clock.advanceMs(10);
