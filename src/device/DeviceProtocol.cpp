@@ -143,9 +143,13 @@ void DeviceProtocol::AppendStrobe() {
     for (auto value : kStrobeSequence) AppendLowPins(value);
 }
 
-void DeviceProtocol::AppendIdleBits(double us) {
+int DeviceProtocol::IdleBytes(double us) const {
     const double bitUs = 1000.0 * ShiftMs(1);
-    const int bytes = static_cast<int>(std::ceil(us / (8 * bitUs)));
+    return std::max(0, static_cast<int>(std::ceil(us / (8 * bitUs))));
+}
+
+void DeviceProtocol::AppendIdleBits(double us) {
+    const int bytes = IdleBytes(us);
     if (bytes <= 0) return;
     AppendClockCommand(kClockBytesOut, bytes);
     for (int k = 0; k < bytes; ++k) transport_.AppendCommandByte(0);
@@ -183,12 +187,11 @@ void DeviceProtocol::AppendWriteFrame(MemoryType memory, std::uint32_t address,
 }
 
 void DeviceProtocol::AppendWriteFrameBits(MemoryType memory, std::uint32_t address,
-                                          std::uint16_t data) {
+                                          std::uint16_t data, int idleBytes) {
     AppendLowPins(kFrameStart);
+    AppendClockCommand(kClockBytesOut, 5 + idleBytes);
+    for (int k = 0; k < idleBytes; ++k) transport_.AppendCommandByte(0);
     const std::uint8_t frame[] = {
-        kClockBytesOut,
-        0x04,
-        0x00,
         Byte(static_cast<std::uint32_t>(data) << 2),
         Byte(static_cast<std::uint32_t>(data) >> 6),
         static_cast<std::uint8_t>((data >> 14) | SramBit(memory) | ((address & 0xF) << 4)),

@@ -94,8 +94,10 @@ class DeviceProtocol {
     void AppendWriteFrame(MemoryType memory, std::uint32_t address, std::uint16_t data);
     // The write frame's first 11 bytes (fast: 8 when the pins are at the
     // frame start): its 40 bits shifted in, not yet latched; AppendStrobe
-    // latches them.
-    void AppendWriteFrameBits(MemoryType memory, std::uint32_t address, std::uint16_t data);
+    // latches them. idleBytes zero bytes go first in the same shift, a wait
+    // that costs one byte per 8 bits (see AppendIdleBits).
+    void AppendWriteFrameBits(MemoryType memory, std::uint32_t address, std::uint16_t data,
+                              int idleBytes = 0);
     // /X_STROBE low, one /X_CLK pulse, /X_STROBE high.
     void AppendStrobe();
     // Zero bits shifted with the strobe high for at least `us` microseconds
@@ -103,6 +105,8 @@ class DeviceProtocol {
     // group. The frame register takes them, but every frame shifts all its
     // own bits before its strobe, so they are never latched.
     void AppendIdleBits(double us);
+    // The zero bytes AppendIdleBits shifts for us.
+    int IdleBytes(double us) const;
     // The same with /X_EN held high.
     void AppendIoStrobe();
 

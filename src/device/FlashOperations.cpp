@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/CheckedRead.h"
+#include "device/CommandBuffer.h"
 #include "device/DeviceConnection.h"
 #include "device/MpsseOpcodes.h"
 
@@ -91,20 +92,57 @@ void FlashOperations::ProgramBlock(std::uint32_t start, int count) {
     ExitUnlockBypass();
 }
 
+int FlashOperations::PaceBytes(double frameUs) const {
+    return paceUs_ > frameUs ? protocol_.IdleBytes(paceUs_ - frameUs) : 0;
+}
+
+int FlashOperations::WordsPerGroup() const {
+    // A word's two cycles with their pin set-ups and strobes, and its sample,
+    // take at most this many bytes; the pace's idle bytes come on top.
+    constexpr int kWordBytes = 48;
+    // The group's bypass cycles, the last word's idle bits, the last sample.
+    constexpr int kFrameBytes = 26;
+    const int kRestBytes = 5 * kFrameBytes + 3 + protocol_.IdleBytes(kSlowestPaceUs) + 2;
+    const double frameUs = 1000.0 * protocol_.ShiftMs(DeviceProtocol::kWriteFrameBits);
+    const int idleBytes = PaceBytes(frameUs);
+    const int byTime =
+        protocol_.WordsPerExchange(2 * DeviceProtocol::kWriteFrameBits + 8 * idleBytes);
+    const int byRoom = (CommandBuffer::kCapacity - kRestBytes) / (kWordBytes + idleBytes);
+    return std::min({kMaxGroupWords, byTime, byRoom});
+}
+
+void FlashOperations::AppendCycle(std::uint32_t address, std::uint16_t data) {
+    protocol_.AppendWriteFrame(MemoryType::Flash, address, data);
+}
+
 int FlashOperations::ProgramGroup(std::uint32_t address, const std::uint16_t* words, int count,
-                                  bool& lastReady) {
-    // A stray byte ahead of the samples would shift them all.
+                                  bool& exited) {
+    // A late reply ahead of the samples would shift them all; looking costs
+    // no wait.
     transport_.PurgeInput();
     transport_.ClearCommandBuffer();
+    AppendCycle(kUnlock1, kUnlockData1);
+    AppendCycle(kUnlock2, kUnlockData2);
+    AppendCycle(kUnlock1, kUnlockBypass);
+    const double frameUs = 1000.0 * protocol_.ShiftMs(DeviceProtocol::kWriteFrameBits);
     for (int k = 0; k < count; ++k) {
-        protocol_.AppendWriteFrameBits(MemoryType::Flash, 0, kBypassProgram);
+        protocol_.AppendWriteFrameBits(MemoryType::Flash, 0, kBypassProgram,
+                                       k > 0 ? PaceBytes(frameUs) : 0);
         transport_.AppendCommandByte(mpsse::kReadLowByte);
         protocol_.AppendStrobe();
-        protocol_.AppendWriteFrame(MemoryType::Flash, address + static_cast<std::uint32_t>(k),
-                                   words[k]);
+        AppendCycle(address + static_cast<std::uint32_t>(k), words[k]);
     }
-    protocol_.AppendIdleBits(kTypicalWordProgramUs);
+    protocol_.AppendIdleBits(paceUs_);
     transport_.AppendCommandByte(mpsse::kReadLowByte);
+    // The exit cycles are taken only when the last word was done at the
+    // sample before them. After a word whose data is the program command
+    // they might be programmed (see ProgramBlockPipelined): then they follow
+    // once the samples are seen.
+    const bool exitHere = count > 0 && words[count - 1] != kBypassProgram;
+    if (exitHere) {
+        AppendCycle(0, kBypassExit1);
+        AppendCycle(0, kBypassExit2);
+    }
     transport_.SendImmediate();
     transport_.ReadResponse(count + 1);
     const int samples = std::min(transport_.ResponseLength(), count + 1);
@@ -112,11 +150,12 @@ int FlashOperations::ProgramGroup(std::uint32_t address, const std::uint16_t* wo
     const auto ready = [&](int k) { return (sample[k] & DeviceProtocol::kPinBusy) != 0; };
     int taken = 0;
     while (taken < count && taken + 1 < samples && ready(taken)) ++taken;
-    lastReady = taken == count && samples == count + 1 && ready(count);
+    const bool lastReady = taken == count && samples == count + 1 && ready(count);
+    exited = exitHere && lastReady;
     return taken;
 }
 
-bool FlashOperations::RecoverBypass(std::uint32_t address) {
+bool FlashOperations::RecoverFromLostCycle(std::uint32_t address) {
     WaitUntilReady(flashTimeoutMs_, Pace::Spin);
     if (flashStatus_ != kFlashOk) return false;
     Cycle(address, ErasedWord);
@@ -124,40 +163,56 @@ bool FlashOperations::RecoverBypass(std::uint32_t address) {
     if (flashStatus_ != kFlashOk) return false;
     ExitUnlockBypass();
     ResetFlash();
-    EnterUnlockBypass();
     return true;
 }
 
 void FlashOperations::ProgramBlockPipelined(std::uint32_t start, int count) {
     const auto& words = protocol_.BlockBuffer();
-    const int perGroup =
-        std::min(kMaxGroupWords, protocol_.WordsPerExchange(2 * DeviceProtocol::kWriteFrameBits));
-    EnterUnlockBypass();
     int i = 0;
-    bool lastReady = true;
     while (i < count && flashStatus_ == kFlashOk) {
         // A word whose data is the program command ends its group: were its
         // first cycle lost, the chip would take the data as that command and
         // program the next cycle sent; the group's samples are seen first.
+        const int perGroup = WordsPerGroup();
         int n = 0;
         while (n < perGroup && i + n < count) {
             if (words[static_cast<std::size_t>(i + n++)] == kBypassProgram) break;
         }
         const std::uint32_t address = start + static_cast<std::uint32_t>(i);
-        const int taken = ProgramGroup(address, &words[static_cast<std::size_t>(i)], n, lastReady);
+        bool exited = false;
+        const int taken = ProgramGroup(address, &words[static_cast<std::size_t>(i)], n, exited);
+        const bool busySeen = taken < n && taken + 1 < transport_.ResponseLength();
         i += taken;
-        if (taken == n) continue;
-        // The word at i may have been lost: from here on word by word, the
-        // wait for the word before it first.
-        lastReady = true;
-        if (!RecoverBypass(start + static_cast<std::uint32_t>(i))) break;
+        if (taken == n) {
+            if (exited) continue;
+            // No exit cycles, or they came while the last word was programming.
+            WaitUntilReady(flashTimeoutMs_, Pace::Spin);
+            if (flashStatus_ == kFlashOk) ExitUnlockBypass();
+            continue;
+        }
+        // The word at i may have been lost, and the cycles after it taken
+        // for something else: back to reading array data, the wait for the
+        // word before it first; then that word on its own.
+        if (!RecoverFromLostCycle(start + static_cast<std::uint32_t>(i))) break;
+        const bool slowest = paceUs_ >= kSlowestPaceUs;
+        if (busySeen) {
+            const double frameUs = 1000.0 * protocol_.ShiftMs(DeviceProtocol::kWriteFrameBits);
+            paceUs_ = std::min(2 * std::max(paceUs_, frameUs), kSlowestPaceUs);
+        }
+        // A chip slower than its data sheet allows, or samples that did not
+        // arrive: the rest of the block word by word.
+        const bool plainRest = !busySeen || slowest;
+        EnterUnlockBypass();
         for (; i < count && flashStatus_ == kFlashOk; ++i) {
             ProgramFlashWord(start + static_cast<std::uint32_t>(i),
                              words[static_cast<std::size_t>(i)]);
+            if (!plainRest) {
+                ++i;
+                break;
+            }
         }
+        ExitUnlockBypass();
     }
-    if (!lastReady && flashStatus_ == kFlashOk) WaitUntilReady(flashTimeoutMs_, Pace::Spin);
-    ExitUnlockBypass();
 }
 
 void FlashOperations::EraseFlashSector(std::uint32_t address) {

@@ -62,8 +62,14 @@ class FlashOperations {
 
     // Most words one pipelined group carries.
     static constexpr int kMaxGroupWords = 1024;
-    // A word's typical programming time on the board's FLASH chips.
+    // A word's typical and longest programming times on the board's FLASH
+    // chips (their data sheets' "Erase and programming performance").
     static constexpr double kTypicalWordProgramUs = 11;
+    static constexpr double kLongestWordProgramUs = 360;
+    // The longest pace of the pipelined groups (see paceUs_): a quarter over
+    // the longest word, so that word is over by the sample whatever the
+    // rounding of the idle bits.
+    static constexpr double kSlowestPaceUs = 1.25 * kLongestWordProgramUs;
 
     // Erases the sector holding the word address (the sector's start address
     // in practice), polled under SectorTimeout. Result in FlashStatus.
@@ -86,21 +92,32 @@ class FlashOperations {
     std::optional<std::uint32_t> EmptyCheckSR();
 
   private:
-    // Programs words[0..count-1] from address on as one command group: per
-    // word its two command cycles, with the low pin byte read after the
-    // first cycle's bits are shifted in and before they are latched, so the
-    // sample shows whether /X_BSY was high before the word's first cycle; one
-    // more read after the last word, after idle bits that let a typical
-    // word finish (which spares a poll), then 0x87. Returns how many words are
-    // known to be programmed: those whose sample showed ready and whose next
-    // sample arrived. The chip may still be busy with the last of them.
-    int ProgramGroup(std::uint32_t address, const std::uint16_t* words, int count, bool& lastReady);
-    // Gets the chip back into the unlock bypass after a group that may have
+    // Programs words[0..count-1] from address on as one command group, from
+    // reading array data back to it: the unlock-bypass cycles; per word its
+    // two command cycles, the first one's bits after idle bits that make up
+    // the pace (below), with the low pin byte read after those bits are
+    // shifted in and before they are latched, so the sample shows whether
+    // /X_BSY was high before the word's first cycle; one more read after the
+    // last word, after idle bits that let such a word finish (which spares a
+    // poll); the bypass exit cycles; 0x87. Returns how many words are known to
+    // be programmed: those whose sample showed ready and whose next sample
+    // arrived. exited: the exit cycles went out after a last sample that
+    // showed ready, so the chip took them.
+    int ProgramGroup(std::uint32_t address, const std::uint16_t* words, int count, bool& exited);
+    void AppendCycle(std::uint32_t address, std::uint16_t data);
+    // Idle bytes for the time between a word's latch and the next word's
+    // sample that the first cycle's shifting (frameUs) leaves short of
+    // paceUs_.
+    int PaceBytes(double frameUs) const;
+    // Most words one group carries at the pace: its reply well within the
+    // USB time-out, its bytes within the command buffer.
+    int WordsPerGroup() const;
+    // Gets the chip back to reading array data after a group that may have
     // lost command cycles (a lost first cycle makes the chip read the data
     // cycle as a command): waits for ready, sends a cycle that programs
-    // nothing even when taken as data (FFFFh), waits again, leaves the bypass,
-    // resets and enters it again. False when a wait timed out.
-    bool RecoverBypass(std::uint32_t address);
+    // nothing even when taken as data (FFFFh), waits again, leaves the bypass
+    // and resets. False when a wait timed out.
+    bool RecoverFromLostCycle(std::uint32_t address);
     void ProgramBlockPipelined(std::uint32_t start, int count);
 
     // How the busy poll paces itself (Transport::PauseInWait): programming
@@ -119,4 +136,9 @@ class FlashOperations {
     int flashTimeoutMs_ = kDefaultFlashTimeout;
     int sectorTimeoutMs_ = kDefaultSectorTimeout;
     int eraseAllTimeoutMs_ = kDefaultEraseAllTimeout;
+    // How long the pipelined groups give a word before sampling /X_BSY for
+    // the next one: the typical time, doubled each time a sample finds the
+    // chip still busy, up to kSlowestPaceUs. A chip's words take about as long
+    // all its life, so what was learned holds for the link's life.
+    double paceUs_ = kTypicalWordProgramUs;
 };

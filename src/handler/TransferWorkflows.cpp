@@ -77,6 +77,12 @@ class Progress {
     int maximum_ = kFullProgress;
 };
 
+// A verify difference's detail: where, then what the caller adds.
+std::string DifferenceDetail(std::uint32_t address, const std::string& more) {
+    const std::string where = "First difference at $" + Hex5(address);
+    return more.empty() ? where : where + "\n" + more;
+}
+
 }  // namespace
 
 TransferWorkflows::TransferWorkflows(DeviceLink& link, DeviceBusy& busy, const Settings& settings)
@@ -159,7 +165,8 @@ WorkResult TransferWorkflows::uploadRomSteps(UiPort& ui, const RomImage& image, 
         ui.statusText(kProgrammingFailed);
         return WorkResult::Failed("FLASH Programming Error");
     }
-    const WorkResult verified = verifyRomSteps(ui, image, memory, address);
+    const WorkResult verified =
+        verifyRomSteps(ui, image, memory, address, UploadVerifyHint(memory));
     if (!verified.done()) return verified;
     // Only a page that holds the ROM moves the top bar on.
     if (AfterRomUpload) AfterRomUpload(ui);
@@ -213,7 +220,8 @@ WorkResult TransferWorkflows::uploadSrSteps(UiPort& ui, const SrWords& values, M
     link_.WriteBlock(memory, address, SrSetSize);
     progress.set(0);
     if (link_.transport.LinkLost()) return cutShort(ui, false, {});
-    const WorkResult verified = verifySrSteps(ui, values, memory, address);
+    const WorkResult verified =
+        verifySrSteps(ui, values, memory, address, UploadVerifyHint(memory));
     if (!verified.done()) {
         progress.reset(kFullProgress);
         return verified;
@@ -315,8 +323,16 @@ WorkResult TransferWorkflows::VerifyRom(UiPort& ui, const RomImage& image, Memor
     return verifyRomSteps(ui, image, memory, address);
 }
 
+std::string TransferWorkflows::UploadVerifyHint(MemoryType memory) const {
+    if (memory != MemoryType::Flash || !settings_.FastTransfers) return {};
+    return "The words were programmed with fast transfers. To program them word by word, "
+           "upload again with fast transfers off: --slow on the command line, or \"Fast "
+           "transfers\" in the Preferences (FastTransfers).";
+}
+
 WorkResult TransferWorkflows::verifyRomSteps(UiPort& ui, const RomImage& image, MemoryType memory,
-                                             std::uint32_t address) {
+                                             std::uint32_t address,
+                                             const std::string& afterUpload) {
     const DeviceAccess access(link_.protocol);
     Progress progress(ui);
     ui.statusText("VERIFY BUSY");
@@ -341,7 +357,7 @@ WorkResult TransferWorkflows::verifyRomSteps(UiPort& ui, const RomImage& image, 
     if (first) {
         const std::string text = VerifyErrorText(*first);
         ui.statusText(text);
-        ui.warning("ROM did not verify", "First difference at $" + Hex5(*first));
+        ui.warning("ROM did not verify", DifferenceDetail(*first, afterUpload));
         return WorkResult::Failed(text);
     }
     ui.statusText(kVerifyDone);
@@ -364,7 +380,7 @@ WorkResult TransferWorkflows::VerifySr(UiPort& ui, const SrWords& values, Memory
 }
 
 WorkResult TransferWorkflows::verifySrSteps(UiPort& ui, const SrWords& values, MemoryType memory,
-                                            std::uint32_t address) {
+                                            std::uint32_t address, const std::string& afterUpload) {
     const DeviceAccess access(link_.protocol);
     Progress progress(ui);
     ui.statusText("VERIFY BUSY");
@@ -396,7 +412,7 @@ WorkResult TransferWorkflows::verifySrSteps(UiPort& ui, const SrWords& values, M
     if (difference) {
         const std::string text = VerifyErrorText(*difference);
         ui.statusText(text);
-        ui.warning("SR did not verify", "First difference at $" + Hex5(*difference));
+        ui.warning("SR did not verify", DifferenceDetail(*difference, afterUpload));
         return WorkResult::Failed(text);
     }
     ui.statusText(kVerifyDone);

@@ -78,10 +78,16 @@ class TransferWorkflows {
     // The steps of the calls above, for workflows that already hold a session.
     WorkResult uploadRomSteps(UiPort& ui, const RomImage& image, MemoryType memory,
                               std::uint32_t address, const std::string& source = {});
+    // A difference is shown as a warning whose detail names its address,
+    // then `afterUpload` (see UploadVerifyHint) when that is not empty.
     WorkResult verifyRomSteps(UiPort& ui, const RomImage& image, MemoryType memory,
-                              std::uint32_t address);
+                              std::uint32_t address, const std::string& afterUpload = {});
     WorkResult verifySrSteps(UiPort& ui, const SrWords& values, MemoryType memory,
-                             std::uint32_t address);
+                             std::uint32_t address, const std::string& afterUpload = {});
+    // What a verify right after an upload to memory adds to a difference:
+    // with fast transfers into FLASH, that the words were programmed the fast
+    // way and how to program them word by word.
+    std::string UploadVerifyHint(MemoryType memory) const;
 
   private:
     WorkResult uploadSrSteps(UiPort& ui, const SrWords& values, MemoryType memory,

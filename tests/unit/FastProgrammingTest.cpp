@@ -82,6 +82,11 @@ long FramesBeforeWord(int word) {
     return 3 + 2L * word;
 }
 
+// Every word takes the data sheet's longest time.
+void WorstCase(SimulatedTarvel& sim) {
+    sim.faults().worstFlashTimes = true;
+}
+
 std::vector<ProgramCase> Cases() {
     return {
         {.name = "PlainBlocks"},
@@ -101,12 +106,17 @@ std::vector<ProgramCase> Cases() {
         {.name = "StuckBusyFromTheSecondBlock",
          .fault =
              [](SimulatedTarvel& sim) { sim.faults().slowProgramUs[kStart + 300] = 1000 * 1000; }},
+        // Each group goes into the bypass and out again: one group per block
+        // (a time-out long enough for it) makes word 100 the same frame on
+        // both paths.
         {.name = "SilentFromTheMiddleOfAGroupBetweenWords",
+         .usbTimeOut = 200,
          .fault =
              [](SimulatedTarvel& sim) {
                  sim.faults().silentAfterFrames = sim.memoryFrames() + FramesBeforeWord(100);
              }},
         {.name = "SilentBetweenTheTwoCyclesOfAWord",
+         .usbTimeOut = 200,
          .fault =
              [](SimulatedTarvel& sim) {
                  sim.faults().silentAfterFrames = sim.memoryFrames() + FramesBeforeWord(100) + 1;
@@ -122,6 +132,9 @@ std::vector<ProgramCase> Cases() {
         // chip that takes longer is still busy when the next word comes:
         // every group falls back at its second word.
         {.name = "ChipSlowerThanTheFastestClock", .programUs = 60, .commSpeed = 0},
+        {.name = "TypicalChipAtTheFastestClock", .programUs = 11, .commSpeed = 0},
+        {.name = "WorstCaseChip", .fault = WorstCase},
+        {.name = "WorstCaseChipAtTheFastestClock", .commSpeed = 0, .fault = WorstCase},
     };
 }
 
@@ -148,9 +161,10 @@ TEST(FastProgrammingTraffic, AGroupCarriesAWholeBlockInOneExchange) {
     const Outcome fast = Program(c, true);
     ASSERT_EQ(fast.words, plain.words);
     EXPECT_EQ(fast.status, (std::vector<std::uint16_t>{0, 0, 0}));
-    // Per block: three cycles into the bypass, one group, two cycles out, and
-    // the poll of the last word, which the group's last sample may spare.
-    EXPECT_LE(fast.writes, 3 * (3 + 1 + 2 + 1));
+    // Per block one group, into the bypass and out of it, then the poll of
+    // the last word and the exit again, which the group's last sample may
+    // spare.
+    EXPECT_LE(fast.writes, 3 * (1 + 1 + 2));
     EXPECT_GE(plain.writes, 2 * kWords);
 
     // At the fastest clock the last word is still programming when the group
@@ -159,7 +173,21 @@ TEST(FastProgrammingTraffic, AGroupCarriesAWholeBlockInOneExchange) {
     c.commSpeed = 0;
     const Outcome quick = Program(c, true);
     EXPECT_EQ(quick.words, plain.words);
-    EXPECT_EQ(quick.writes, 3 * (3 + 1 + 2));
+    EXPECT_EQ(quick.writes, 3);
+}
+
+// A chip slower than typical slows the groups down: its words are not sent
+// one by one for the rest of every block.
+TEST(FastProgrammingTraffic, ASlowChipSetsThePaceOfTheGroups) {
+    for (const int speed : {16, 0}) {
+        const ProgramCase c{
+            .name = "Worst", .commSpeed = speed, .usbTimeOut = 1000, .fault = WorstCase};
+        const Outcome plain = Program(c, false);
+        const Outcome fast = Program(c, true);
+        EXPECT_EQ(fast.words, plain.words) << speed;
+        EXPECT_EQ(fast.status, (std::vector<std::uint16_t>{0, 0, 0})) << speed;
+        EXPECT_LT(fast.writes * 10, plain.writes) << speed << ": " << fast.writes;
+    }
 }
 
 }  // namespace

@@ -232,6 +232,41 @@ TEST_F(TransferTest, RomVerifyShowsTheFirstDifferenceEverywhere) {
     EXPECT_EQ(progressStepsBetween("VERIFY BUSY", "VERIFY ERROR at $0312C"), 1);
 }
 
+// A FLASH page that does not verify after a fast upload says how to program it
+// word by word; after a plain upload, or into SRAM, there is nothing to add.
+TEST_F(TransferTest, AFastFlashUploadThatDoesNotVerifyNamesThePlainPath) {
+    const std::string hint =
+        "\nThe words were programmed with fast transfers. To program them word by word, upload "
+        "again with fast transfers off: --slow on the command line, or \"Fast transfers\" in "
+        "the Preferences (FastTransfers).";
+    const struct {
+        MemoryType memory;
+        int page;
+        bool fast;
+        std::string detail;
+    } cases[] = {
+        {MemoryType::Flash, 40, true, "First difference at $2812C" + hint},
+        {MemoryType::Flash, 41, false, "First difference at $2912C"},
+        {MemoryType::Sram, 5, true, "First difference at $0512C"},
+    };
+    for (const auto& c : cases) {
+        settings.FastTransfers = c.fast;
+        desk.ApplySettings();
+        handler.CurrentRom = Pattern(6);
+        // Bit 0 of word 300 reads 1 whatever was stored: the erased page
+        // still reads empty, the pattern's word (3Ah) does not read back.
+        const std::uint32_t bad = RomAddress(c.page) + 300;
+        (c.memory == MemoryType::Flash ? sim.faults().stuckFlashCells
+                                       : sim.faults().stuckSramCells)[bad] = {0, true};
+        targetRom(c.memory, c.page);
+        EXPECT_FALSE(
+            desk.transfers.uploadRomSteps(ui, handler.CurrentRom, c.memory, RomAddress(c.page))
+                .done());
+        ASSERT_EQ(ui.warnings(), std::vector<std::string>{"ROM did not verify"});
+        EXPECT_EQ(ui.last(Kind::Warning)->detail, c.detail);
+    }
+}
+
 TEST_F(TransferTest, VerifyButtonFollowsTheHandlerMode) {
     handler.CurrentRom = Pattern(6);
     fillSram(0, handler.CurrentRom);
