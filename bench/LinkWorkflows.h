@@ -19,9 +19,6 @@ struct LinkFigures {
     bool completed = true;  // both runs did their work (else the times mean little)
 };
 
-// The shift clock divisors measured: the default and the fastest.
-inline constexpr int kMeasuredCommSpeeds[] = {16, 0};
-
 std::vector<LinkFigures> MeasureLinkWorkflows();
 
 // The side-by-side table per speed, then one summary line per workflow and

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "usbchip/UsbChipDescriptors.h"
+#include "usbchip/UsbChipTime.h"
 
 namespace {
 
@@ -238,6 +239,16 @@ int libusb_get_string_descriptor_ascii(libusb_device_handle* handle, uint8_t ind
     standin::CallScope scope;
     if (!standin::LiveHandle(handle)) return LIBUSB_ERROR_INVALID_PARAM;
     return ChipOf(handle).stringDescriptor(index, data, length);
+}
+
+double tarvel_usbchip_seconds() {
+    standin::CallScope scope;
+    return scope.bus().clock().seconds();
+}
+
+double tarvel_usbchip_host_seconds() {
+    standin::CallScope scope;
+    return scope.bus().hostSeconds();
 }
 
 }  // extern "C"

@@ -34,6 +34,8 @@ class UsbChipBus {
     std::vector<UsbChip*> presentChips();
     UsbHostController& host() { return *host_; }
     VirtualClock& clock() { return clock_; }
+    // The part of the clock's time the program spent between libusb calls.
+    double hostSeconds() const { return hostSeconds_; }
 
     // Around every libusb call of the program.
     void enter();
