@@ -35,6 +35,12 @@ expect 0 download sram 5 "$work/back.rom"
 cmp -s "$rom" "$work/back.rom" || fail "SRAM download differs from the upload"
 expect 0 download flash 12 "$work/flash.rom"
 cmp -s "$rom" "$work/flash.rom" || fail "FLASH download differs from the upload"
+# On a FLASH that takes its data sheet's longest times, fast programming
+# still leaves every word right.
+expect 0 --sim-fault=flash-worst-case upload "$rom" flash 13 --yes
+contains "$work/out" "PROGRAMMING DONE"
+expect 0 download flash 13 "$work/slow.rom"
+cmp -s "$rom" "$work/slow.rom" || fail "FLASH download differs from the upload on a slow chip"
 # rom-info gives the same report for the image on standard input (but for the
 # name it gives the file).
 "$tarvel" rom-info "$rom" >"$work/file.txt" 2>&1 || fail "rom-info of the file failed"
