@@ -57,6 +57,31 @@ std::string NotEmptyDetail(std::uint8_t flashType, std::uint32_t address, std::u
     return detail + "Erase its sector first.";
 }
 
+// "FLASH register set 2 ($FFF80 to $FFFBF)": where a set goes or comes from.
+std::string SrSetPlace(MemoryType memory, std::uint32_t address) {
+    const std::string where = "$" + Hex5(address) + " to $" + Hex5(address + SrSetWords - 1);
+    const std::string kind = memory == MemoryType::Flash ? "FLASH" : "SRAM";
+    if (address < SrAreaAddress || (address - SrAreaAddress) % SrSetWords != 0) {
+        return kind + " registers at " + where;
+    }
+    return kind + " register set " + std::to_string((address - SrAreaAddress) / SrSetWords) + " (" +
+           where + ")";
+}
+
+// Why a register set cannot go into FLASH cells that hold data: what would be
+// left, and the sector to erase with everything else it holds.
+std::string SrNotEmptyDetail(std::uint8_t flashType, std::uint32_t address, std::uint32_t at) {
+    std::string detail = SrSetPlace(MemoryType::Flash, address) + " holds data at $" + Hex5(at) +
+                         ": programming over it would leave a mix of the old and the new set. ";
+    if (const auto sector = SectorHolding(flashType, at)) {
+        return detail + "Erase SECTOR " + Dec2(static_cast<int>(sector->number)) + " ($" +
+               Hex5(sector->range.first) + " to $" + Hex5(sector->range.last) +
+               ") first; the other register sets and every ROM in that sector are erased with "
+               "it.";
+    }
+    return detail + "Erase its sector first.";
+}
+
 // The progress bar of one run: a position out of a maximum.
 class Progress {
   public:
@@ -204,9 +229,29 @@ WorkResult TransferWorkflows::UploadSr(UiPort& ui, const SrWords& values, Memory
 WorkResult TransferWorkflows::uploadSrSteps(UiPort& ui, const SrWords& values, MemoryType memory,
                                             std::uint32_t address, const std::string& source) {
     Progress progress(ui);
-    const std::string target = "settings registers at $" + Hex5(address);
-    const std::string detail =
-        source.empty() ? "Settings registers at $" + Hex5(address) : source + " to " + target;
+    if (memory == MemoryType::Flash) {
+        // FLASH cells only clear bits: a set over programmed cells would
+        // read back as the AND of both.
+        ui.statusText("FLASH EMPTY CHECK");
+        link_.protocol.ReadBlock(MemoryType::Flash, address, SrSetSize);
+        if (link_.transport.LinkLost()) return cutShort(ui, false, {});
+        if (link_.protocol.BlockStatus() != DeviceProtocol::kBlockOk) {
+            ui.statusText(kProgrammingFailed);
+            return NoAnswer(link_, ui, address, "Nothing was written.");
+        }
+        const auto& words = link_.protocol.BlockBuffer();
+        const auto programmed = std::find_if(words.begin(), words.begin() + SrSetSize,
+                                             [](std::uint16_t w) { return w != ErasedWord; });
+        if (programmed != words.begin() + SrSetSize) {
+            const auto at = address + static_cast<std::uint32_t>(programmed - words.begin());
+            ui.warning("FLASH is not empty",
+                       SrNotEmptyDetail(link_.connection.FlashType, address, at));
+            ui.statusText("FLASH NOT EMPTY");
+            return WorkResult::Refused("FLASH NOT EMPTY");
+        }
+    }
+    const std::string place = SrSetPlace(memory, address);
+    const std::string detail = source.empty() ? place : source + " to " + place;
     if (!ui.confirmDestructive("Program Current SR?", detail)) {
         progress.reset(kFullProgress);
         ui.statusText(kProgrammingDone);

@@ -87,10 +87,14 @@ expect 0 download flash 1 "$work/back.sr"
 expect 0 verify "$work/back.sr" flash 1
 "$tarvel" sr show "$work/back.sr" >"$work/out" || fail "sr show of a file failed"
 cmp -s "$work/out" "$work/shown-from-device" || fail "sr show of the downloaded file differs from the device's"
-# FLASH words once programmed cannot take other bits back: no empty check, a verify error.
+# FLASH words once programmed cannot take other bits back: the upload is
+# refused, naming the sector to erase, and the set stays as it was.
 printf '%s\r\n' 3C0 >"$work/other.sr"
 expect 1 upload "$work/other.sr" flash 1 --yes
-contains "$work/err" "SR did not verify"
+contains "$work/err" "FLASH is not empty"
+contains "$work/err" "Erase SECTOR"
+expect 0 sr show flash 1
+cmp -s "$work/out" "$work/shown-from-device" || fail "a refused register upload changed the set"
 
 # A download cut short by an unplugged device: one message, no file.
 # (Connecting takes fewer than 95 exchanges, firmware read included; a page's download more.)

@@ -431,7 +431,7 @@ class DesktopHabitsTest : public QObject {
         app.dialogs.answers = {false};
         app.child<QPushButton>("BtnUpload")->click();
         QCOMPARE(app.dialogs.last(ScriptedUi::Event::Confirm)->detail,
-                 "set.sr to settings registers at $FFF00");
+                 "set.sr to SRAM register set 0 ($FFF00 to $FFF3F)");
     }
 
     void connectingShowsWhatItFound() {

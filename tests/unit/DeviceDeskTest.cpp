@@ -246,7 +246,7 @@ TEST_F(DeviceDeskTest, DestructiveQuestionsDefaultToNoAndNameTheirTarget) {
          [&] { desk.transfers.UploadSr(b, {}, MemoryType::Sram, SrSetAddress(2)); }, "$FFF80"},
         {"Program Current SR?",
          [&] { desk.transfers.UploadSr(b, {}, MemoryType::Flash, SrSetAddress(1), "set.sr"); },
-         "set.sr to settings registers at $FFF40"},
+         "set.sr to FLASH register set 1 ($FFF40 to $FFF7F)"},
         {"Auto Program Tarvel?",
          [&] {
              desk.transfers.UploadMod(

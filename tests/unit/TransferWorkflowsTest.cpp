@@ -359,6 +359,40 @@ TEST_F(TransferTest, SrUploadWritesWhatTheTreeShows) {
     EXPECT_EQ(autoFinds, 0);
 }
 
+// FLASH cells only clear bits: a set over programmed cells is refused before
+// anything is asked or written, with the sector to erase; erased cells take
+// it.
+TEST_F(TransferTest, ASrSetGoesOnlyIntoErasedFlash) {
+    const std::uint32_t set1 = SrSetAddress(1);
+    sim.setFlash(set1 + 5, 0x00A5);
+    targetSrSet(MemoryType::Flash, 1);
+    tree.Select(SrTree::BankNode(8, 1));
+    tree.CheckBoxToggled(SrTree::ChkEnable, true);
+    ui.events.clear();
+    EXPECT_FALSE(desk.transfers.UploadSr(ui, handler.Sr.SrValues, MemoryType::Flash, set1).done());
+    EXPECT_TRUE(ui.confirmations().empty());
+    EXPECT_EQ(ui.warnings(), std::vector<std::string>{"FLASH is not empty"});
+    EXPECT_EQ(ui.last(Kind::Warning)->detail,
+              "FLASH register set 1 ($FFF40 to $FFF7F) holds data at $FFF45: programming over it "
+              "would leave a mix of the old and the new set. Erase SECTOR 34 ($FE000 to $FFFFF) "
+              "first; the other register sets and every ROM in that sector are erased with it.");
+    EXPECT_EQ(ui.statuses().back(), "FLASH NOT EMPTY");
+    for (std::uint32_t i = 0; i < SrSetWords; ++i) {
+        EXPECT_EQ(sim.flash(set1 + i), i == 5 ? 0x00A5 : ErasedWord) << i;
+    }
+
+    ui.events.clear();
+    const std::uint32_t set2 = SrSetAddress(2);
+    EXPECT_TRUE(desk.transfers.UploadSr(ui, handler.Sr.SrValues, MemoryType::Flash, set2).done());
+    EXPECT_EQ(ui.confirmations(), std::vector<std::string>{"Program Current SR?"});
+    EXPECT_EQ(ui.last(Kind::Confirm)->detail, "FLASH register set 2 ($FFF80 to $FFFBF)");
+    for (int i = 0; i < SrSetSize; ++i) {
+        EXPECT_EQ(sim.flash(set2 + static_cast<std::uint32_t>(i)),
+                  handler.Sr.SrValues[static_cast<std::size_t>(i)])
+            << i;
+    }
+}
+
 TEST_F(TransferTest, SrSetFromErasedFlashVerifiesUntilTheTreeStoresItBack) {
     targetSrSet(MemoryType::Flash, 0);
     transfer.Download(ui);
