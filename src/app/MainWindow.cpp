@@ -1093,7 +1093,8 @@ void MainWindow::buildDeviceMap() {
 
 void MainWindow::MapPageSelected(RomLocation location) {
     if (desk_.busy.IsBusy()) return;
-    model_.listPopup.ChooseTarget(*ui_, location);
+    // Choosing on the map moves the target only; no register changes.
+    model_.listPopup.ChooseTarget(*ui_, location, ListPopup::Assign::Nothing);
     render();
 }
 

@@ -43,7 +43,7 @@ WorkResult ListPopup::downloadSelected(UiPort& ui) {
     return Download ? Download(ui) : WorkResult::Refused();
 }
 
-void ListPopup::ChooseTarget(UiPort& ui, RomLocation location) {
+void ListPopup::ChooseTarget(UiPort& ui, RomLocation location, Assign assign) {
     autoFind_.Checked = false;
     autoFind_.Toggled(ui);
     handler_.SelectMemory(location.memory);
@@ -52,7 +52,9 @@ void ListPopup::ChooseTarget(UiPort& ui, RomLocation location) {
     handler_.SelectedRomNumber = location.number;
     handler_.Top.upDownMaximum =
         location.memory == MemoryType::Sram ? MaxSramRom : kFlashUpDownMaximum;
-    handler_.Tree.RomNumberTextChanged(DecStr(location.number));
+    if (assign == Assign::ToSelectedRegister) {
+        handler_.Tree.RomNumberTextChanged(DecStr(location.number));
+    }
     handler_.ShowPage(HandlerPage::Rom);
     handler_.RomNumberTextChanged(DecStr(location.number));
 }

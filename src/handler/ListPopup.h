@@ -26,9 +26,13 @@ class ListPopup {
     // The download, then the ROM file save dialog; nothing without exactly
     // one row selected.
     WorkResult SaveSelected(UiPort& ui);
-    // "Auto" off, then the page at `location` chosen in the top bar and in
-    // the register editor's number field, the "ROM Handler" tab active.
-    void ChooseTarget(UiPort& ui, RomLocation location);
+    // Whether choosing a page also assigns it to the register selected in
+    // the register editor (a listing row does; the device map does not).
+    enum class Assign { ToSelectedRegister, Nothing };
+    // "Auto" off, then the page at `location` chosen in the top bar (and,
+    // with ToSelectedRegister, in the register editor's number field), the
+    // "ROM Handler" tab active.
+    void ChooseTarget(UiPort& ui, RomLocation location, Assign assign = Assign::ToSelectedRegister);
     // Wipes the selected SRAM pages (SramWipe); FLASH rows are skipped. A
     // wipe that wrote marks the list stale: its rows are dropped until the
     // next listing.

@@ -41,10 +41,13 @@ class DeviceMapWindowTest : public QObject {
 
   private slots:
     // The map follows the listing; a click or Enter on a page makes it the
-    // top bar's target, with "Auto" off.
+    // top bar's target, with "Auto" off, and edits no register (a bank
+    // selected in the register tree keeps its page).
     void clickAndKeyboardChooseTheTopBarsPage() {
         AppHarness app;
         DeviceMapView& map = StartListed(app);
+        app.window->model().handler.Tree.Select(SrTree::BankNode(8, 0));
+        const auto registers = app.window->model().handler.Sr.SrValues;
         QVERIFY(app.child<QDockWidget>("DockDeviceMap")->isVisible());
         QVERIFY(map.map().CellAt({MemoryType::Flash, 10})->kind == MapCellKind::McodeRom);
 
@@ -60,6 +63,7 @@ class DeviceMapWindowTest : public QObject {
         QTest::keyClick(&map, Qt::Key_Return);
         QVERIFY(app.child<QRadioButton>("RadioFLASH")->isChecked());
         QCOMPARE(app.child<QLineEdit>("EdtROMNum")->text(), "11");
+        QVERIFY(app.window->model().handler.Sr.SrValues == registers);
     }
 
     // A ROM file dropped on a free page asks as the upload does and lands
