@@ -1,6 +1,7 @@
 #include "mod/BackupRecord.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -37,15 +38,30 @@ void MarkErasedBlocks(std::span<const std::uint16_t> words, ModCustomHeader& cus
     }
 }
 
-bool WordSavedErased(const ModCustomHeader& custom, int index) {
+bool WordSavedErased(const ModCustomHeader& custom, std::span<const std::uint16_t> saved,
+                     int index) {
     const int block = index / BackupRecord::kErasedBlockWords;
-    return HasErasedMap(custom) && block < BackupRecord::kErasedMapBlocks &&
-           BlockMarked(custom, block);
+    if (!HasErasedMap(custom) || block >= BackupRecord::kErasedMapBlocks ||
+        !BlockMarked(custom, block)) {
+        return false;
+    }
+    const auto first = static_cast<std::size_t>(block * BackupRecord::kErasedBlockWords);
+    const std::size_t end =
+        std::min(saved.size(), first + static_cast<std::size_t>(BackupRecord::kErasedBlockWords));
+    for (std::size_t i = first; i < end; ++i) {
+        if ((saved[i] & kWordBits) != kWordBits) return false;
+    }
+    return true;
 }
 
 void ApplyErasedBlocks(const ModCustomHeader& custom, std::span<std::uint16_t> words) {
+    // Judged on the record's words as they came, before any is changed.
+    std::vector<bool> erased(words.size());
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (WordSavedErased(custom, static_cast<int>(i))) words[i] = ErasedWord;
+        erased[i] = WordSavedErased(custom, words, static_cast<int>(i));
+    }
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (erased[i]) words[i] = ErasedWord;
     }
 }
 
@@ -54,7 +70,7 @@ std::optional<int> FirstBackupDifference(const ModCustomHeader& custom,
                                          std::span<const std::uint16_t> device) {
     const std::size_t count = std::min(saved.size(), device.size());
     for (std::size_t i = 0; i < count; ++i) {
-        const bool same = WordSavedErased(custom, static_cast<int>(i))
+        const bool same = WordSavedErased(custom, saved, static_cast<int>(i))
                               ? device[i] == ErasedWord
                               : (device[i] & kWordBits) == (saved[i] & kWordBits);
         if (!same) return static_cast<int>(i);

@@ -48,11 +48,16 @@ struct BackupRecord {
 // Marks the erased map into `custom` for the words a record was made from.
 void MarkErasedBlocks(std::span<const std::uint16_t> words, ModCustomHeader& custom);
 
-// True when the record's map says word `index` read erased; false for files
-// without the map.
-bool WordSavedErased(const ModCustomHeader& custom, int index);
+// True when the record's map says word `index` read erased and the record
+// agrees: every word of its block in `saved` (the record's words) is $3FF,
+// what an erased block packs to. A map that travelled with custom bytes into
+// a record made from other words is not trusted. False for files without
+// the map.
+bool WordSavedErased(const ModCustomHeader& custom, std::span<const std::uint16_t> saved,
+                     int index);
 
-// The words a restore writes: the record's words, erased blocks as FFFFh.
+// The words a restore writes: the record's words, erased blocks (as
+// WordSavedErased tells) as FFFFh.
 void ApplyErasedBlocks(const ModCustomHeader& custom, std::span<std::uint16_t> words);
 
 // The first word where the device does not hold what the record can tell:

@@ -148,8 +148,9 @@ TEST_F(BackupTest, ErasedWordsVerifyCleanAndErasedBlocksAreMarked) {
     const ModCustomHeader& rom = record(2).CustomHeader;
     EXPECT_EQ(rom[3], 'E');
     EXPECT_EQ(rom[4 + 0x200 / 32 / 8], 0x03);  // blocks 16 and 17 of FLASH ROM 1
-    EXPECT_FALSE(WordSavedErased(rom, 0x123));
-    EXPECT_TRUE(WordSavedErased(rom, 0x23F));
+    const RomImage saved = UnpackImage(record(2).Image);
+    EXPECT_FALSE(WordSavedErased(rom, saved, 0x123));
+    EXPECT_TRUE(WordSavedErased(rom, saved, 0x23F));
     EXPECT_EQ(record(4).CustomHeader[4], 0x0C);  // set 1 of the FLASH registers: blocks 2, 3
 
     const WorkResult verified = verify();
@@ -161,6 +162,26 @@ TEST_F(BackupTest, ErasedWordsVerifyCleanAndErasedBlocksAreMarked) {
     EXPECT_FALSE(verify().done());
     EXPECT_EQ(linesStarting("FLASH  ROM #001   Verify Error @ $0210").size(), 1u);
     EXPECT_EQ(ui.warnings(), std::vector<std::string>{"Verify Errors"});
+}
+
+// A record whose erased map came from another record (custom bytes carried
+// into a page appended from the device) is trusted only where its own words
+// are $3FF: a restore keeps the ROM's words and a verify finds them equal.
+TEST(BackupRecordMap, AMapThatDisagreesWithTheRecordIsNotTrusted) {
+    std::vector<std::uint16_t> erasedPage(RomWords, ErasedWord);
+    ModCustomHeader custom{};
+    MarkErasedBlocks(erasedPage, custom);
+    std::vector<std::uint16_t> rom(RomWords);
+    for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<std::uint16_t>(i & 0x3FF);
+    for (std::size_t i = 64; i < 96; ++i) rom[i] = 0x3FF;  // block 2 packs as erased
+
+    std::vector<std::uint16_t> restored = rom;
+    ApplyErasedBlocks(custom, restored);
+    for (std::size_t i = 0; i < rom.size(); ++i) {
+        EXPECT_EQ(restored[i], i >= 64 && i < 96 ? ErasedWord : rom[i]) << i;
+    }
+    EXPECT_EQ(FirstBackupDifference(custom, rom, rom), std::optional<int>(64));
+    EXPECT_EQ(FirstBackupDifference(custom, rom, restored), std::nullopt);
 }
 
 // A new device: FLASH erased, the FLASH registers erased, half the SRAM
