@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ftdi/LibusbTransferError.h"
+
 namespace {
 
 constexpr int kStatusBytes = 2;
@@ -9,21 +11,6 @@ constexpr int kStatusBytes = 2;
 // stack that never reports them.
 constexpr int kStopRounds = 50;
 constexpr int kStopWaitMs = 20;
-
-int ErrorOf(libusb_transfer_status status) {
-    switch (status) {
-        case LIBUSB_TRANSFER_NO_DEVICE:
-            return LIBUSB_ERROR_NO_DEVICE;
-        case LIBUSB_TRANSFER_STALL:
-            return LIBUSB_ERROR_PIPE;
-        case LIBUSB_TRANSFER_OVERFLOW:
-            return LIBUSB_ERROR_OVERFLOW;
-        case LIBUSB_TRANSFER_TIMED_OUT:
-            return LIBUSB_ERROR_TIMEOUT;
-        default:
-            return LIBUSB_ERROR_IO;
-    }
-}
 
 }  // namespace
 
@@ -86,7 +73,7 @@ void LibusbInStream::ended(libusb_transfer* transfer) {
             error_ = result;
         }
     } else if (transfer->status != LIBUSB_TRANSFER_CANCELLED) {
-        error_ = ErrorOf(transfer->status);
+        error_ = LibusbTransferError(transfer->status);
     }
     --pending_;
 }

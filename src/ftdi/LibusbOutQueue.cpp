@@ -2,20 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "ftdi/LibusbTransferError.h"
 
-int ErrorOf(libusb_transfer_status status) {
-    switch (status) {
-        case LIBUSB_TRANSFER_NO_DEVICE:
-            return LIBUSB_ERROR_NO_DEVICE;
-        case LIBUSB_TRANSFER_STALL:
-            return LIBUSB_ERROR_PIPE;
-        case LIBUSB_TRANSFER_TIMED_OUT:
-            return LIBUSB_ERROR_TIMEOUT;
-        default:
-            return LIBUSB_ERROR_IO;
-    }
-}
+namespace {
 
 // Cancelled transfers end within a frame or two; this bounds a stop on a
 // stack that never reports them.
@@ -42,7 +31,7 @@ void LibusbOutQueue::collect() {
         libusb_transfer* transfer = pending_.front()->transfer;
         if (transfer->status != LIBUSB_TRANSFER_COMPLETED &&
             transfer->status != LIBUSB_TRANSFER_CANCELLED && error_ == 0) {
-            error_ = ErrorOf(transfer->status);
+            error_ = LibusbTransferError(transfer->status);
         }
         pendingBytes_ -= static_cast<int>(pending_.front()->bytes.size());
         libusb_free_transfer(transfer);
