@@ -13,12 +13,25 @@
 #include "mod/ModEditor.h"
 #include "model/SrSet.h"
 #include "port/SilentUi.h"
+#include "sim/SimulatedTarvel.h"
 #include "sim/UsbTimeModel.h"
 
 void BenchMemories::putRomHead(MemoryType memory, int page) {
     for (std::uint32_t i = 0; i < PageHeadWords; ++i) {
         set(memory, RomAddress(page) + i, i < 4 ? 0x001 : 0x000);
     }
+}
+
+void SimMemories::set(MemoryType memory, std::uint32_t address, std::uint16_t word) {
+    if (memory == MemoryType::Flash) {
+        sim_.setFlash(address, word);
+    } else {
+        sim_.setSram(address, word);
+    }
+}
+
+std::uint16_t SimMemories::get(MemoryType memory, std::uint32_t address) const {
+    return memory == MemoryType::Flash ? sim_.flash(address) : sim_.sram(address);
 }
 
 void PrepareFreshDevice(BenchMemories& memories) {
@@ -52,6 +65,15 @@ namespace {
 
 constexpr std::uint32_t kPageStart = 0x20000;
 constexpr int kPageWords = static_cast<int>(RomWords);
+// What the writing workflows put into every word of the page.
+constexpr std::uint16_t kWrittenWord = 0x2A5;
+
+bool PageHolds(const BenchMemories& m, MemoryType memory, std::uint16_t word) {
+    for (std::uint32_t a = kPageStart; a < kPageStart + RomWords; ++a) {
+        if (m.get(memory, a) != word) return false;
+    }
+    return true;
+}
 
 // The revision and name words the listing reads for a ROM head written by
 // putRomHead at each of pages 0..count-1.
@@ -88,7 +110,7 @@ std::vector<BenchWorkflow> BenchWorkflows() {
          [](DeviceDesk& desk, SilentUi&) {
              // Block by block, as an upload programs a page.
              auto& link = desk.link;
-             link.protocol.BlockBuffer().fill(0x2A5);
+             link.protocol.BlockBuffer().fill(kWrittenWord);
              const int size = link.protocol.Blocksize();
              for (int done = 0; done < kPageWords; done += size) {
                  link.WriteBlock(MemoryType::Flash, kPageStart + static_cast<std::uint32_t>(done),
@@ -97,12 +119,7 @@ std::vector<BenchWorkflow> BenchWorkflows() {
              }
              return true;
          },
-         [](const BenchMemories& m) {
-             for (std::uint32_t a = kPageStart; a < kPageStart + RomWords; ++a) {
-                 if (m.get(MemoryType::Flash, a) != 0x2A5) return false;
-             }
-             return true;
-         }},
+         [](const BenchMemories& m) { return PageHolds(m, MemoryType::Flash, kWrittenWord); }},
         {"contents-listing",
          {.reads = (flashPages + 1 + sramPages) * headWords + RowWords(listedRoms)},
          // The heads, then the words of the rows they show.
@@ -165,16 +182,11 @@ std::vector<BenchWorkflow> BenchWorkflows() {
          {.writes = kPageWords},
          {},
          [](DeviceDesk& desk, SilentUi&) {
-             desk.link.protocol.BlockBuffer().fill(0x2A5);
+             desk.link.protocol.BlockBuffer().fill(kWrittenWord);
              desk.link.protocol.WriteSramBlock(kPageStart, kPageWords);
              return true;
          },
-         [](const BenchMemories& m) {
-             for (std::uint32_t a = kPageStart; a < kPageStart + RomWords; ++a) {
-                 if (m.get(MemoryType::Sram, a) != 0x2A5) return false;
-             }
-             return true;
-         }},
+         [](const BenchMemories& m) { return PageHolds(m, MemoryType::Sram, kWrittenWord); }},
         {"full-backup",
          {.reads = (flashPages + sramPages) * kPageWords + 2.0 * 256},
          {.reads = (flashPages + sramPages) * kPageWords + 2.0 * 256, .exchanges = 1},

@@ -8,6 +8,7 @@
 
 class DeviceDesk;
 class SilentUi;
+class SimulatedTarvel;
 
 // The device's memories as a workflow's preparation and check see them: set
 // before the workflow runs, read after it.
@@ -18,6 +19,17 @@ class BenchMemories {
     virtual std::uint16_t get(MemoryType memory, std::uint32_t address) const = 0;
     // A ROM head (XROM 1, one function, its entry in the page) at page n.
     void putRomHead(MemoryType memory, int page);
+};
+
+// The memories of a simulated Tarvel, which must outlive this.
+class SimMemories final : public BenchMemories {
+  public:
+    explicit SimMemories(SimulatedTarvel& sim) : sim_(sim) {}
+    void set(MemoryType memory, std::uint32_t address, std::uint16_t word) override;
+    std::uint16_t get(MemoryType memory, std::uint32_t address) const override;
+
+  private:
+    SimulatedTarvel& sim_;
 };
 
 // The program's own frames, each cost added one after another: every frame

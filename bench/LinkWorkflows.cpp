@@ -30,7 +30,7 @@ class StepClock final : public Clock {
 // A connected simulated Tarvel on one transfer path. Its FLASH takes the
 // time model's typical time per programmed word, so the fast path's busy
 // samples see what a real chip would show.
-struct LinkRun final : BenchMemories {
+struct LinkRun {
     LinkRun(bool fast, int commSpeed) : sim(clock, Config()), desk(sim, clock, settings) {
         settings.FastTransfers = fast;
         settings.CommSpeed = commSpeed;
@@ -38,22 +38,12 @@ struct LinkRun final : BenchMemories {
         desk.ApplySettings();
         ConnectionManager::Identification found;
         desk.Connect(ui, found);
-        PrepareFreshDevice(*this);
+        PrepareFreshDevice(memories);
     }
     static SimConfig Config() {
         SimConfig config;
         config.programUs = static_cast<int>(UsbTimeModel::kWordProgramSeconds * 1e6);
         return config;
-    }
-    void set(MemoryType memory, std::uint32_t address, std::uint16_t word) override {
-        if (memory == MemoryType::Flash) {
-            sim.setFlash(address, word);
-        } else {
-            sim.setSram(address, word);
-        }
-    }
-    std::uint16_t get(MemoryType memory, std::uint32_t address) const override {
-        return memory == MemoryType::Flash ? sim.flash(address) : sim.sram(address);
     }
     // The access bracket stands before the clock starts, so no workflow pays
     // for it.
@@ -66,6 +56,7 @@ struct LinkRun final : BenchMemories {
 
     StepClock clock;
     SimulatedTarvel sim;
+    SimMemories memories{sim};
     Settings settings;
     SilentUi ui;
     DeviceDesk desk;
@@ -82,10 +73,10 @@ std::vector<LinkFigures> MeasureLinkWorkflows() {
             f.commSpeed = speed;
             for (const bool fast : {false, true}) {
                 LinkRun run(fast, speed);
-                if (workflow.prepare) workflow.prepare(run);
+                if (workflow.prepare) workflow.prepare(run.memories);
                 bool done = false;
                 const double ms = run.timeMs([&] { done = workflow.run(run.desk, run.ui); });
-                if (workflow.check) done = done && workflow.check(run);
+                if (workflow.check) done = done && workflow.check(run.memories);
                 f.completed = f.completed && done;
                 (fast ? f.fastMs : f.defaultMs) = ms;
             }

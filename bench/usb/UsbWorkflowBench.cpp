@@ -44,19 +44,10 @@ struct Chip {
 
 // The image's memories through a simulator of the bench's own, while no
 // program holds the image; written back when it ends.
-class ImageMemories final : public BenchMemories {
+class ImageMemories {
   public:
     explicit ImageMemories(const fs::path& image) : sim_(clock_, Config(image)) {}
-    void set(MemoryType memory, std::uint32_t address, std::uint16_t word) override {
-        if (memory == MemoryType::Flash) {
-            sim_.setFlash(address, word);
-        } else {
-            sim_.setSram(address, word);
-        }
-    }
-    std::uint16_t get(MemoryType memory, std::uint32_t address) const override {
-        return memory == MemoryType::Flash ? sim_.flash(address) : sim_.sram(address);
-    }
+    SimMemories& memories() { return memories_; }
     bool loaded() const { return sim_.loadError().empty(); }
 
   private:
@@ -67,6 +58,7 @@ class ImageMemories final : public BenchMemories {
     }
     SteadyClock clock_;
     SimulatedTarvel sim_;
+    SimMemories memories_{sim_};
 };
 
 struct BusClock {
@@ -101,9 +93,9 @@ struct Figures {
 Figures Run(const BusClock& bus, const Chip& chip, const BenchWorkflow& workflow, int commSpeed) {
     fs::remove(chip.image);
     {
-        ImageMemories memories(chip.image);
-        PrepareFreshDevice(memories);
-        if (workflow.prepare) workflow.prepare(memories);
+        ImageMemories image(chip.image);
+        PrepareFreshDevice(image.memories());
+        if (workflow.prepare) workflow.prepare(image.memories());
     }
     Figures f;
     {
@@ -131,8 +123,8 @@ Figures Run(const BusClock& bus, const Chip& chip, const BenchWorkflow& workflow
         desk.Disconnect(ui);
     }
     if (workflow.check) {
-        const ImageMemories memories(chip.image);
-        f.done = f.done && memories.loaded() && workflow.check(memories);
+        ImageMemories image(chip.image);
+        f.done = f.done && image.loaded() && workflow.check(image.memories());
     }
     return f;
 }
